@@ -1,0 +1,30 @@
+#pragma once
+// A picture (bitmap or vector image), loaded from a file or from the application's Resources folder.
+
+#include <memory>
+#include <string>
+
+namespace rt {
+
+class Picture {
+public:
+    // Resources/<name>; a name without an extension also tries name.png and name.svg. Nothing when
+    // no such picture can be read.
+    static std::shared_ptr<Picture> fromResources(const std::string& resourceName);
+    static std::shared_ptr<Picture> fromFile(const std::string& path);
+    Picture(int width, int height); // transparent
+    ~Picture();
+
+    int width() const;
+    int height() const;
+
+    // The platform's image behind it (the native layer's business).
+    const void* platformImage() const;
+
+private:
+    Picture();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace rt

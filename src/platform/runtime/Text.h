@@ -1,0 +1,22 @@
+#pragma once
+// Text helpers shared by the whole program. Program texts are UTF-8 std::string; every equality and
+// starts/ends test of texts ignores letter case (full Unicode case folding, not just ASCII).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
+bool endsWithIgnoringCase(std::string_view text, std::string_view suffix);
+
+// Number of characters (Unicode code points) in a UTF-8 text.
+std::size_t characterCount(std::string_view utf8);
+
+// Splits at every occurrence of the separator; "" gives one empty element.
+std::vector<std::string> split(std::string_view text, std::string_view separator);
+std::string join(const std::vector<std::string>& parts, std::string_view separator);
+
+} // namespace rt
