@@ -71,7 +71,8 @@ public:
     static std::string font(int index);
 
     // The executable; the bundle (parent of the executable's folder); the folder holding the bundle;
-    // the bundle's Resources folder.
+    // the bundle's Resources folder. With the application folder overridden (a test), the bundle
+    // is its child "Velmarin" with bin/Velmarin and Resources inside, as in the real layout.
     static FolderItem executableFile();
     static FolderItem bundleFolder();
     static FolderItem applicationFolder();

@@ -44,6 +44,8 @@ public:
     FolderItem showModalWithin(Window* parent);
 };
 
+// The chosen file type's extension is appended to a name that does not already end in an extension
+// of one of the filter's types; with no filter the name stays as typed.
 class SaveDialog {
 public:
     std::string title;
@@ -62,14 +64,18 @@ std::optional<Color> selectColor(const std::string& prompt, Color start);
 // What a dialog asked, as the presenter recorded it.
 struct ShownDialog {
     enum class Kind { Message, Open, Save, Color } kind;
+    // message: the message text; for file and colour dialogs, their prompt.
     std::string title, message, explanation, filter, suggestedFileName;
-    std::vector<std::string> buttons; // message dialogs: captions of the visible buttons
+    // Message dialogs: captions of the visible buttons (action, cancel, alternate); messageBox: "OK".
+    std::vector<std::string> buttons;
     FolderItem initialFolder;
     bool asSheet = false;
 };
 
 // Scripted answers for tests. While any answer is queued, or scripting is on, no real dialog is
-// shown: each dialog takes the next answer of its kind (an unscripted one answers Cancel).
+// shown: each dialog takes the next answer of its kind (an unscripted one answers Cancel). A
+// scripted save answer passes through the extension rule above as typed with the first type chosen.
+// Real dialogs are recorded too; messageBox takes the next message answer like any message dialog.
 class DialogScript {
 public:
     static void enable(bool on); // on: dialogs never block, unscripted ones cancel

@@ -26,11 +26,15 @@ public:
     std::vector<FolderItem> children() const; // sorted by name
 
     // Each answers an error text; the empty text means success.
-    std::string createAsFolder() const;
-    std::string remove() const;                         // a file, or a folder with what it holds
-    std::string moveTo(const FolderItem& destination) const; // into a folder, keeping the name
-    std::string moveToTrash() const;                    // the freedesktop.org trash
-    // Opens the item with the desktop's handler for it.
+    std::string createAsFolder() const; // with missing parents; an existing folder is success
+    std::string remove() const;         // a file, or a folder with what it holds
+    // Into a folder, keeping the name; an item of that name already there is never replaced.
+    std::string moveTo(const FolderItem& destination) const;
+    // The freedesktop.org trash: writes the info record, takes "name.2", "name.3", ... when the
+    // name is taken.
+    std::string moveToTrash() const;
+    std::string renameTo(const std::string& newName) const; // in the same folder, replacing
+    // Opens the item with the desktop's handler for it; an executable file is started.
     std::string launch() const;
 
     friend bool operator==(const FolderItem&, const FolderItem&) = default;
@@ -40,11 +44,18 @@ private:
 };
 
 // The special folders. A test points them at folders of its own with overrideSpecialFolder.
+// Trash answers the trash's "files" folder; its override names the trash itself (the folder that
+// holds "files" and "info"), and without one the trash lies in the application-data folder, so a
+// test that points ApplicationData elsewhere never touches the user's own trash. Moving an item
+// into the Trash folder with moveTo is a moveToTrash. An empty path removes an override.
 enum class SpecialFolderKind { ApplicationData, Desktop, Trash, Documents, Temporary };
 FolderItem specialFolder(SpecialFolderKind kind);
 void overrideSpecialFolder(SpecialFolderKind kind, const std::string& path);
 void clearSpecialFolderOverrides();
 // The folder that holds the application (where the bundle lies); also overridable for tests.
+// clearSpecialFolderOverrides removes this override too.
 void overrideApplicationFolder(const std::string& path);
+// The overridden application folder, or the empty text when none is set.
+std::string overriddenApplicationFolder();
 
 } // namespace rt

@@ -18,7 +18,9 @@ public:
 class JSONItem {
 public:
     JSONItem();                                 // an empty object
-    explicit JSONItem(const std::string& text); // parses; throws JSONException on bad JSON
+    // Parses; throws JSONException on bad JSON or a text that is neither an object nor an array.
+    // A text of nothing but white space is the empty object.
+    explicit JSONItem(const std::string& text);
     ~JSONItem();
     JSONItem(const JSONItem&);
     JSONItem& operator=(const JSONItem&);
@@ -38,7 +40,9 @@ public:
     double doubleValue(const std::string& key) const;
     std::string stringValue(const std::string& key) const;
 
-    std::string toString() const; // compact, members in insertion order
+    // Compact, members in insertion order; a repeated name keeps its first place. A double that is
+    // not finite is written as null, as JSON has no such number.
+    std::string toString() const;
 
 private:
     struct Impl;

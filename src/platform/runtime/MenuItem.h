@@ -88,6 +88,9 @@ public:
     void removeChild(std::size_t position);
     void removeChild(MenuItem* item);
     MenuItem* parent() const { return parent_; }
+    // A title that opens a menu rather than a command: an item with children, or a menu of the bar
+    // itself even while it is empty. Titles are never dispatched.
+    bool isMenuTitle() const;
     // The top of the tree this item is in (the menu bar when it is installed).
     MenuItem* root();
 

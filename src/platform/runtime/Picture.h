@@ -18,7 +18,8 @@ public:
     int width() const;
     int height() const;
 
-    // The platform's image behind it (the native layer's business).
+    // The platform's image behind it (the native layer's business): a QImage; a vector picture is
+    // drawn at twice its size and carries that as its device pixel ratio.
     const void* platformImage() const;
 
 private:

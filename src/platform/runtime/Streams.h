@@ -30,7 +30,9 @@ public:
     static std::unique_ptr<TextOutputStream> create(const FolderItem& file, bool atomic = true);
     virtual ~TextOutputStream() = default;
     virtual void write(const std::string& text) = 0;
-    virtual void close() = 0; // throws when the text could not be stored whole
+    // Throws when the text could not be stored whole. A stream dropped without close() is closed
+    // then, silently: an atomic one that failed leaves the old file as it was.
+    virtual void close() = 0;
 };
 
 class BinaryStream {

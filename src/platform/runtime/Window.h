@@ -12,6 +12,7 @@
 
 namespace rt {
 
+class Control;
 class MenuBar;
 
 class Window {
@@ -44,9 +45,14 @@ public:
     bool visible() const;
     // Runs CancelClose (true keeps the window open), then Close; answers whether it closed.
     bool close();
+    // Closed windows leave the window list; showing one again opens it anew.
+    bool isClosed() const;
 
-    void setMenuBar(MenuBar* bar) { menuBar_ = bar; }
+    // The tree shown at the top of the window; without one of its own the window shows the
+    // application's. Sheets and modal windows show none.
+    void setMenuBar(MenuBar* bar);
     MenuBar* menuBar() const { return menuBar_; }
+    MenuBar* shownMenuBar() const; // the tree the window shows now, or nullptr
     void addMenuHandler(const std::string& name, MenuHandlerTable::Plain handler);
     void addMenuHandler(const std::string& name, MenuHandlerTable::Indexed handler);
     const MenuHandlerTable& menuHandlers() const { return handlers_; }
@@ -60,8 +66,17 @@ public:
     std::function<void()> EnableMenuItems;
     std::function<void()> Resized;
 
-    // The platform's widget behind this window (the native layer's business).
+    // The controls in the order they were placed (Control::embedIn). openControls raises their
+    // Open events in that order and then the window's own Open: a window class calls it at the end of
+    // its construction, so a window is fully open when its constructor returns.
+    const std::vector<Control*>& controls() const { return controls_; }
+    void addControl(Control* control) { controls_.push_back(control); }
+    void openControls();
+
+    // The platform's widget behind this window (the native layer's business); controls are placed
+    // in its content area.
     void* platformWidget() const;
+    void* contentWidget() const;
 
 protected:
     struct Impl;
@@ -70,6 +85,7 @@ protected:
 private:
     MenuBar* menuBar_ = nullptr;
     MenuHandlerTable handlers_;
+    std::vector<Control*> controls_;
 };
 
 } // namespace rt

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# KeyBordOpen.scpt — shows an on-screen keyboard when the desktop has one; otherwise does nothing.
+set -u
+here=$(dirname -- "$(readlink -f -- "$0")")
+source "$here/lib/desktop.bash"
+launch_first onboard florence kvkbd matchbox-keyboard xvkbd
+exit 0

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Say.scpt TEXT VOICE — reads TEXT aloud in VOICE (a name of the Voice menu) and returns while the
+# speech goes on; StopSay.scpt ends it. A new speech ends the one before it. The text reaches the
+# synthesiser through a file, never as code or as a command-line word.
+set -u
+here=$(dirname -- "$(readlink -f -- "$0")")
+source "$here/lib/desktop.bash"
+
+text=${1-}
+voice=$(espeak_voice "${2-}")
+
+stop_speech
+[[ -n "$text" ]] || exit 0
+command -v espeak-ng >/dev/null 2>&1 || exit 0
+folder=$(speech_state_folder) || exit 0
+
+textfile=$(mktemp -- "$folder/say-text.XXXXXX") || exit 0
+printf '%s' "$text" >"$textfile"
+
+# The session leader's number is the process group that StopSay ends.
+setsid bash -c 'espeak-ng -b 1 -v "$1" -f "$2"; rm -f -- "$2"' velmarin-say "$voice" "$textfile" \
+    </dev/null >/dev/null 2>&1 &
+printf '%s\n' "$!" >"$folder/say.pid"
+exit 0

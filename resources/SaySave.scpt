@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# SaySave.scpt TEXT VOICE PATH — writes TEXT, spoken in VOICE, as an AIFF sound file at PATH. The
+# file takes its place only when it is complete; an existing file is replaced.
+set -u
+here=$(dirname -- "$(readlink -f -- "$0")")
+source "$here/lib/desktop.bash"
+
+text=${1-}
+voice=$(espeak_voice "${2-}")
+target=${3-}
+[[ -n "$target" ]] || exit 1
+command -v espeak-ng >/dev/null 2>&1 || { echo "SaySave: espeak-ng is not installed" >&2; exit 1; }
+converter=$(first_installed sox ffmpeg) || { echo "SaySave: neither sox nor ffmpeg is installed" >&2; exit 1; }
+
+# A name beginning with "-" must not read as an option.
+[[ "$target" == -* ]] && target="./$target"
+folder=$(dirname -- "$target")
+[[ -d "$folder" ]] || { echo "SaySave: no folder for $target" >&2; exit 1; }
+[[ -d "$target" ]] && { echo "SaySave: $target is a folder" >&2; exit 1; }
+
+work=$(mktemp -d) || exit 1
+partial=$(mktemp -- "$folder/.$(basename -- "$target").XXXXXX") || { rm -rf -- "$work"; exit 1; }
+trap 'rm -rf -- "$work"; rm -f -- "$partial"' EXIT
+
+printf '%s' "$text" >"$work/text"
+espeak-ng -b 1 -v "$voice" -w "$work/speech.wav" -f "$work/text" || exit 1
+if [[ "$converter" == sox ]]; then
+    sox "$work/speech.wav" -t aiff "$partial" || exit 1
+else
+    ffmpeg -loglevel error -y -i "$work/speech.wav" -f aiff "$partial" || exit 1
+fi
+# mktemp made it private; the sound file gets the permissions any new file of the user gets.
+chmod "$(printf '%04o' $((0666 & ~0$(umask))))" -- "$partial" 2>/dev/null
+mv -f -- "$partial" "$target" || exit 1
+exit 0

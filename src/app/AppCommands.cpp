@@ -1,0 +1,110 @@
+// The application's menu commands and its menu update (the voice check marks).
+
+#include "app/App.h"
+
+#include "app/GlobalModule.h"
+#include "app/ResourceScripts.h"
+#include "app/VoiceTable.h"
+#include "menus/MainMenuBar.h"
+#include "platform/runtime/Shell.h"
+#include "platform/runtime/Text.h"
+
+namespace {
+
+// Starts an outside utility by its name; what the launch answers is not read.
+void openUtility(const std::string& applicationName) {
+    rt::Shell shell;
+    shell.execute("open -a \"" + applicationName + "\"");
+}
+
+void uncheckAllVoices() {
+    for (std::int64_t j = 0; j < std::int64_t(VoiceTable::Voices.size()); ++j)
+        if (rt::MenuItem* item = VoiceItem(j)) item->setChecked(false);
+}
+
+} // namespace
+
+bool App::_About_Action() {
+    objc::send(GlobalModule::NSApp(), "orderFrontStandardAboutPanel:", objc::Id{});
+    return true;
+}
+
+bool App::_Help_Action() {
+    rt::Application::executableFile().parent().parent().child("Resources").child("Manuscope.app")
+        .launch();
+    return true;
+}
+
+bool App::_FileOpen_Action() { return true; }
+
+bool App::_Prefarance_Action() { return true; }
+
+bool App::_Calculator_Action() {
+    openUtility("Calculator");
+    return true;
+}
+
+bool App::_ColorMeter_Action() {
+    openUtility("Digital Color Meter");
+    return true;
+}
+
+bool App::_iBooks_Action() {
+    openUtility("Font Book");
+    return true;
+}
+
+bool App::_MacDictionary_Action() {
+    openUtility("Dictionary");
+    return true;
+}
+
+bool App::_Preview_Action() {
+    openUtility("Preview");
+    return true;
+}
+
+bool App::_Voice_Action(std::int64_t index) {
+    GlobalModule::selectVoice = std::string(VoiceTable::Voices.at(std::size_t(index)).name);
+    uncheckAllVoices();
+    if (rt::MenuItem* item = VoiceItem(index)) item->setChecked(true);
+    return true;
+}
+
+bool App::_FilePageSetup_Action() {
+    objc::send(objc::send(GlobalModule::NSClassFromString("NSApplication"), "sharedApplication").asId(),
+               "runPageLayout:", objc::Id{});
+    return false;
+}
+
+bool App::_FontBook_Action() {
+    openUtility("Font Book");
+    return true;
+}
+
+bool App::_Caluculator_Action() {
+    openUtility("Calculator");
+    return true;
+}
+
+bool App::_VoiceOverUtility_Action() {
+    openUtility("VoiceOver Utility");
+    return false;
+}
+
+bool App::_Acssebility_Action() {
+    ResourceScripts::AcsessbilityOpen({});
+    return true;
+}
+
+bool App::_TemplateDelete_Action() { return true; }
+
+void App::Event_EnableMenuItems() {
+    uncheckAllVoices();
+    for (std::size_t i = 0; i < VoiceTable::Voices.size(); ++i) {
+        if (rt::equalsIgnoringCase(GlobalModule::selectVoice, VoiceTable::Voices[i].name)) {
+            if (rt::MenuItem* item = VoiceItem(std::int64_t(i))) item->setChecked(true);
+            return;
+        }
+    }
+}

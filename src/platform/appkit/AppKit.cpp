@@ -1,0 +1,17 @@
+// The native classes, registered with the message runtime when it is first used.
+
+#include "platform/appkit/NSApplication.h"
+#include "platform/appkit/NSMenu.h"
+#include "platform/appkit/NSResponder.h"
+#include "platform/appkit/NSWindow.h"
+
+namespace objc::detail {
+
+void registerBuiltinClasses() {
+    appkit::registerResponderClass();
+    appkit::registerApplicationClass();
+    appkit::registerWindowClass();
+    appkit::registerMenuClasses();
+}
+
+} // namespace objc::detail

@@ -1,0 +1,187 @@
+#include "platform/richtext/DocumentBuilder.h"
+
+#include "platform/richtext/RichTextProperties.h"
+
+#include <QAtomicInt>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QTextList>
+#include <QTextTable>
+#include <QUrl>
+
+#include <algorithm>
+#include <map>
+
+namespace richtext {
+
+namespace {
+
+// Tables wider than this are folded into their last column: Word's own limit, and a bound on
+// what a hostile row of thousands of \cell marks can cost.
+constexpr int kMaxColumns = 63;
+
+QAtomicInt imageSerial;
+
+class Builder {
+  public:
+    Builder(model::Document& m, QTextDocument* d) : m_(m), doc_(d) {}
+
+    void run() {
+        QTextCursor cursor(doc_);
+        emitBlocks(cursor, m_.body);
+    }
+
+  private:
+    const QTextCharFormat& format(int index) const {
+        static const QTextCharFormat empty;
+        return index >= 0 && index < static_cast<int>(m_.formats.size()) ? m_.formats[index]
+                                                                          : empty;
+    }
+
+    void emitBlocks(QTextCursor& cursor, std::vector<model::Block>& blocks) {
+        bool fresh = true; // the cursor's block has not been given to a paragraph yet
+        for (auto& block : blocks) {
+            if (auto* p = std::get_if<model::Paragraph>(&block)) {
+                emitParagraph(cursor, *p, fresh);
+                fresh = false;
+            } else if (auto* t = std::get_if<std::unique_ptr<model::Table>>(&block)) {
+                if (*t && emitTable(cursor, **t)) fresh = true;
+            }
+        }
+    }
+
+    void emitParagraph(QTextCursor& cursor, model::Paragraph& p, bool fresh) {
+        const QTextCharFormat& mark = format(p.charFormat);
+        if (fresh) {
+            cursor.setBlockFormat(p.block);
+            cursor.setBlockCharFormat(mark);
+        } else {
+            cursor.insertBlock(p.block, mark);
+        }
+        if (p.listKey != INT_MIN) attachToList(cursor, p);
+        for (auto& r : p.runs) {
+            if (r.image >= 0 && r.image < static_cast<int>(m_.images.size())) {
+                insertImage(cursor, m_.images[r.image], format(r.format));
+            } else if (!r.text.isEmpty()) {
+                cursor.insertText(r.text, format(r.format));
+            }
+        }
+    }
+
+    void attachToList(QTextCursor& cursor, const model::Paragraph& p) {
+        // A paragraph at some level closes the deeper lists of the same list: their numbering
+        // starts again under the next parent item.
+        auto it = lists_.lower_bound({p.listKey, p.listLevel + 1});
+        while (it != lists_.end() && it->first.first == p.listKey) it = lists_.erase(it);
+        auto found = lists_.find({p.listKey, p.listLevel});
+        if (found != lists_.end() && found->second) {
+            found->second->add(cursor.block());
+        } else {
+            lists_[{p.listKey, p.listLevel}] = cursor.createList(p.list);
+        }
+    }
+
+    void insertImage(QTextCursor& cursor, model::Image& image, const QTextCharFormat& base) {
+        const QUrl url(QStringLiteral("velmarin-image:%1").arg(imageSerial.fetchAndAddRelaxed(1)));
+        doc_->addResource(QTextDocument::ImageResource, url, image.bytes);
+        QTextImageFormat f;
+        f.merge(base);
+        f.setName(url.toString());
+        if (image.width > 0) f.setWidth(image.width);
+        if (image.height > 0) f.setHeight(image.height);
+        if (!image.fileName.isEmpty()) f.setProperty(AttachmentFileName, image.fileName);
+        cursor.insertImage(f);
+    }
+
+    bool emitTable(QTextCursor& cursor, model::Table& t) {
+        int columns = 0;
+        for (const auto& row : t.rows) columns = std::max(columns, int(row.cells.size()));
+        if (t.rows.empty() || columns == 0) return false;
+        columns = std::min(columns, kMaxColumns);
+        const int rows = static_cast<int>(t.rows.size());
+
+        // Column widths from the row that defines the most cells.
+        const model::Row* widest = nullptr;
+        for (const auto& row : t.rows)
+            if (!widest || row.rightEdges.size() > widest->rightEdges.size()) widest = &row;
+        QTextTableFormat tf = t.format;
+        if (widest && static_cast<int>(widest->rightEdges.size()) >= columns) {
+            QList<QTextLength> widths;
+            double left = 0;
+            for (int c = 0; c < columns; ++c) {
+                const double right = widest->rightEdges[c];
+                if (widest->widthType[c] == 1)
+                    widths.append(QTextLength(QTextLength::VariableLength, 0));
+                else if (widest->widthType[c] == 2 && widest->percent[c] > 0)
+                    widths.append(QTextLength(QTextLength::PercentageLength,
+                                              std::min(100.0, widest->percent[c])));
+                else
+                    widths.append(QTextLength(QTextLength::FixedLength, std::max(1.0, right - left)));
+                left = right;
+            }
+            tf.setColumnWidthConstraints(widths);
+        }
+        QTextTable* table = cursor.insertTable(rows, columns, tf);
+        for (int r = 0; r < rows; ++r) {
+            auto& cells = t.rows[r].cells;
+            // Cells beyond the last column keep their text in the last one.
+            for (size_t extra = columns; extra < cells.size(); ++extra) {
+                auto& target = cells[columns - 1].blocks;
+                for (auto& b : cells[extra].blocks) target.push_back(std::move(b));
+            }
+            for (int c = 0; c < columns && c < static_cast<int>(cells.size()); ++c) {
+                QTextTableCell cell = table->cellAt(r, c);
+                cell.setFormat(cells[c].format);
+                QTextCursor cc = cell.firstCursorPosition();
+                emitBlocks(cc, cells[c].blocks);
+            }
+        }
+        applyMerges(table, t, rows, columns);
+        cursor = table->lastCursorPosition();
+        cursor.movePosition(QTextCursor::NextBlock);
+        return true;
+    }
+
+    static void applyMerges(QTextTable* table, const model::Table& t, int rows, int columns) {
+        auto cellAt = [&](int r, int c) -> const model::Cell* {
+            if (r >= rows || c >= columns) return nullptr;
+            const auto& cells = t.rows[r].cells;
+            return c < static_cast<int>(cells.size()) ? &cells[c] : nullptr;
+        };
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                const model::Cell* cell = cellAt(r, c);
+                if (!cell || (cell->hMerge != 1 && cell->vMerge != 1)) continue;
+                int colSpan = 1, rowSpan = 1;
+                if (cell->hMerge == 1)
+                    while (cellAt(r, c + colSpan) && cellAt(r, c + colSpan)->hMerge == 2) ++colSpan;
+                if (cell->vMerge == 1)
+                    while (cellAt(r + rowSpan, c) && cellAt(r + rowSpan, c)->vMerge == 2) ++rowSpan;
+                if (colSpan > 1 || rowSpan > 1) table->mergeCells(r, c, rowSpan, colSpan);
+            }
+        }
+    }
+
+    model::Document& m_;
+    QTextDocument* doc_;
+    std::map<std::pair<int, int>, QTextList*> lists_;
+};
+
+} // namespace
+
+void buildDocument(model::Document& source, QTextDocument* document) {
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    document->clear();
+    {
+        QTextCursor batch(document);
+        batch.beginEditBlock();
+        Builder(source, document).run();
+        batch.endEditBlock();
+    }
+    document->setUndoRedoEnabled(undo);
+    document->setModified(false);
+}
+
+} // namespace richtext

@@ -1,0 +1,24 @@
+// The font names that documents and the settings use (Mac family and PostScript names) mapped to
+// the faces installed here. Documents keep their own name; the installed face only renders it.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace richtext {
+
+class FontNameMap {
+  public:
+    // The installed family that best stands for a document's font name; the name itself when
+    // it is installed or nothing closer is known.
+    static QString installedFace(const QString& documentName);
+
+    // What a character format's font families should hold: the document's name first (the
+    // writer keeps it), then the installed face when it differs (Qt renders that one).
+    static QStringList fontFamilies(const QString& documentName);
+
+    // The document's own name from a format's families (its first entry).
+    static QString documentName(const QStringList& families);
+};
+
+} // namespace richtext

@@ -1,0 +1,17 @@
+// PDF data of a document: real text with its fonts embedded, so it can be searched and copied.
+#pragma once
+
+#include <QByteArray>
+#include <QMarginsF>
+#include <QPageSize>
+
+class QTextDocument;
+
+namespace richtext {
+
+// Margins in millimetres. Returns empty data when the document cannot be rendered.
+QByteArray pdfFromDocument(const QTextDocument* document,
+                           const QPageSize& pageSize = QPageSize(QPageSize::A4),
+                           const QMarginsF& marginsMm = QMarginsF(20, 20, 20, 20));
+
+} // namespace richtext

@@ -1,0 +1,48 @@
+#include "platform/richtext/RichTextProperties.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+
+namespace richtext {
+
+QString imageTypeOf(const QByteArray& b) {
+    if (b.startsWith("\x89PNG\r\n\x1a\n")) return QStringLiteral("png");
+    if (b.size() > 3 && static_cast<unsigned char>(b[0]) == 0xFF &&
+        static_cast<unsigned char>(b[1]) == 0xD8 && static_cast<unsigned char>(b[2]) == 0xFF)
+        return QStringLiteral("jpeg");
+    if (b.startsWith("GIF87a") || b.startsWith("GIF89a")) return QStringLiteral("gif");
+    if (b.startsWith("II*\0") || b.startsWith("MM\0*")) return QStringLiteral("tiff");
+    if (b.startsWith("BM")) return QStringLiteral("bmp");
+    return {};
+}
+
+QByteArray imageBytes(const QTextDocument* document, const QTextImageFormat& format) {
+    if (!document) return {};
+    const QVariant resource =
+        document->resource(QTextDocument::ImageResource, QUrl(format.name()));
+    if (resource.userType() == QMetaType::QByteArray) return resource.toByteArray();
+    QImage image;
+    if (resource.userType() == QMetaType::QImage) image = resource.value<QImage>();
+    else if (resource.canConvert<QImage>()) image = resource.value<QImage>();
+    if (image.isNull()) return {};
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return out;
+}
+
+QSize imagePixelSize(const QByteArray& bytes) {
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    return size.isValid() ? size : QSize();
+}
+
+} // namespace richtext

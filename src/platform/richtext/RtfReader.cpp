@@ -1,0 +1,1381 @@
+#include "platform/richtext/RtfReader.h"
+
+#include "platform/richtext/DocumentBuilder.h"
+#include "platform/richtext/FontNameMap.h"
+#include "platform/richtext/RichTextProperties.h"
+#include "platform/richtext/RtfTokenizer.h"
+#include "platform/richtext/TextEncodings.h"
+
+#include <QColor>
+#include <QTextDocument>
+#include <QTextOption>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace richtext {
+
+namespace {
+
+using namespace model;
+
+// Groups nested deeper than this are read as text-less: no real document comes near it, and
+// each level costs a copy of the state.
+constexpr size_t kMaxDepth = 512;
+// Table nesting beyond this is flattened into the deepest allowed level.
+constexpr int kMaxTableLevel = 16;
+
+enum class Dest : uint8_t {
+    Body,
+    Skip,
+    FontTable,
+    ColorTable,
+    FieldInst,
+    Pict,
+    NeXTGraphic,
+    ListTable,
+    ListLevel,
+    LevelText,
+    LevelMarker,
+    ListOverrideTable,
+    Pn,
+    PnTextBefore,
+    PnTextAfter,
+    NestTableProps,
+    Object,
+    Upr,
+};
+
+struct CharState {
+    int font = -1;
+    int size = 24; // half-points
+    bool bold = false, italic = false, strike = false, hidden = false;
+    uint8_t caps = 0;      // 0, 1 small caps, 2 all caps
+    uint8_t underline = 0; // QTextCharFormat::UnderlineStyle
+    uint8_t valign = 0;    // 0 normal, 1 super, 2 sub
+    int fg = 0, bg = 0, ulColor = 0;
+    int link = -1;
+    bool operator==(const CharState&) const = default;
+};
+
+struct CharStateHash {
+    size_t operator()(const CharState& s) const {
+        size_t h = static_cast<size_t>(s.font) * 1000003u;
+        h ^= static_cast<size_t>(s.size) * 7919u;
+        h ^= (s.bold << 1) | (s.italic << 2) | (s.strike << 3) | (s.hidden << 4) |
+             (s.caps << 5) | (s.underline << 8) | (s.valign << 12);
+        h ^= static_cast<size_t>(s.fg) * 31337u ^ static_cast<size_t>(s.bg) * 65599u;
+        h ^= static_cast<size_t>(s.ulColor) * 131u ^ static_cast<size_t>(s.link + 1) * 2654435761u;
+        return h;
+    }
+};
+
+struct Tab {
+    int position; // twips
+    QTextOption::TabType type;
+};
+
+struct ParaState {
+    int align = -1; // -1 natural, else Qt::Alignment
+    int li = 0, ri = 0, fi = 0, sb = 0, sa = 0;
+    int sl = 0, slmult = 0, slleading = 0;
+    std::vector<Tab> tabs;
+    QTextOption::TabType nextTab = QTextOption::LeftTab;
+    bool intbl = false;
+    int itap = 0;
+    int ls = 0, ilvl = 0;
+    int pnStyle = 0; // QTextListFormat::Style of a legacy \pn paragraph (styles are negative), 0 none
+    int pnLevel = 0;
+    bool rtl = false, pageBreak = false;
+    int outline = -1;
+};
+
+struct CellDef {
+    QTextTableCellFormat format;
+    int hMerge = 0, vMerge = 0;
+    int widthType = 0, width = 0;
+};
+
+struct RowDef {
+    std::vector<CellDef> cells;
+    std::vector<int> edges; // twips
+    CellDef pending;
+    int gaph = -1, padding = -1;
+    int align = 0;
+    double border = 0;
+    bool bordered = false;
+};
+
+struct State {
+    Dest dest = Dest::Body;
+    CharState ch;
+    ParaState para;
+    int uc = 1;
+    bool placeholder = false; // the next character stands for an attachment just read
+    bool footnote = false;
+};
+
+struct FontDef {
+    QString name;
+    int charset = -1;
+};
+
+struct ListLevelDef {
+    QTextListFormat::Style style = QTextListFormat::ListDisc;
+    QString marker;    // Cocoa marker name when Qt has no style for it
+    QString prefix, suffix = QStringLiteral(".");
+    int start = 1;
+    bool hasMarker = false;
+    QString levelText;
+};
+
+struct ListDef {
+    int id = 0;
+    std::vector<ListLevelDef> levels;
+};
+
+struct Field {
+    size_t depth;
+    QString instruction;
+    int link = -1;
+};
+
+struct Pict {
+    QByteArray bytes;
+    int nibble = -1;
+    int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
+    bool usable = true;
+};
+
+struct Graphic {
+    QString name;
+    int width = 0, height = 0;
+};
+
+struct OpenTable {
+    OpenTable() = default;
+    OpenTable(OpenTable&&) noexcept = default;
+    OpenTable& operator=(OpenTable&&) noexcept = default;
+    Table table;
+    Row row;
+    Cell cell;
+};
+
+QTextListFormat::Style styleForNfc(int nfc) {
+    switch (nfc) {
+    case 0: return QTextListFormat::ListDecimal;
+    case 1: return QTextListFormat::ListUpperRoman;
+    case 2: return QTextListFormat::ListLowerRoman;
+    case 3: return QTextListFormat::ListUpperAlpha;
+    case 4: return QTextListFormat::ListLowerAlpha;
+    default: return QTextListFormat::ListDisc;
+    }
+}
+
+// A list level as Cocoa writes it ({\*\levelmarker \{decimal\}.}) or as Word does (\levelnfc
+// with a \leveltext template whose bytes below 9 stand for level numbers).
+void applyLevel(QTextListFormat& lf, const ListLevelDef& lv) {
+    QTextListFormat::Style style = lv.style;
+    QString prefix, suffix;
+    QString markerName;
+    if (lv.hasMarker) {
+        const int open = lv.marker.indexOf(QLatin1Char('{'));
+        const int close = lv.marker.indexOf(QLatin1Char('}'), open + 1);
+        if (open >= 0 && close > open) {
+            prefix = lv.marker.left(open);
+            suffix = lv.marker.mid(close + 1);
+            const QString name = lv.marker.mid(open + 1, close - open - 1);
+            static const std::pair<const char*, QTextListFormat::Style> names[] = {
+                {"disc", QTextListFormat::ListDisc},
+                {"circle", QTextListFormat::ListCircle},
+                {"square", QTextListFormat::ListSquare},
+                {"decimal", QTextListFormat::ListDecimal},
+                {"lower-alpha", QTextListFormat::ListLowerAlpha},
+                {"lower-latin", QTextListFormat::ListLowerAlpha},
+                {"upper-alpha", QTextListFormat::ListUpperAlpha},
+                {"upper-latin", QTextListFormat::ListUpperAlpha},
+                {"lower-roman", QTextListFormat::ListLowerRoman},
+                {"upper-roman", QTextListFormat::ListUpperRoman}};
+            bool known = false;
+            for (const auto& [n, st] : names) {
+                if (name == QLatin1String(n)) {
+                    style = st;
+                    known = true;
+                }
+            }
+            if (!known) {
+                // Markers Qt cannot draw (hyphen, check, diamond...) show as discs and keep
+                // their name for the writer.
+                style = QTextListFormat::ListDisc;
+                markerName = name;
+            }
+        }
+    } else {
+        QString text = lv.levelText;
+        if (text.endsWith(QLatin1Char(';'))) text.chop(1);
+        if (!text.isEmpty()) text.remove(0, 1); // the length byte
+        int firstNumber = -1, lastNumber = -1;
+        for (int i = 0; i < text.size(); ++i) {
+            if (text[i].unicode() < 9) {
+                if (firstNumber < 0) firstNumber = i;
+                lastNumber = i;
+            }
+        }
+        const bool bullet = style == QTextListFormat::ListDisc;
+        if (!bullet && firstNumber >= 0) {
+            prefix = text.left(firstNumber);
+            suffix = text.mid(lastNumber + 1);
+        } else if (bullet) {
+            const QChar c = text.isEmpty() ? QChar(0x2022) : text[0];
+            if (c == QChar(0x25E6) || c == QLatin1Char('o')) style = QTextListFormat::ListCircle;
+            else if (c == QChar(0x25AA) || c == QChar(0x25A0) || c == QChar(0xA7))
+                style = QTextListFormat::ListSquare;
+        } else {
+            suffix = QStringLiteral(".");
+        }
+    }
+    lf.setStyle(style);
+    lf.setNumberPrefix(prefix);
+    lf.setNumberSuffix(suffix);
+    if (lv.start != 1) lf.setProperty(ListStartNumber, lv.start);
+    if (!markerName.isEmpty()) lf.setProperty(ListMarkerName, markerName);
+}
+
+class Reader {
+  public:
+    Reader(QByteArrayView data, const AttachmentResolver& resolver)
+        : tok_(std::string_view(data.data(), static_cast<size_t>(data.size()))),
+          resolver_(resolver) {}
+
+    ReadResult read(QTextDocument* document);
+
+  private:
+    // --- state helpers
+    int codePageOf(int font) {
+        if (font == cachedFont_ && cachedCp_ > 0) return cachedCp_;
+        int cp = 0;
+        auto it = fonts_.find(font);
+        if (it != fonts_.end() && it->second.charset >= 0) cp = codePageForCharset(it->second.charset);
+        if (it != fonts_.end() && it->second.charset == 2) cp = 1252; // symbol fonts
+        if (cp == 0) cp = ansiCp_;
+        cachedFont_ = font;
+        cachedCp_ = cp;
+        return cp;
+    }
+    int currentCodePage() {
+        if (st_.dest == Dest::FontTable && fontCharset_ >= 0) {
+            int cp = codePageForCharset(fontCharset_);
+            return cp ? cp : ansiCp_;
+        }
+        return codePageOf(st_.ch.font);
+    }
+
+    void pushGroup();
+    void popGroup();
+    void handleWord(std::string_view w, bool has, int p);
+    bool handleDestination(std::string_view w);
+    void handleSymbol(char c);
+    void handleBytes(std::string_view bytes);
+    void flushBytes();
+    void handleText(const QString& text);
+    void bodyText(const QString& text);
+    void bodyChar(QChar c) { bodyText(QString(c)); }
+
+    int formatFor(const CharState& ch);
+    QTextCharFormat makeFormat(const CharState& ch);
+    QTextBlockFormat makeBlock(const ParaState& p) const;
+    void setListOf(Paragraph& para, const ParaState& p);
+
+    void endParagraph();
+    void endCell(int level);
+    void endRow(int level);
+    void endDocument();
+    int paragraphLevel() const {
+        if (st_.footnote) return 0;
+        if (!st_.para.intbl && st_.para.itap == 0) return 0;
+        return std::clamp(std::max(1, st_.para.itap), 1, kMaxTableLevel);
+    }
+    void closeTablesAbove(int level);
+    // A paragraph can open one level below the deepest open table or defined row; deeper
+    // \itap values (damaged files) are read as that level.
+    int deepestAllowed() const {
+        const int defined = rowDefs_.empty() ? 0 : static_cast<int>(rowDefs_.size()) - 1;
+        return std::min(kMaxTableLevel, std::max(static_cast<int>(open_.size()), defined) + 1);
+    }
+    void ensureLevel(int level);
+    void placeParagraph(Paragraph&& p, int level);
+    std::vector<Block>& sinkFor(int level) {
+        if (level == 0) return st_.footnote ? notes_ : body_;
+        return open_[level - 1].cell.blocks;
+    }
+    Paragraph takeParagraph();
+    RowDef& rowDefFor(bool nested) {
+        int level = nested ? std::max(2, st_.para.itap) : std::max(1, st_.para.itap);
+        level = std::min(level, kMaxTableLevel);
+        if (static_cast<int>(rowDefs_.size()) < level + 1) rowDefs_.resize(level + 1);
+        return rowDefs_[level];
+    }
+    void tableWord(std::string_view w, bool has, int p, bool nested);
+
+    void finishPict();
+    void finishGraphic();
+    void addImage(Image&& image);
+    void finishFieldInstruction(Field& f);
+    void startFootnote();
+    void endFootnote();
+
+    RtfTokenizer tok_;
+    const AttachmentResolver& resolver_;
+    TextDecoder decoder_;
+
+    State st_;
+    std::vector<State> stack_;
+    size_t overflow_ = 0;
+    bool star_ = false;
+    int ucSkip_ = 0;
+    std::string bytes_;
+    int bytesCp_ = 0;
+
+    int ansiCp_ = 1252;
+    int defaultFont_ = -1;
+    int cachedFont_ = INT_MIN, cachedCp_ = 0;
+
+    std::unordered_map<int, FontDef> fonts_;
+    int fontId_ = -1, fontCharset_ = -1;
+    QString fontName_;
+    std::vector<QColor> colors_;
+    int red_ = -1, green_ = -1, blue_ = -1;
+
+    std::vector<ListDef> listDefs_;
+    std::unordered_map<int, int> overrides_; // \ls -> \listid
+    int overrideId_ = 0;
+    QString pnBefore_, pnAfter_;
+
+    std::vector<Field> fields_;
+    std::vector<QString> links_;
+    std::unordered_map<QString, int> linkIndex_;
+    Pict pict_;
+    Graphic graphic_;
+
+    Document doc_;
+    std::unordered_map<CharState, int, CharStateHash> formatIndex_;
+    CharState lastCh_;
+    int lastFormat_ = -1;
+
+    Paragraph para_;
+    bool paraHasContent_ = false;
+    std::vector<Block> body_, notes_;
+    std::vector<OpenTable> open_;
+    std::vector<RowDef> rowDefs_;
+    bool nextPageBreak_ = false;
+
+    int footnotes_ = 0;
+    struct SavedParagraph {
+        SavedParagraph(Paragraph&& p, bool c) : para(std::move(p)), hasContent(c) {}
+        SavedParagraph(SavedParagraph&&) noexcept = default;
+        Paragraph para;
+        bool hasContent;
+    };
+    std::vector<SavedParagraph> savedParas_;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+void Reader::pushGroup() {
+    flushBytes();
+    ucSkip_ = 0;
+    if (overflow_ > 0 || stack_.size() >= kMaxDepth) {
+        ++overflow_;
+        return;
+    }
+    stack_.push_back(st_);
+    st_.placeholder = false;
+}
+
+void Reader::popGroup() {
+    flushBytes();
+    ucSkip_ = 0;
+    star_ = false;
+    if (overflow_ > 0) {
+        --overflow_;
+        return;
+    }
+    const Dest closing = st_.dest;
+    const bool wasFootnote = st_.footnote;
+    if (stack_.empty()) return;
+    State parent = std::move(stack_.back());
+    stack_.pop_back();
+    const bool leavesDest = parent.dest != closing;
+    if (leavesDest) {
+        switch (closing) {
+        case Dest::FontTable:
+            if (fontId_ >= 0 && !fontName_.trimmed().isEmpty())
+                fonts_[fontId_] = FontDef{fontName_.trimmed(), fontCharset_};
+            fontId_ = -1;
+            fontCharset_ = -1;
+            fontName_.clear();
+            cachedFont_ = INT_MIN;
+            break;
+        case Dest::Pict: finishPict(); break;
+        case Dest::NeXTGraphic:
+            finishGraphic();
+            parent.placeholder = true;
+            break;
+        default: break;
+        }
+    } else if (closing == Dest::FontTable && fontId_ >= 0 && !fontName_.trimmed().isEmpty()) {
+        // {\f1 Name;} entries inside the table.
+        fonts_[fontId_] = FontDef{fontName_.trimmed(), fontCharset_};
+        fontName_.clear();
+        fontId_ = -1;
+        fontCharset_ = -1;
+        cachedFont_ = INT_MIN;
+    }
+    if (wasFootnote && !parent.footnote) {
+        st_ = std::move(parent);
+        endFootnote();
+    } else {
+        st_ = std::move(parent);
+    }
+    while (!fields_.empty() && fields_.back().depth > stack_.size()) fields_.pop_back();
+}
+
+void Reader::flushBytes() {
+    if (bytes_.empty()) return;
+    QString text;
+    decoder_.decode(bytesCp_, bytes_, text);
+    bytes_.clear();
+    handleText(text);
+}
+
+void Reader::handleBytes(std::string_view bytes) {
+    if (ucSkip_ > 0) {
+        const size_t n = std::min<size_t>(static_cast<size_t>(ucSkip_), bytes.size());
+        ucSkip_ -= static_cast<int>(n);
+        bytes.remove_prefix(n);
+        if (bytes.empty()) return;
+    }
+    switch (st_.dest) {
+    case Dest::Skip:
+    case Dest::Object:
+    case Dest::Upr:
+    case Dest::ListTable:
+    case Dest::ListOverrideTable:
+    case Dest::ListLevel:
+    case Dest::NestTableProps:
+    case Dest::Pn: return;
+    case Dest::ColorTable:
+        for (char c : bytes) {
+            if (c != ';') continue;
+            colors_.push_back(red_ < 0 && green_ < 0 && blue_ < 0
+                                  ? QColor()
+                                  : QColor(std::clamp(red_, 0, 255), std::clamp(green_, 0, 255),
+                                           std::clamp(blue_, 0, 255)));
+            red_ = green_ = blue_ = -1;
+        }
+        return;
+    case Dest::Pict:
+        for (char c : bytes) {
+            int v = -1;
+            if (c >= '0' && c <= '9') v = c - '0';
+            else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+            if (v < 0) continue;
+            if (pict_.nibble < 0) {
+                pict_.nibble = v;
+            } else {
+                pict_.bytes.append(static_cast<char>(pict_.nibble * 16 + v));
+                pict_.nibble = -1;
+            }
+        }
+        return;
+    default: break;
+    }
+    const int cp = currentCodePage();
+    if (!bytes_.empty() && cp != bytesCp_) flushBytes();
+    bytesCp_ = cp;
+    bytes_.append(bytes);
+}
+
+void Reader::handleText(const QString& text) {
+    switch (st_.dest) {
+    case Dest::Body: bodyText(text); break;
+    case Dest::FontTable: {
+        for (QChar c : text) {
+            if (c == QLatin1Char(';')) {
+                if (fontId_ >= 0 && !fontName_.trimmed().isEmpty())
+                    fonts_[fontId_] = FontDef{fontName_.trimmed(), fontCharset_};
+                fontName_.clear();
+                cachedFont_ = INT_MIN;
+            } else {
+                fontName_ += c;
+            }
+        }
+        break;
+    }
+    case Dest::FieldInst:
+        if (!fields_.empty()) fields_.back().instruction += text;
+        break;
+    case Dest::NeXTGraphic: graphic_.name += text; break;
+    case Dest::LevelText:
+        if (!listDefs_.empty() && !listDefs_.back().levels.empty())
+            listDefs_.back().levels.back().levelText += text;
+        break;
+    case Dest::LevelMarker:
+        if (!listDefs_.empty() && !listDefs_.back().levels.empty()) {
+            auto& lv = listDefs_.back().levels.back();
+            lv.marker += text;
+            lv.hasMarker = true;
+        }
+        break;
+    case Dest::PnTextBefore: pnBefore_ += text; break;
+    case Dest::PnTextAfter: pnAfter_ += text; break;
+    default: break;
+    }
+}
+
+void Reader::bodyText(const QString& input) {
+    if (st_.ch.hidden || input.isEmpty()) return;
+    QStringView text(input);
+    if (st_.placeholder) {
+        // Cocoa writes one character after an attachment group in its place.
+        st_.placeholder = false;
+        text = text.mid(1);
+        if (text.isEmpty()) return;
+    }
+    const int f = formatFor(st_.ch);
+    if (para_.runs.empty() || para_.runs.back().format != f || para_.runs.back().image >= 0)
+        para_.runs.push_back(Run{QString(), f, -1});
+    para_.runs.back().text.append(text);
+    paraHasContent_ = true;
+}
+
+int Reader::formatFor(const CharState& ch) {
+    if (lastFormat_ >= 0 && ch == lastCh_) return lastFormat_;
+    auto it = formatIndex_.find(ch);
+    int index;
+    if (it != formatIndex_.end()) {
+        index = it->second;
+    } else {
+        index = static_cast<int>(doc_.formats.size());
+        doc_.formats.push_back(makeFormat(ch));
+        formatIndex_.emplace(ch, index);
+    }
+    lastCh_ = ch;
+    lastFormat_ = index;
+    return index;
+}
+
+QTextCharFormat Reader::makeFormat(const CharState& ch) {
+    QTextCharFormat f;
+    auto font = fonts_.find(ch.font);
+    if (font == fonts_.end()) font = fonts_.find(defaultFont_);
+    if (font != fonts_.end()) f.setFontFamilies(FontNameMap::fontFamilies(font->second.name));
+    f.setFontPointSize(std::clamp(ch.size, 1, 3276) / 2.0);
+    if (ch.bold) f.setFontWeight(QFont::Bold);
+    if (ch.italic) f.setFontItalic(true);
+    if (ch.strike) f.setFontStrikeOut(true);
+    if (ch.caps == 1) f.setFontCapitalization(QFont::SmallCaps);
+    if (ch.caps == 2) f.setFontCapitalization(QFont::AllUppercase);
+    if (ch.underline) f.setUnderlineStyle(static_cast<QTextCharFormat::UnderlineStyle>(ch.underline));
+    if (ch.valign == 1) f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    if (ch.valign == 2) f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    auto color = [&](int i) -> QColor {
+        return i > 0 && i < static_cast<int>(colors_.size()) ? colors_[i] : QColor();
+    };
+    if (color(ch.fg).isValid()) f.setForeground(color(ch.fg));
+    if (color(ch.bg).isValid()) f.setBackground(color(ch.bg));
+    if (ch.underline && color(ch.ulColor).isValid()) f.setUnderlineColor(color(ch.ulColor));
+    if (ch.link >= 0 && ch.link < static_cast<int>(links_.size())) {
+        f.setAnchor(true);
+        f.setAnchorHref(links_[ch.link]);
+    }
+    return f;
+}
+
+QTextBlockFormat Reader::makeBlock(const ParaState& p) const {
+    QTextBlockFormat b;
+    if (p.align >= 0) b.setAlignment(static_cast<Qt::Alignment>(p.align));
+    const bool inList = p.ls > 0 || p.pnStyle != 0;
+    if (!inList) {
+        // List items take their indent from the list; their \li and \fi only place the marker.
+        if (p.li) b.setLeftMargin(p.li / 20.0);
+        if (p.fi) b.setTextIndent(p.fi / 20.0);
+    }
+    if (p.ri) b.setRightMargin(p.ri / 20.0);
+    if (p.sb) b.setTopMargin(p.sb / 20.0);
+    if (p.sa) b.setBottomMargin(p.sa / 20.0);
+    if (p.slleading) {
+        b.setLineHeight(p.slleading / 20.0, QTextBlockFormat::LineDistanceHeight);
+    } else if (p.sl && p.slmult) {
+        b.setLineHeight(p.sl * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+    } else if (p.sl > 0) {
+        b.setLineHeight(p.sl / 20.0, QTextBlockFormat::MinimumHeight);
+    } else if (p.sl < 0) {
+        b.setLineHeight(-p.sl / 20.0, QTextBlockFormat::FixedHeight);
+    }
+    if (!p.tabs.empty()) {
+        QList<QTextOption::Tab> tabs;
+        for (const Tab& t : p.tabs)
+            tabs.append(QTextOption::Tab(t.position / 20.0, t.type,
+                                         t.type == QTextOption::DelimiterTab ? QChar('.')
+                                                                             : QChar()));
+        b.setTabPositions(tabs);
+    }
+    if (p.rtl) b.setLayoutDirection(Qt::RightToLeft);
+    if (p.pageBreak) b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (p.outline >= 0 && p.outline < 6) b.setHeadingLevel(p.outline + 1);
+    return b;
+}
+
+void Reader::setListOf(Paragraph& para, const ParaState& p) {
+    if (p.ls <= 0 && p.pnStyle == 0) return;
+    const ListDef* def = nullptr;
+    if (p.ls > 0) {
+        auto o = overrides_.find(p.ls);
+        const int id = o != overrides_.end() ? o->second : p.ls;
+        for (const auto& d : listDefs_)
+            if (d.id == id) def = &d;
+    }
+    const int level = std::clamp(p.pnStyle != 0 && !def ? p.pnLevel : p.ilvl, 0, 8);
+    QTextListFormat lf;
+    lf.setIndent(level + 1);
+    if (def && level < static_cast<int>(def->levels.size())) {
+        applyLevel(lf, def->levels[level]);
+    } else if (p.pnStyle != 0) {
+        lf.setStyle(static_cast<QTextListFormat::Style>(p.pnStyle));
+        lf.setNumberSuffix(QStringLiteral("."));
+    } else {
+        lf.setStyle(QTextListFormat::ListDisc);
+        lf.setNumberSuffix(QStringLiteral("."));
+    }
+    para.listKey = p.ls > 0 ? p.ls : -1000 - p.pnStyle;
+    para.listLevel = level;
+    para.list = lf;
+}
+
+Paragraph Reader::takeParagraph() {
+    Paragraph p = std::move(para_);
+    p.block = makeBlock(st_.para);
+    if (nextPageBreak_) {
+        p.block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        nextPageBreak_ = false;
+    }
+    setListOf(p, st_.para);
+    CharState mark = st_.ch;
+    mark.link = -1;
+    p.charFormat = formatFor(mark);
+    para_ = Paragraph();
+    paraHasContent_ = false;
+    return p;
+}
+
+void Reader::closeTablesAbove(int level) {
+    while (static_cast<int>(open_.size()) > level) {
+        OpenTable t = std::move(open_.back());
+        open_.pop_back();
+        // A table cut off mid-row keeps what it has.
+        if (!t.cell.blocks.empty()) t.row.cells.push_back(std::move(t.cell));
+        if (!t.row.cells.empty()) t.table.rows.push_back(std::move(t.row));
+        if (t.table.rows.empty()) continue;
+        auto table = std::make_unique<Table>(std::move(t.table));
+        const int parent = static_cast<int>(open_.size());
+        sinkFor(parent).push_back(std::move(table));
+    }
+}
+
+void Reader::ensureLevel(int level) {
+    while (static_cast<int>(open_.size()) < level) {
+        OpenTable t;
+        t.table.format.setCellSpacing(0);
+        t.table.format.setBorder(0);
+        t.table.format.setBorderCollapse(true);
+        open_.push_back(std::move(t));
+    }
+}
+
+void Reader::placeParagraph(Paragraph&& p, int level) {
+    closeTablesAbove(level);
+    ensureLevel(level);
+    sinkFor(level).push_back(std::move(p));
+}
+
+void Reader::endParagraph() {
+    flushBytes();
+    if (st_.footnote) {
+        notes_.push_back(takeParagraph());
+        return;
+    }
+    const int level = std::min(paragraphLevel(), deepestAllowed());
+    placeParagraph(takeParagraph(), level);
+}
+
+void Reader::endCell(int level) {
+    flushBytes();
+    level = std::clamp(level, 1, deepestAllowed());
+    closeTablesAbove(level);
+    ensureLevel(level);
+    auto& blocks = open_[level - 1].cell.blocks;
+    const bool lastIsTable =
+        !blocks.empty() && std::holds_alternative<std::unique_ptr<Table>>(blocks.back());
+    if (paraHasContent_ || !lastIsTable) blocks.push_back(takeParagraph());
+    else takeParagraph();
+    OpenTable& t = open_[level - 1];
+    t.row.cells.push_back(std::move(t.cell));
+    t.cell = Cell();
+}
+
+void Reader::endRow(int level) {
+    flushBytes();
+    level = std::clamp(level, 1, kMaxTableLevel);
+    if (static_cast<int>(open_.size()) < level) return;
+    closeTablesAbove(level);
+    OpenTable& t = open_[level - 1];
+    if (paraHasContent_) {
+        t.cell.blocks.push_back(takeParagraph());
+        t.row.cells.push_back(std::move(t.cell));
+        t.cell = Cell();
+    }
+    if (static_cast<int>(rowDefs_.size()) > level) {
+        RowDef& def = rowDefs_[level];
+        Row& row = t.row;
+        for (size_t i = 0; i < row.cells.size() && i < def.cells.size(); ++i) {
+            row.cells[i].format = def.cells[i].format;
+            row.cells[i].hMerge = def.cells[i].hMerge;
+            row.cells[i].vMerge = def.cells[i].vMerge;
+            if (def.padding >= 0 || def.gaph >= 0) {
+                const double pad = (def.padding >= 0 ? def.padding : def.gaph) / 20.0;
+                row.cells[i].format.setLeftPadding(pad);
+                row.cells[i].format.setRightPadding(pad);
+            }
+        }
+        for (size_t i = 0; i < def.cells.size(); ++i) {
+            row.rightEdges.push_back(def.edges[i] / 20.0);
+            row.widthType.push_back(def.cells[i].widthType);
+            row.percent.push_back(def.cells[i].width / 50.0);
+        }
+        if (t.table.rows.empty()) {
+            if (def.bordered) t.table.format.setBorder(std::max(0.5, def.border));
+            if (def.align) t.table.format.setAlignment(static_cast<Qt::Alignment>(def.align));
+        }
+    }
+    if (t.row.cells.empty()) return;
+    t.table.rows.push_back(std::move(t.row));
+    t.row = Row();
+}
+
+void Reader::endDocument() {
+    flushBytes();
+    const int level = std::min(paragraphLevel(), deepestAllowed());
+    if (paraHasContent_) {
+        placeParagraph(takeParagraph(), level);
+    } else if (level == 0) {
+        closeTablesAbove(0);
+        // A document whose last paragraph was ended by a mark ends with an empty line.
+        if (!body_.empty() && std::holds_alternative<Paragraph>(body_.back()))
+            body_.push_back(takeParagraph());
+    }
+    closeTablesAbove(0);
+    for (auto& n : notes_) body_.push_back(std::move(n));
+    notes_.clear();
+}
+
+void Reader::startFootnote() {
+    flushBytes();
+    savedParas_.emplace_back(std::move(para_), paraHasContent_);
+    para_ = Paragraph();
+    paraHasContent_ = false;
+    ++footnotes_;
+    st_.footnote = true;
+    st_.para = ParaState();
+}
+
+void Reader::endFootnote() {
+    // st_ is the parent's state again; the note's last paragraph goes to the notes.
+    if (paraHasContent_) {
+        State outer = st_;
+        st_.footnote = true;
+        notes_.push_back(takeParagraph());
+        st_ = std::move(outer);
+    }
+    if (!savedParas_.empty()) {
+        para_ = std::move(savedParas_.back().para);
+        paraHasContent_ = savedParas_.back().hasContent;
+        savedParas_.pop_back();
+    }
+}
+
+// --- pictures, attachments and fields
+
+void Reader::addImage(Image&& image) {
+    const int index = static_cast<int>(doc_.images.size());
+    doc_.images.push_back(std::move(image));
+    CharState ch = st_.ch;
+    para_.runs.push_back(Run{QString(QChar::ObjectReplacementCharacter), formatFor(ch), index});
+    paraHasContent_ = true;
+}
+
+void Reader::finishPict() {
+    Pict p = std::move(pict_);
+    pict_ = Pict();
+    if (!p.usable || p.bytes.isEmpty() || imageTypeOf(p.bytes).isEmpty()) return;
+    Image image;
+    image.bytes = std::move(p.bytes);
+    if (p.goalw > 0) image.width = p.goalw / 20.0 * p.scalex / 100.0;
+    if (p.goalh > 0) image.height = p.goalh / 20.0 * p.scaley / 100.0;
+    addImage(std::move(image));
+}
+
+void Reader::finishGraphic() {
+    Graphic g = std::move(graphic_);
+    graphic_ = Graphic();
+    const QString name = g.name.trimmed();
+    if (name.isEmpty() || !resolver_) return;
+    std::optional<QByteArray> bytes = resolver_(name);
+    if (!bytes || bytes->isEmpty()) return;
+    Image image;
+    image.bytes = std::move(*bytes);
+    image.fileName = name;
+    if (g.width > 0) image.width = g.width / 20.0;
+    if (g.height > 0) image.height = g.height / 20.0;
+    addImage(std::move(image));
+}
+
+void Reader::finishFieldInstruction(Field& f) {
+    const QString inst = f.instruction.trimmed();
+    if (!inst.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive)) return;
+    QString rest = inst.mid(9).trimmed();
+    QString url, anchor;
+    while (!rest.isEmpty()) {
+        QString arg;
+        bool isAnchor = false;
+        if (rest.startsWith(QLatin1String("\\l"))) {
+            isAnchor = true;
+            rest = rest.mid(2).trimmed();
+        } else if (rest.startsWith(QLatin1Char('\\'))) {
+            // other switches (\o "tip", \t frame, \m, \n) take at most one argument
+            const int sp = rest.indexOf(QLatin1Char(' '));
+            rest = sp < 0 ? QString() : rest.mid(sp + 1).trimmed();
+            if (rest.startsWith(QLatin1Char('"'))) {
+                const int end = rest.indexOf(QLatin1Char('"'), 1);
+                rest = end < 0 ? QString() : rest.mid(end + 1).trimmed();
+            }
+            continue;
+        }
+        if (rest.startsWith(QLatin1Char('"'))) {
+            const int end = rest.indexOf(QLatin1Char('"'), 1);
+            arg = end < 0 ? rest.mid(1) : rest.mid(1, end - 1);
+            rest = end < 0 ? QString() : rest.mid(end + 1).trimmed();
+        } else {
+            const int sp = rest.indexOf(QLatin1Char(' '));
+            arg = sp < 0 ? rest : rest.left(sp);
+            rest = sp < 0 ? QString() : rest.mid(sp + 1).trimmed();
+        }
+        if (isAnchor) anchor = arg;
+        else if (url.isEmpty()) url = arg;
+    }
+    if (!anchor.isEmpty()) url += QLatin1Char('#') + anchor;
+    if (url.isEmpty()) return;
+    auto it = linkIndex_.find(url);
+    if (it == linkIndex_.end()) {
+        it = linkIndex_.emplace(url, static_cast<int>(links_.size())).first;
+        links_.push_back(url);
+    }
+    f.link = it->second;
+}
+
+// --- control words
+
+bool Reader::handleDestination(std::string_view w) {
+    static const std::unordered_map<std::string_view, Dest> skipped = [] {
+        std::unordered_map<std::string_view, Dest> m;
+        for (const char* name :
+             {"stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer",
+              "footerl", "footerr", "footerf", "listtext", "pntext", "xe", "tc", "txe", "rxe",
+              "private", "nonshppict", "themedata", "colorschememapping", "datastore",
+              "latentstyles", "revtbl", "rsidtbl", "mmathPr", "generator", "filetbl", "fchars",
+              "lchars", "pgdsctbl", "userprops", "xmlnstbl", "wgrffmtfilter", "template",
+              "docvar", "bkmkstart", "bkmkend", "annotation", "atnid", "atnauthor",
+              "atrfstart", "atrfend", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc",
+              "aftncn", "objdata", "objclass", "listpicture", "expandedcolortbl",
+              "levelnumbers", "listname", "panose", "falt", "fname", "shp", "shpinst",
+              "shptxt", "sp", "sn", "sv", "blipuid", "author", "operator", "title", "subject",
+              "keywords", "comment", "doccomm", "company", "creatim", "revtim", "printim",
+              "buptim", "hlinkbase", "passwordhash", "pxe", "do", "fldtype", "datafield",
+              "formfield", "ffname", "ffdeftext", "ffstattext", "ffhelptext", "ffentrymcr",
+              "ffexitmcr", "ffformat", "ffl", "mhtmltag", "htmltag", "ioprops", "oldcprops",
+              "oldpprops", "oldtprops", "oldsprops", "picprop", "macpict", "background",
+              "category", "manager", "nextfile", "nonesttables"})
+            m.emplace(name, Dest::Skip);
+        return m;
+    }();
+    // Only words that open a destination are looked up here, and only at group starts or in
+    // an ignorable group, so formatting words never fall in.
+    if (w == "fonttbl") {
+        st_.dest = Dest::FontTable;
+    } else if (w == "colortbl") {
+        st_.dest = Dest::ColorTable;
+        red_ = green_ = blue_ = -1;
+    } else if (w == "field") {
+        if (st_.dest != Dest::Body) return false;
+        fields_.push_back(Field{stack_.size(), QString(), -1});
+    } else if (w == "fldinst") {
+        if (st_.dest != Dest::Body || fields_.empty()) st_.dest = Dest::Skip;
+        else st_.dest = Dest::FieldInst;
+    } else if (w == "fldrslt") {
+        if (st_.dest != Dest::Body || fields_.empty()) {
+            st_.dest = Dest::Skip;
+            return true;
+        }
+        {
+            if (fields_.back().link < 0) finishFieldInstruction(fields_.back());
+            if (fields_.back().link >= 0) st_.ch.link = fields_.back().link;
+        }
+    } else if (w == "pict") {
+        if (st_.dest != Dest::Body) st_.dest = Dest::Skip;
+        else {
+            st_.dest = Dest::Pict;
+            pict_ = Pict();
+        }
+    } else if (w == "shppict") {
+        if (st_.dest != Dest::Body) st_.dest = Dest::Skip;
+    } else if (w == "NeXTGraphic") {
+        if (st_.dest != Dest::Body) st_.dest = Dest::Skip;
+        else {
+            st_.dest = Dest::NeXTGraphic;
+            graphic_ = Graphic();
+        }
+    } else if (w == "footnote") {
+        if (st_.dest != Dest::Body || st_.footnote) st_.dest = Dest::Skip;
+        else startFootnote();
+    } else if (w == "listtable") {
+        st_.dest = Dest::ListTable;
+    } else if (w == "list" && st_.dest == Dest::ListTable) {
+        listDefs_.push_back(ListDef());
+    } else if (w == "listlevel" && st_.dest == Dest::ListTable) {
+        st_.dest = Dest::ListLevel;
+        if (listDefs_.empty()) listDefs_.push_back(ListDef());
+        listDefs_.back().levels.push_back(ListLevelDef());
+    } else if (w == "leveltext" && st_.dest == Dest::ListLevel) {
+        st_.dest = Dest::LevelText;
+    } else if (w == "levelmarker" && st_.dest == Dest::ListLevel) {
+        st_.dest = Dest::LevelMarker;
+    } else if (w == "listoverridetable") {
+        st_.dest = Dest::ListOverrideTable;
+    } else if (w == "listoverride" && st_.dest == Dest::ListOverrideTable) {
+        overrideId_ = 0;
+    } else if (w == "pn" && st_.dest == Dest::Body) {
+        st_.dest = Dest::Pn;
+        pnBefore_.clear();
+        pnAfter_.clear();
+    } else if (w == "pntxta" && st_.dest == Dest::Pn) {
+        st_.dest = Dest::PnTextAfter;
+    } else if (w == "pntxtb" && st_.dest == Dest::Pn) {
+        st_.dest = Dest::PnTextBefore;
+    } else if (w == "nesttableprops" && st_.dest == Dest::Body) {
+        st_.dest = Dest::NestTableProps;
+    } else if (w == "object") {
+        st_.dest = st_.dest == Dest::Body ? Dest::Object : Dest::Skip;
+    } else if (w == "result" && st_.dest == Dest::Object) {
+        st_.dest = Dest::Body;
+    } else if (w == "upr" && st_.dest == Dest::Body) {
+        st_.dest = Dest::Upr;
+    } else if (w == "ud" && st_.dest == Dest::Upr) {
+        st_.dest = Dest::Body;
+    } else if (skipped.count(w)) {
+        st_.dest = Dest::Skip;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Reader::tableWord(std::string_view w, bool has, int p, bool nested) {
+    RowDef& row = rowDefFor(nested);
+    CellDef& cell = row.pending;
+    if (w == "trowd") {
+        row = RowDef();
+    } else if (w == "cellx") {
+        row.cells.push_back(cell);
+        int edge = std::clamp(p, 0, 31680 * 4);
+        if (!row.edges.empty()) edge = std::max(edge, row.edges.back());
+        row.edges.push_back(edge);
+        cell = CellDef();
+        if (row.cells.size() > 4096) { // bounded: hostile rows of cellx marks
+            row.cells.pop_back();
+            row.edges.pop_back();
+        }
+    } else if (w == "clmgf") {
+        cell.hMerge = 1;
+    } else if (w == "clmrg") {
+        cell.hMerge = 2;
+    } else if (w == "clvmgf") {
+        cell.vMerge = 1;
+    } else if (w == "clvmrg") {
+        cell.vMerge = 2;
+    } else if (w == "clvertalc") {
+        cell.format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    } else if (w == "clvertalb") {
+        cell.format.setVerticalAlignment(QTextCharFormat::AlignBottom);
+    } else if (w == "clvertalt") {
+        cell.format.setVerticalAlignment(QTextCharFormat::AlignTop);
+    } else if (w == "clcbpat" || w == "clcbpatraw") {
+        if (p > 0 && p < static_cast<int>(colors_.size()) && colors_[p].isValid())
+            cell.format.setBackground(colors_[p]);
+    } else if (w == "clftsWidth") {
+        cell.widthType = p;
+    } else if (w == "clwWidth") {
+        cell.width = p;
+    } else if (w == "trgaph") {
+        row.gaph = std::clamp(p, 0, 2000);
+    } else if (w == "trpaddl") {
+        row.padding = std::clamp(p, 0, 2000);
+    } else if (w == "trqc") {
+        row.align = Qt::AlignHCenter;
+    } else if (w == "trqr") {
+        row.align = Qt::AlignRight;
+    } else if (w == "brdrw") {
+        row.border = std::clamp(p, 0, 255) / 20.0;
+    } else if (w.starts_with("clbrdr") || w.starts_with("trbrdr")) {
+        row.bordered = true;
+    } else if (w == "brdrnone" || w == "brdrnil") {
+        // a side explicitly without border does not make the table bordered
+    }
+    (void)has;
+}
+
+void Reader::handleWord(std::string_view w, bool has, int p) {
+    const bool star = star_;
+    star_ = false;
+    if (st_.dest == Dest::Skip) return;
+
+    // \uN stands for one character; the next \ucN "fallback" characters are skipped.
+    if (w == "u" && has) {
+        flushBytes();
+        int code = p < 0 ? p + 65536 : p;
+        if (code < 0 || code > 0xFFFF) code = 0xFFFD;
+        QChar c(static_cast<char16_t>(code));
+        handleText(QString(c));
+        ucSkip_ = st_.uc;
+        return;
+    }
+    ucSkip_ = 0;
+    if (w == "uc") {
+        st_.uc = std::clamp(has ? p : 1, 0, 16);
+        return;
+    }
+    if (handleDestination(w)) {
+        flushBytes();
+        return;
+    }
+    if (star) {
+        flushBytes();
+        st_.dest = Dest::Skip;
+        return;
+    }
+    flushBytes();
+
+    switch (st_.dest) {
+    case Dest::FontTable:
+        if (w == "f") {
+            fontId_ = has ? p : 0;
+            fontCharset_ = -1;
+        }
+        else if (w == "fcharset") fontCharset_ = p;
+        return;
+    case Dest::ColorTable:
+        if (w == "red") red_ = p;
+        else if (w == "green") green_ = p;
+        else if (w == "blue") blue_ = p;
+        return;
+    case Dest::Pict:
+        if (w == "picw") pict_.picw = p;
+        else if (w == "pich") pict_.pich = p;
+        else if (w == "picwgoal") pict_.goalw = std::clamp(p, 0, 31680 * 4);
+        else if (w == "pichgoal") pict_.goalh = std::clamp(p, 0, 31680 * 4);
+        else if (w == "picscalex") pict_.scalex = std::clamp(p, 1, 1000);
+        else if (w == "picscaley") pict_.scaley = std::clamp(p, 1, 1000);
+        else if (w == "wmetafile" || w == "emfblip" || w == "macpict" || w == "pmmetafile")
+            pict_.usable = false;
+        return;
+    case Dest::NeXTGraphic:
+        if (w == "width") graphic_.width = std::clamp(p, 0, 31680 * 4);
+        else if (w == "height") graphic_.height = std::clamp(p, 0, 31680 * 4);
+        return;
+    case Dest::ListTable:
+        if (w == "listid" && !listDefs_.empty()) listDefs_.back().id = p;
+        return;
+    case Dest::ListLevel:
+        if (!listDefs_.empty() && !listDefs_.back().levels.empty()) {
+            auto& lv = listDefs_.back().levels.back();
+            if (w == "levelnfc" || w == "levelnfcn") {
+                if (!lv.hasMarker) lv.style = styleForNfc(p);
+            } else if (w == "levelstartat") {
+                lv.start = std::clamp(p, 0, 100000);
+            }
+        }
+        return;
+    case Dest::ListOverrideTable:
+        if (w == "listid") overrideId_ = p;
+        else if (w == "ls") overrides_[p] = overrideId_;
+        return;
+    case Dest::Pn:
+    case Dest::PnTextAfter:
+    case Dest::PnTextBefore: {
+        ParaState& para = st_.para;
+        // The \pn group is closed before the paragraph text, so its result goes to the state
+        // the group returns to: write it into every saved level of this paragraph's group.
+        auto apply = [&](auto fn) {
+            fn(para);
+            if (!stack_.empty()) fn(stack_.back().para);
+        };
+        if (w == "pnlvlblt") apply([](ParaState& s) { s.pnStyle = QTextListFormat::ListDisc; });
+        else if (w == "pnlvlbody" || w == "pndec")
+            apply([](ParaState& s) { s.pnStyle = QTextListFormat::ListDecimal; });
+        else if (w == "pnucltr")
+            apply([](ParaState& s) { s.pnStyle = QTextListFormat::ListUpperAlpha; });
+        else if (w == "pnlcltr")
+            apply([](ParaState& s) { s.pnStyle = QTextListFormat::ListLowerAlpha; });
+        else if (w == "pnucrm")
+            apply([](ParaState& s) { s.pnStyle = QTextListFormat::ListUpperRoman; });
+        else if (w == "pnlcrm")
+            apply([](ParaState& s) { s.pnStyle = QTextListFormat::ListLowerRoman; });
+        else if (w == "pnlvl")
+            apply([p](ParaState& s) { s.pnLevel = std::clamp(p - 1, 0, 8); });
+        return;
+    }
+    case Dest::NestTableProps:
+        if (w == "nestrow") endRow(std::max(2, st_.para.itap));
+        else tableWord(w, has, p, true);
+        return;
+    case Dest::Body: break;
+    default: return;
+    }
+
+    // Body: character formatting.
+    CharState& ch = st_.ch;
+    const bool on = !has || p != 0;
+    if (w == "b") ch.bold = on;
+    else if (w == "i") ch.italic = on;
+    else if (w == "strike" || w == "striked") ch.strike = on;
+    else if (w == "ul") ch.underline = on ? QTextCharFormat::SingleUnderline : 0;
+    else if (w == "uld") ch.underline = on ? QTextCharFormat::DotLine : 0;
+    else if (w == "uldash") ch.underline = on ? QTextCharFormat::DashUnderline : 0;
+    else if (w == "uldashd") ch.underline = on ? QTextCharFormat::DashDotLine : 0;
+    else if (w == "uldashdd") ch.underline = on ? QTextCharFormat::DashDotDotLine : 0;
+    else if (w == "uldb" || w == "ulth" || w == "ulw")
+        ch.underline = on ? QTextCharFormat::SingleUnderline : 0;
+    else if (w == "ulwave" || w == "ulhwave" || w == "ululdbwave")
+        ch.underline = on ? QTextCharFormat::WaveUnderline : 0;
+    else if (w == "ulnone") ch.underline = 0;
+    else if (w == "ulc") ch.ulColor = p;
+    else if (w == "scaps") ch.caps = on ? 1 : 0;
+    else if (w == "caps") ch.caps = on ? 2 : 0;
+    else if (w == "v") ch.hidden = on;
+    else if (w == "super") ch.valign = 1;
+    else if (w == "sub") ch.valign = 2;
+    else if (w == "nosupersub") ch.valign = 0;
+    else if (w == "up") ch.valign = has && p == 0 ? 0 : 1;
+    else if (w == "dn") ch.valign = has && p == 0 ? 0 : 2;
+    else if (w == "f") ch.font = has ? p : 0;
+    else if (w == "fs") ch.size = has && p > 0 ? std::clamp(p, 1, 3276) : 24;
+    else if (w == "cf") ch.fg = p;
+    else if (w == "cb" || w == "highlight" || w == "chcbpat") ch.bg = p;
+    else if (w == "plain") {
+        const int link = ch.link;
+        ch = CharState();
+        ch.font = defaultFont_;
+        ch.link = link;
+    }
+    // Paragraph formatting.
+    else if (w == "pard") {
+        st_.para = ParaState();
+    } else if (w == "ql") st_.para.align = Qt::AlignLeft;
+    else if (w == "qr") st_.para.align = Qt::AlignRight;
+    else if (w == "qc") st_.para.align = Qt::AlignHCenter;
+    else if (w == "qj") st_.para.align = Qt::AlignJustify;
+    else if (w == "qnatural") st_.para.align = -1;
+    else if (w == "li") st_.para.li = std::clamp(p, -31680, 31680);
+    else if (w == "ri") st_.para.ri = std::clamp(p, -31680, 31680);
+    else if (w == "fi") st_.para.fi = std::clamp(p, -31680, 31680);
+    else if (w == "sb") st_.para.sb = std::clamp(p, 0, 31680);
+    else if (w == "sa") st_.para.sa = std::clamp(p, 0, 31680);
+    else if (w == "sl") st_.para.sl = std::clamp(p, -31680, 31680);
+    else if (w == "slmult") st_.para.slmult = p;
+    else if (w == "slleading") st_.para.slleading = std::clamp(p, 0, 31680);
+    else if (w == "tqr") st_.para.nextTab = QTextOption::RightTab;
+    else if (w == "tqc") st_.para.nextTab = QTextOption::CenterTab;
+    else if (w == "tqdec") st_.para.nextTab = QTextOption::DelimiterTab;
+    else if (w == "tx") {
+        if (st_.para.tabs.size() < 256)
+            st_.para.tabs.push_back(Tab{std::clamp(p, 0, 31680 * 4), st_.para.nextTab});
+        st_.para.nextTab = QTextOption::LeftTab;
+    } else if (w == "intbl") st_.para.intbl = true;
+    else if (w == "itap") st_.para.itap = std::clamp(p, 0, kMaxTableLevel);
+    else if (w == "ls") st_.para.ls = std::max(0, p);
+    else if (w == "ilvl") st_.para.ilvl = std::clamp(p, 0, 8);
+    else if (w == "rtlpar") st_.para.rtl = true;
+    else if (w == "ltrpar") st_.para.rtl = false;
+    else if (w == "pagebb") st_.para.pageBreak = true;
+    else if (w == "outlinelevel") st_.para.outline = p;
+    // Document.
+    else if (w == "ansicpg") {
+        if (iconvNameForCodePage(p)) ansiCp_ = p;
+        cachedFont_ = INT_MIN;
+    } else if (w == "mac") {
+        ansiCp_ = 10000;
+        cachedFont_ = INT_MIN;
+    } else if (w == "pc") {
+        ansiCp_ = 437;
+        cachedFont_ = INT_MIN;
+    } else if (w == "pca") {
+        ansiCp_ = 850;
+        cachedFont_ = INT_MIN;
+    } else if (w == "deff") {
+        defaultFont_ = p;
+        if (stack_.size() <= 1) ch.font = p;
+        for (auto& s : stack_) s.ch.font = p;
+    }
+    // Marks that end or make text.
+    else if (w == "par" || w == "sect") endParagraph();
+    else if (w == "page") {
+        endParagraph();
+        nextPageBreak_ = true;
+    } else if (w == "cell") endCell(st_.para.itap > 1 ? st_.para.itap : 1);
+    else if (w == "nestcell") endCell(std::max(2, st_.para.itap));
+    else if (w == "row") endRow(1);
+    else if (w == "nestrow") endRow(std::max(2, st_.para.itap));
+    else if (w == "line") bodyChar(QChar::LineSeparator);
+    else if (w == "tab") bodyChar(QLatin1Char('\t'));
+    else if (w == "emdash") bodyChar(QChar(0x2014));
+    else if (w == "endash") bodyChar(QChar(0x2013));
+    else if (w == "emspace") bodyChar(QChar(0x2003));
+    else if (w == "enspace") bodyChar(QChar(0x2002));
+    else if (w == "qmspace") bodyChar(QChar(0x2005));
+    else if (w == "bullet") bodyChar(QChar(0x2022));
+    else if (w == "lquote") bodyChar(QChar(0x2018));
+    else if (w == "rquote") bodyChar(QChar(0x2019));
+    else if (w == "ldblquote") bodyChar(QChar(0x201C));
+    else if (w == "rdblquote") bodyChar(QChar(0x201D));
+    else if (w == "zwj") bodyChar(QChar(0x200D));
+    else if (w == "zwnj") bodyChar(QChar(0x200C));
+    else if (w == "ltrmark") bodyChar(QChar(0x200E));
+    else if (w == "rtlmark") bodyChar(QChar(0x200F));
+    else if (w == "chftn") {
+        CharState mark = st_.ch;
+        mark.valign = 1;
+        const int f = formatFor(mark);
+        para_.runs.push_back(Run{QString::number(std::max(1, footnotes_ + (st_.footnote ? 0 : 1))),
+                                 f, -1});
+        paraHasContent_ = true;
+    } else tableWord(w, has, p, false);
+}
+
+void Reader::handleSymbol(char c) {
+    const bool star = c == '*';
+    if (!star) star_ = false;
+    if (st_.dest == Dest::Skip) return;
+    switch (c) {
+    case '*': star_ = true; return;
+    case '\\':
+    case '{':
+    case '}': {
+        const char s[2] = {c, 0};
+        handleBytes(std::string_view(s, 1));
+        return;
+    }
+    default: break;
+    }
+    ucSkip_ = 0;
+    flushBytes();
+    if (st_.dest != Dest::Body) return;
+    switch (c) {
+    case '~': bodyChar(QChar(0x00A0)); break;
+    case '_': bodyChar(QChar(0x2011)); break;
+    case '\n': endParagraph(); break;
+    case '\t': bodyChar(QLatin1Char('\t')); break;
+    default: break; // \- optional hyphen, \: index, \| formula, unknown symbols
+    }
+}
+
+ReadResult Reader::read(QTextDocument* document) {
+    // The data must open as RTF: "{\rtf1", allowing a byte-order mark and blanks before it.
+    RtfToken first = tok_.next();
+    while (first.type == RtfTokenType::Text) {
+        std::string_view d = first.data;
+        while (!d.empty() && (d.front() == ' ' || d.front() == '\t')) d.remove_prefix(1);
+        if (d.starts_with("\xEF\xBB\xBF")) d.remove_prefix(3);
+        while (!d.empty() && (d.front() == ' ' || d.front() == '\t')) d.remove_prefix(1);
+        if (!d.empty()) return {false, QStringLiteral("not RTF data")};
+        first = tok_.next();
+    }
+    if (first.type != RtfTokenType::GroupOpen) return {false, QStringLiteral("not RTF data")};
+    RtfToken head = tok_.next();
+    if (head.type != RtfTokenType::ControlWord || head.word != "rtf" || !head.hasParam ||
+        head.param != 1)
+        return {false, QStringLiteral("not RTF data")};
+
+    bool closed = false;
+    while (!closed) {
+        const int cp = currentCodePage();
+        tok_.setLeadByteTable(decoder_.leadByteTable(cp));
+        RtfToken t = tok_.next();
+        switch (t.type) {
+        case RtfTokenType::End: closed = true; break;
+        case RtfTokenType::GroupOpen: pushGroup(); break;
+        case RtfTokenType::GroupClose:
+            if (stack_.empty() && overflow_ == 0) {
+                closed = true; // the document's own group; anything after it is ignored
+                break;
+            }
+            popGroup();
+            break;
+        case RtfTokenType::ControlWord:
+            if (overflow_ == 0) handleWord(t.word, t.hasParam, t.param);
+            break;
+        case RtfTokenType::ControlSymbol:
+            if (overflow_ == 0) handleSymbol(t.symbol);
+            break;
+        case RtfTokenType::HexByte:
+            if (overflow_ == 0) {
+                star_ = false;
+                const char b = static_cast<char>(t.param);
+                handleBytes(std::string_view(&b, 1));
+            }
+            break;
+        case RtfTokenType::Text:
+            if (overflow_ == 0) {
+                star_ = false;
+                handleBytes(t.data);
+            }
+            break;
+        case RtfTokenType::Binary:
+            if (overflow_ == 0) {
+                star_ = false;
+                if (ucSkip_ > 0) {
+                    --ucSkip_;
+                } else if (st_.dest == Dest::Pict) {
+                    pict_.bytes.append(t.data.data(), static_cast<qsizetype>(t.data.size()));
+                }
+            }
+            break;
+        }
+    }
+    // A truncated file: close what is open so pictures and notes still land.
+    while (!stack_.empty()) popGroup();
+    endDocument();
+    doc_.body = std::move(body_);
+    buildDocument(doc_, document);
+    return {true, QString()};
+}
+
+} // namespace
+
+ReadResult readRtf(QByteArrayView data, QTextDocument* document,
+                   const AttachmentResolver& attachments) {
+    if (!document) return {false, QStringLiteral("no document")};
+    Reader reader(data, attachments);
+    return reader.read(document);
+}
+
+} // namespace richtext

@@ -1,0 +1,659 @@
+#include "platform/richtext/RtfWriter.h"
+
+#include "platform/richtext/FontNameMap.h"
+#include "platform/richtext/RichTextProperties.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+
+#include <cmath>
+#include <variant>
+#include <vector>
+
+namespace richtext {
+
+namespace {
+
+constexpr double kTextWidthTwips = 9360; // A4 less 1-inch margins: the width automatic columns share
+
+int twips(double points) { return static_cast<int>(std::lround(points * 20.0)); }
+
+struct Written {
+    int font = -1, size = -1, fg = -1, bg = -1, ulColor = -1;
+    int bold = -1, italic = -1, strike = -1, underline = -1, valign = -1, caps = -1;
+};
+
+struct ListFamily {
+    int id;
+    std::vector<QTextListFormat> levels; // by level, invalid where unused
+};
+
+class Writer {
+  public:
+    Writer(const QTextDocument* doc, const RtfWriteOptions& o) : doc_(doc), opt_(o) {
+        const int end = doc_->characterCount() - 1;
+        from_ = std::clamp(o.from, 0, std::max(0, end));
+        to_ = o.to < 0 ? end : std::clamp(o.to, from_, end);
+        defaultFamily_ = FontNameMap::documentName(doc_->defaultFont().families());
+        if (defaultFamily_.isEmpty()) defaultFamily_ = doc_->defaultFont().family();
+        if (defaultFamily_.isEmpty()) defaultFamily_ = QStringLiteral("Helvetica");
+        defaultSize_ = doc_->defaultFont().pointSizeF() > 0 ? doc_->defaultFont().pointSizeF() : 12;
+        fontIndex(defaultFamily_);
+    }
+
+    QByteArray run() {
+        writeFrame(doc_->rootFrame()->begin(), 0);
+        QByteArray out;
+        out.reserve(body_.size() + 4096);
+        out += "{\\rtf1\\ansi\\ansicpg1252\\cocoartf2639\n"
+               "\\cocoatextscaling0\\cocoaplatform0{\\fonttbl";
+        for (int i = 0; i < fonts_.size(); ++i) {
+            const QString& name = fonts_[i];
+            bool wide = false;
+            for (QChar c : name) wide = wide || c.unicode() > 0xFF;
+            out += "\\f" + QByteArray::number(i) + "\\fnil\\fcharset" + (wide ? "128 " : "0 ");
+            appendText(out, name);
+            out += ';';
+        }
+        out += "}\n{\\colortbl;";
+        QByteArray expanded = "{\\*\\expandedcolortbl;;";
+        for (const QColor& c : colors_) {
+            out += "\\red" + QByteArray::number(c.red()) + "\\green" +
+                   QByteArray::number(c.green()) + "\\blue" + QByteArray::number(c.blue()) + ';';
+            auto part = [](int v) { return QByteArray::number(std::lround(v * 100000.0 / 255)); };
+            expanded += "\\csgenericrgb\\c" + part(c.red()) + "\\c" + part(c.green()) + "\\c" +
+                        part(c.blue()) + ';';
+        }
+        out += "}\n" + expanded + "}\n";
+        writeListTable(out);
+        out += "\\paperw11900\\paperh16840\\margl1440\\margr1440\\vieww11520\\viewh8400"
+               "\\viewkind0\n";
+        out += body_;
+        out += "}";
+        return out;
+    }
+
+  private:
+    // --- tables of the header
+
+    int fontIndex(const QString& name) {
+        auto it = fontIndex_.constFind(name);
+        if (it != fontIndex_.constEnd()) return *it;
+        const int i = static_cast<int>(fonts_.size());
+        fonts_.append(name);
+        fontIndex_.insert(name, i);
+        return i;
+    }
+
+    int colorIndex(const QColor& c) {
+        const QRgb key = c.rgb();
+        auto it = colorIndex_.constFind(key);
+        if (it != colorIndex_.constEnd()) return *it;
+        colors_.append(QColor(key));
+        const int i = static_cast<int>(colors_.size()); // 0 is "automatic"
+        colorIndex_.insert(key, i);
+        return i;
+    }
+
+    static QString markerName(const QTextListFormat& f) {
+        const QString own = f.property(ListMarkerName).toString();
+        if (!own.isEmpty()) return own;
+        switch (f.style()) {
+        case QTextListFormat::ListCircle: return QStringLiteral("circle");
+        case QTextListFormat::ListSquare: return QStringLiteral("square");
+        case QTextListFormat::ListDecimal: return QStringLiteral("decimal");
+        case QTextListFormat::ListLowerAlpha: return QStringLiteral("lower-alpha");
+        case QTextListFormat::ListUpperAlpha: return QStringLiteral("upper-alpha");
+        case QTextListFormat::ListLowerRoman: return QStringLiteral("lower-roman");
+        case QTextListFormat::ListUpperRoman: return QStringLiteral("upper-roman");
+        default: return QStringLiteral("disc");
+        }
+    }
+
+    static bool isNumbered(const QTextListFormat& f) {
+        return f.style() == QTextListFormat::ListDecimal ||
+               f.style() == QTextListFormat::ListLowerAlpha ||
+               f.style() == QTextListFormat::ListUpperAlpha ||
+               f.style() == QTextListFormat::ListLowerRoman ||
+               f.style() == QTextListFormat::ListUpperRoman;
+    }
+
+    static QString bulletOf(const QTextListFormat& f) {
+        const QString name = markerName(f);
+        if (name == QLatin1String("circle")) return QString(QChar(0x25E6));
+        if (name == QLatin1String("square")) return QString(QChar(0x25AA));
+        if (name == QLatin1String("hyphen")) return QString(QChar(0x2043));
+        if (name == QLatin1String("check")) return QString(QChar(0x2713));
+        if (name == QLatin1String("diamond")) return QString(QChar(0x25C6));
+        return QString(QChar(0x2022));
+    }
+
+    static int nfcOf(const QTextListFormat& f) {
+        switch (f.style()) {
+        case QTextListFormat::ListDecimal: return 0;
+        case QTextListFormat::ListUpperRoman: return 1;
+        case QTextListFormat::ListLowerRoman: return 2;
+        case QTextListFormat::ListUpperAlpha: return 3;
+        case QTextListFormat::ListLowerAlpha: return 4;
+        default: return 23;
+        }
+    }
+
+    void writeListTable(QByteArray& out) {
+        if (families_.empty()) return;
+        out += "{\\*\\listtable";
+        int templateId = 1;
+        for (const ListFamily& fam : families_) {
+            out += "{\\list\\listtemplateid" + QByteArray::number(fam.id) + "\\listhybrid";
+            for (size_t level = 0; level < fam.levels.size(); ++level) {
+                QTextListFormat f = fam.levels[level];
+                if (f.style() == QTextListFormat::ListStyleUndefined) f.setStyle(QTextListFormat::ListDisc);
+                const QByteArray nfc = QByteArray::number(nfcOf(f));
+                const int start = f.hasProperty(ListStartNumber)
+                                      ? f.property(ListStartNumber).toInt()
+                                      : 1;
+                out += "{\\listlevel\\levelnfc" + nfc + "\\levelnfcn" + nfc +
+                       "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" +
+                       QByteArray::number(start) + "\\levelspace360\\levelindent0";
+                out += "{\\*\\levelmarker ";
+                if (isNumbered(f)) appendText(out, f.numberPrefix());
+                out += "\\{";
+                appendText(out, markerName(f));
+                out += "\\}";
+                if (isNumbered(f)) appendText(out, f.numberSuffix());
+                out += "}{\\leveltext\\leveltemplateid" + QByteArray::number(templateId++);
+                if (isNumbered(f)) {
+                    const QString pre = f.numberPrefix(), post = f.numberSuffix();
+                    out += "\\'" + QByteArray::number(pre.size() + post.size() + 1, 16)
+                                       .rightJustified(2, '0');
+                    appendText(out, pre);
+                    out += "\\'" + QByteArray::number(static_cast<int>(level), 16)
+                                       .rightJustified(2, '0');
+                    appendText(out, post);
+                    out += ";}{\\levelnumbers\\'" +
+                           QByteArray::number(pre.size() + 1, 16).rightJustified(2, '0') + ";}";
+                } else {
+                    out += "\\'01";
+                    appendText(out, bulletOf(f));
+                    out += ";}{\\levelnumbers;}";
+                }
+                const int li = 720 * static_cast<int>(level + 1);
+                out += "\\fi-360\\li" + QByteArray::number(li) + "\\lin" + QByteArray::number(li) +
+                       " }";
+            }
+            out += "{\\listname ;}\\listid" + QByteArray::number(fam.id) + "}\n";
+        }
+        out += "}\n{\\*\\listoverridetable";
+        for (const ListFamily& fam : families_)
+            out += "{\\listoverride\\listid" + QByteArray::number(fam.id) +
+                   "\\listoverridecount0\\ls" + QByteArray::number(fam.id) + "}";
+        out += "}\n";
+    }
+
+    // --- text
+
+    // ASCII as is, RTF's specials escaped, everything else as \uc0\uN (pairs for non-BMP).
+    static void appendText(QByteArray& out, QStringView text) {
+        bool inUnicode = false;
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= 0x20 && u < 0x7F) {
+                if (u == '\\' || u == '{' || u == '}') out += '\\';
+                out += static_cast<char>(u);
+                inUnicode = false;
+            } else if (u == '\t') {
+                out += "\\tab ";
+                inUnicode = false;
+            } else if (u == QChar::LineSeparator || u == '\n' || u == '\r') {
+                out += "\\line ";
+                inUnicode = false;
+            } else if (u < 0x20) {
+                continue;
+            } else {
+                if (!inUnicode) out += "\\uc0";
+                out += "\\u" + QByteArray::number(u) + ' ';
+                inUnicode = true;
+            }
+        }
+    }
+
+    void setState(QByteArray& out, const QTextCharFormat& f) {
+        QString family = FontNameMap::documentName(f.fontFamilies().toStringList());
+        if (family.isEmpty()) family = f.property(QTextFormat::FontFamily).toString();
+        if (family.isEmpty()) family = defaultFamily_;
+        const double pt = f.fontPointSize() > 0 ? f.fontPointSize() : defaultSize_;
+        Written w;
+        w.font = fontIndex(family);
+        w.size = std::max(1, static_cast<int>(std::lround(pt * 2)));
+        w.bold = f.fontWeight() >= QFont::DemiBold;
+        w.italic = f.fontItalic();
+        w.strike = f.fontStrikeOut();
+        w.underline = f.underlineStyle();
+        w.valign = f.verticalAlignment() == QTextCharFormat::AlignSuperScript ? 1
+                   : f.verticalAlignment() == QTextCharFormat::AlignSubScript ? 2
+                                                                               : 0;
+        w.caps = f.fontCapitalization() == QFont::SmallCaps      ? 1
+                 : f.fontCapitalization() == QFont::AllUppercase ? 2
+                                                                 : 0;
+        w.fg = f.foreground().style() != Qt::NoBrush ? colorIndex(f.foreground().color()) : 0;
+        w.bg = f.background().style() != Qt::NoBrush ? colorIndex(f.background().color()) : 0;
+        w.ulColor = f.underlineColor().isValid() && w.underline ? colorIndex(f.underlineColor()) : 0;
+
+        QByteArray words;
+        if (w.font != cur_.font) words += "\\f" + QByteArray::number(w.font);
+        if (w.size != cur_.size) words += "\\fs" + QByteArray::number(w.size);
+        if (w.bold != cur_.bold) words += w.bold ? "\\b" : "\\b0";
+        if (w.italic != cur_.italic) words += w.italic ? "\\i" : "\\i0";
+        if (w.strike != cur_.strike) words += w.strike ? "\\strike\\strikec0" : "\\strike0";
+        if (w.underline != cur_.underline) {
+            switch (w.underline) {
+            case QTextCharFormat::NoUnderline: words += "\\ulnone"; break;
+            case QTextCharFormat::DotLine: words += "\\uld"; break;
+            case QTextCharFormat::DashUnderline: words += "\\uldash"; break;
+            case QTextCharFormat::DashDotLine: words += "\\uldashd"; break;
+            case QTextCharFormat::DashDotDotLine: words += "\\uldashdd"; break;
+            case QTextCharFormat::WaveUnderline: words += "\\ulwave"; break;
+            default: words += "\\ul"; break;
+            }
+        }
+        if (w.ulColor != cur_.ulColor) words += "\\ulc" + QByteArray::number(w.ulColor);
+        if (w.valign != cur_.valign)
+            words += w.valign == 1 ? "\\super" : w.valign == 2 ? "\\sub" : "\\nosupersub";
+        if (w.caps != cur_.caps)
+            words += w.caps == 1 ? "\\scaps" : w.caps == 2 ? "\\caps" : "\\scaps0\\caps0";
+        if (w.fg != cur_.fg) words += "\\cf" + QByteArray::number(w.fg);
+        if (w.bg != cur_.bg) words += "\\cb" + QByteArray::number(w.bg);
+        if (!words.isEmpty()) {
+            out += words;
+            out += ' ';
+        }
+        cur_ = w;
+    }
+
+    // --- paragraphs
+
+    void paragraphProperties(QByteArray& out, const QTextBlock& block, int level) {
+        const QTextBlockFormat f = block.blockFormat();
+        out += "\\pard";
+        if (level > 0) out += "\\intbl\\itap" + QByteArray::number(level);
+        const auto tabs = f.tabPositions();
+        for (const QTextOption::Tab& t : tabs) {
+            if (t.type == QTextOption::RightTab) out += "\\tqr";
+            else if (t.type == QTextOption::CenterTab) out += "\\tqc";
+            else if (t.type == QTextOption::DelimiterTab) out += "\\tqdec";
+            out += "\\tx" + QByteArray::number(twips(t.position));
+        }
+        QTextList* list = block.textList();
+        if (list) {
+            const int level0 = std::clamp(list->format().indent() - 1, 0, 8);
+            const int li = 720 * (level0 + 1);
+            out += "\\li" + QByteArray::number(li) + "\\fi-360";
+        } else {
+            if (twips(f.leftMargin())) out += "\\li" + QByteArray::number(twips(f.leftMargin()));
+            if (twips(f.textIndent())) out += "\\fi" + QByteArray::number(twips(f.textIndent()));
+        }
+        if (twips(f.rightMargin())) out += "\\ri" + QByteArray::number(twips(f.rightMargin()));
+        if (twips(f.topMargin())) out += "\\sb" + QByteArray::number(twips(f.topMargin()));
+        if (twips(f.bottomMargin())) out += "\\sa" + QByteArray::number(twips(f.bottomMargin()));
+        if (f.hasProperty(QTextFormat::LineHeightType)) {
+            const double h = f.lineHeight();
+            switch (f.lineHeightType()) {
+            case QTextBlockFormat::ProportionalHeight:
+                if (std::lround(h) != 100 && h > 0)
+                    out += "\\sl" + QByteArray::number(std::lround(h * 240 / 100)) + "\\slmult1";
+                break;
+            case QTextBlockFormat::FixedHeight:
+                out += "\\sl-" + QByteArray::number(twips(h)) + "\\slmult0";
+                break;
+            case QTextBlockFormat::MinimumHeight:
+                out += "\\sl" + QByteArray::number(twips(h)) + "\\slmult0";
+                break;
+            case QTextBlockFormat::LineDistanceHeight:
+                out += "\\slleading" + QByteArray::number(twips(h));
+                break;
+            default: break;
+            }
+        }
+        if (f.hasProperty(QTextFormat::BlockAlignment)) {
+            const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
+            if (a & Qt::AlignHCenter) out += "\\qc";
+            else if (a & Qt::AlignJustify) out += "\\qj";
+            else if (a & Qt::AlignRight) out += "\\qr";
+            else out += "\\ql";
+        } else {
+            out += "\\ql\\qnatural";
+        }
+        if (f.layoutDirection() == Qt::RightToLeft) out += "\\rtlpar";
+        if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) out += "\\pagebb";
+        if (f.headingLevel() > 0)
+            out += "\\outlinelevel" + QByteArray::number(f.headingLevel() - 1);
+        out += "\\pardirnatural\\partightenfactor0\n";
+        if (list) writeListMarks(out, block, list);
+    }
+
+    ListFamily& familyFor(QTextList* list) {
+        auto it = listFamily_.constFind(list);
+        if (it == listFamily_.constEnd()) {
+            const int level = std::clamp(list->format().indent() - 1, 0, 8);
+            // A nested list joins the family of the list whose item it follows.
+            int fam = -1;
+            if (level > 0 && lastFamily_ >= 0 &&
+                static_cast<int>(families_[lastFamily_].levels.size()) <= level + 8)
+                fam = lastFamily_;
+            if (fam < 0 || (level == 0)) {
+                fam = static_cast<int>(families_.size());
+                families_.push_back(ListFamily{fam + 1, {}});
+            }
+            auto& levels = families_[fam].levels;
+            if (static_cast<int>(levels.size()) <= level) levels.resize(level + 1);
+            if (levels[level].style() == QTextListFormat::ListStyleUndefined) levels[level] = list->format();
+            it = listFamily_.insert(list, fam);
+        }
+        lastFamily_ = *it;
+        return families_[*it];
+    }
+
+    void writeListMarks(QByteArray& out, const QTextBlock& block, QTextList* list) {
+        const ListFamily& fam = familyFor(list);
+        const int level = std::clamp(list->format().indent() - 1, 0, 8);
+        out += "\\ls" + QByteArray::number(fam.id) + "\\ilvl" + QByteArray::number(level);
+        // Readers that know no lists still see the marker.
+        const QTextListFormat f = list->format();
+        QString marker;
+        if (isNumbered(f)) {
+            const int start = f.hasProperty(ListStartNumber) ? f.property(ListStartNumber).toInt() : 1;
+            const int n = list->itemNumber(block) + start;
+            QString num;
+            switch (f.style()) {
+            case QTextListFormat::ListLowerAlpha:
+            case QTextListFormat::ListUpperAlpha: {
+                int v = std::max(1, n);
+                while (v > 0) {
+                    --v;
+                    num.prepend(QChar('a' + v % 26));
+                    v /= 26;
+                }
+                if (f.style() == QTextListFormat::ListUpperAlpha) num = num.toUpper();
+                break;
+            }
+            case QTextListFormat::ListLowerRoman:
+            case QTextListFormat::ListUpperRoman: {
+                static const std::pair<int, const char*> r[] = {
+                    {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"},
+                    {50, "l"},   {40, "xl"},  {10, "x"},  {9, "ix"},   {5, "v"},   {4, "iv"},
+                    {1, "i"}};
+                int v = std::clamp(n, 1, 3999);
+                for (const auto& [val, s] : r)
+                    while (v >= val) {
+                        num += QLatin1String(s);
+                        v -= val;
+                    }
+                if (f.style() == QTextListFormat::ListUpperRoman) num = num.toUpper();
+                break;
+            }
+            default: num = QString::number(n); break;
+            }
+            marker = f.numberPrefix() + num + f.numberSuffix();
+        } else {
+            marker = bulletOf(f);
+        }
+        cur_.font = -1; // the group below may change the font for readers that show it
+        out += "{\\listtext\t";
+        appendText(out, marker);
+        out += "\t}";
+        cur_ = Written();
+    }
+
+    void writeImage(QByteArray& out, const QTextImageFormat& f) {
+        QByteArray bytes = imageBytes(doc_, f);
+        if (bytes.isEmpty()) return;
+        QString type = imageTypeOf(bytes);
+        if (opt_.attachments) {
+            QString name = f.property(AttachmentFileName).toString();
+            if (name.isEmpty()) name = QStringLiteral("image.") + (type.isEmpty() ? "png" : type);
+            name = opt_.attachments(name, bytes);
+            if (name.isEmpty()) return;
+            out += "{{\\NeXTGraphic ";
+            appendText(out, name);
+            if (f.width() > 0) out += " \\width" + QByteArray::number(twips(f.width()));
+            if (f.height() > 0) out += " \\height" + QByteArray::number(twips(f.height()));
+            out += " \\appleattachmentpadding0 \\appleembedtype0 \\appleaqc\n}\\'ac}";
+            return;
+        }
+        if (type != QLatin1String("png") && type != QLatin1String("jpeg")) {
+            QImage image = QImage::fromData(bytes);
+            if (image.isNull()) return;
+            bytes.clear();
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            type = QStringLiteral("png");
+        }
+        const QSize px = imagePixelSize(bytes);
+        out += type == QLatin1String("png") ? "{\\pict\\pngblip" : "{\\pict\\jpegblip";
+        out += "\\picw" + QByteArray::number(px.width()) + "\\pich" + QByteArray::number(px.height());
+        if (f.width() > 0) out += "\\picwgoal" + QByteArray::number(twips(f.width()));
+        if (f.height() > 0) out += "\\pichgoal" + QByteArray::number(twips(f.height()));
+        out += '\n';
+        const QByteArray hex = bytes.toHex();
+        for (qsizetype i = 0; i < hex.size(); i += 128) {
+            out += hex.mid(i, 128);
+            out += '\n';
+        }
+        out += '}';
+    }
+
+    void writeBlockText(QByteArray& out, const QTextBlock& block) {
+        QString link;
+        Written outside;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (!frag.isValid()) continue;
+            const int start = std::max(frag.position(), from_);
+            const int end = std::min(frag.position() + frag.length(), to_);
+            if (start >= end) continue;
+            const QTextCharFormat f = frag.charFormat();
+            const QString href = f.isAnchor() ? f.anchorHref() : QString();
+            if (href != link) {
+                if (!link.isEmpty()) {
+                    out += "}}";
+                    cur_ = outside;
+                }
+                link = href;
+                if (!link.isEmpty()) {
+                    outside = cur_;
+                    out += "{\\field{\\*\\fldinst{HYPERLINK \"";
+                    QString escaped = link;
+                    escaped.replace(QLatin1Char('"'), QLatin1String("%22"));
+                    appendText(out, escaped);
+                    out += "\"}}{\\fldrslt ";
+                }
+            }
+            if (f.isImageFormat()) {
+                setState(out, f);
+                const int n = end - start;
+                for (int i = 0; i < n; ++i) writeImage(out, f.toImageFormat());
+                continue;
+            }
+            setState(out, f);
+            const QString text = frag.text();
+            appendText(out, QStringView(text).mid(start - frag.position(), end - start));
+        }
+        if (!link.isEmpty()) {
+            out += "}}";
+            cur_ = outside;
+        }
+    }
+
+    struct Item {
+        QTextBlock block;
+        QTextTable* table = nullptr;
+    };
+
+    bool inRange(const QTextBlock& b) const {
+        return b.position() + b.length() > from_ && b.position() <= to_;
+    }
+    bool inRange(QTextFrame* f) const {
+        return f->lastPosition() >= from_ && f->firstPosition() <= to_;
+    }
+
+    void writeFrame(QTextFrame::iterator it, int level, const char* endMark = nullptr) {
+        std::vector<Item> items;
+        for (; !it.atEnd(); ++it) {
+            if (QTextFrame* child = it.currentFrame()) {
+                if (auto* t = qobject_cast<QTextTable*>(child); t && inRange(child))
+                    items.push_back({QTextBlock(), t});
+            } else if (it.currentBlock().isValid() && (level > 0 || inRange(it.currentBlock()))) {
+                items.push_back({it.currentBlock(), nullptr});
+            }
+        }
+        QByteArray& out = body_;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const Item& item = items[i];
+            const bool last = i + 1 == items.size();
+            const bool nextIsTable = !last && items[i + 1].table;
+            if (item.table) {
+                writeTable(item.table, level + 1);
+                if (last && endMark) {
+                    // the cell still needs its mark at its own level
+                    out += "\\pard\\intbl\\itap" + QByteArray::number(level) + ' ';
+                    out += endMark;
+                }
+                continue;
+            }
+            const QTextBlock& b = item.block;
+            // Qt keeps an empty block before a table that opens a frame; it is not text.
+            if (i == 0 && nextIsTable && b.length() <= 1) continue;
+            const bool afterTable = i > 0 && items[i - 1].table;
+            if (last && afterTable && b.length() <= 1 && level == 0) continue;
+            paragraphProperties(out, b, level);
+            writeBlockText(out, b);
+            if (last) {
+                if (endMark) out += endMark;
+            } else if (level == 0) {
+                // the mark belongs to the range only when the range goes past the block's end
+                if (b.position() + b.length() - 1 < to_) out += "\\par\n";
+            } else {
+                out += "\\par\n";
+            }
+        }
+        if (items.empty() && endMark) {
+            out += "\\pard\\intbl\\itap" + QByteArray::number(level) + ' ';
+            out += endMark;
+        }
+    }
+
+    QByteArray rowDefinition(QTextTable* t, int row, int level) {
+        const QTextTableFormat tf = t->format();
+        const int columns = t->columns();
+        // \pard puts a top-level row back at level 1 after nested rows; nested rows take the level
+        // of the paragraphs just written.
+        QByteArray d = level == 1 ? "\\pard\\trowd\\taflags1" : "\\trowd\\taflags1";
+        const QTextTableCellFormat first = t->cellAt(row, 0).format().toTableCellFormat();
+        if (first.hasProperty(QTextFormat::TableCellLeftPadding))
+            d += "\\trgaph" + QByteArray::number(twips(first.leftPadding()));
+        d += "\\trleft0";
+        const Qt::Alignment a = tf.alignment() & Qt::AlignHorizontal_Mask;
+        if (a & Qt::AlignHCenter) d += "\\trqc";
+        else if (a & Qt::AlignRight) d += "\\trqr";
+        d += '\n';
+        const QList<QTextLength> widths = tf.columnWidthConstraints();
+        double fixedSum = 0;
+        int autoCount = 0;
+        for (int c = 0; c < columns; ++c) {
+            if (c < widths.size() && widths[c].type() == QTextLength::FixedLength)
+                fixedSum += widths[c].rawValue() * 20;
+            else if (c < widths.size() && widths[c].type() == QTextLength::PercentageLength)
+                fixedSum += widths[c].rawValue() * kTextWidthTwips / 100;
+            else ++autoCount;
+        }
+        const double share =
+            autoCount ? std::max(720.0, (kTextWidthTwips - fixedSum) / autoCount) : 0;
+        double edge = 0;
+        const QByteArray border = "\\brdrs\\brdrw" + QByteArray::number(twips(tf.border()));
+        for (int c = 0; c < columns; ++c) {
+            const QTextTableCell cell = t->cellAt(row, c);
+            const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            if (cell.row() != row) d += "\\clvmrg";
+            else if (cell.rowSpan() > 1) d += "\\clvmgf";
+            if (cell.column() != c) d += "\\clmrg";
+            else if (cell.columnSpan() > 1) d += "\\clmgf";
+            switch (cf.verticalAlignment()) {
+            case QTextCharFormat::AlignMiddle: d += "\\clvertalc"; break;
+            case QTextCharFormat::AlignBottom: d += "\\clvertalb"; break;
+            case QTextCharFormat::AlignTop:
+                if (cf.hasProperty(QTextFormat::TextVerticalAlignment)) d += "\\clvertalt";
+                break;
+            default: break;
+            }
+            if (cf.background().style() != Qt::NoBrush)
+                d += "\\clcbpat" + QByteArray::number(colorIndex(cf.background().color()));
+            if (tf.border() > 0)
+                d += "\\clbrdrt" + border + "\\clbrdrl" + border + "\\clbrdrb" + border +
+                     "\\clbrdrr" + border;
+            double width = share;
+            if (c < widths.size() && widths[c].type() == QTextLength::FixedLength) {
+                width = widths[c].rawValue() * 20;
+            } else if (c < widths.size() && widths[c].type() == QTextLength::PercentageLength) {
+                width = widths[c].rawValue() * kTextWidthTwips / 100;
+                d += "\\clftsWidth2\\clwWidth" + QByteArray::number(std::lround(widths[c].rawValue() * 50));
+            } else {
+                d += "\\clftsWidth1";
+            }
+            edge += width;
+            d += "\\cellx" + QByteArray::number(std::lround(edge)) + '\n';
+        }
+        return d;
+    }
+
+    void writeTable(QTextTable* t, int level) {
+        const char* cellMark = level == 1 ? "\\cell \n" : "\\nestcell \n";
+        for (int r = 0; r < t->rows(); ++r) {
+            const QByteArray def = rowDefinition(t, r, level);
+            if (level == 1) body_ += def;
+            for (int c = 0; c < t->columns(); ++c) {
+                const QTextTableCell cell = t->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c) {
+                    // a position covered by a merged cell: an empty cell keeps the count
+                    body_ += "\\pard\\intbl\\itap" + QByteArray::number(level) + ' ';
+                    body_ += cellMark;
+                    continue;
+                }
+                writeFrame(cell.begin(), level, cellMark);
+            }
+            if (level == 1) body_ += "\\row\n";
+            else body_ += "{\\*\\nesttableprops " + def + "\\nestrow}\n";
+        }
+    }
+
+    const QTextDocument* doc_;
+    RtfWriteOptions opt_;
+    int from_ = 0, to_ = 0;
+    QString defaultFamily_;
+    double defaultSize_ = 12;
+    QByteArray body_;
+    Written cur_;
+    QStringList fonts_;
+    QHash<QString, int> fontIndex_;
+    QList<QColor> colors_;
+    QHash<QRgb, int> colorIndex_;
+    std::vector<ListFamily> families_;
+    QHash<QTextList*, int> listFamily_;
+    int lastFamily_ = -1;
+};
+
+} // namespace
+
+QByteArray writeRtf(const QTextDocument* document, const RtfWriteOptions& options) {
+    if (!document) return {};
+    return Writer(document, options).run();
+}
+
+} // namespace richtext

@@ -1,0 +1,242 @@
+// The settings file: factory defaults, the save/load round trip, and what happens with files that
+// are missing, damaged or written by an earlier version.
+
+#include "app/App.h"
+#include "app/GlobalModule.h"
+#include "app/SettingsListText.h"
+#include "platform/runtime/Dialogs.h"
+#include "support/TestFolders.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace GlobalModule;
+
+namespace {
+
+class Settings : public TestFolders {
+protected:
+    void SetUp() override {
+        TestFolders::SetUp();
+        ResetToFactoryDefaults();
+    }
+    void TearDown() override {
+        ResetToFactoryDefaults();
+        TestFolders::TearDown();
+    }
+    std::string settingsFolder() const { return applicationData() + "/Velmarin"; }
+    std::string settingsFile() const { return settingsFolder() + "/Velmarin.json"; }
+    void writeSettings(const std::string& text) { writeFile(settingsFile(), text); }
+    std::size_t messagesShown() const {
+        std::size_t n = 0;
+        for (const auto& d : rt::DialogScript::shown())
+            if (d.kind == rt::ShownDialog::Kind::Message) ++n;
+        return n;
+    }
+    App app;
+};
+
+} // namespace
+
+TEST_F(Settings, FactoryDefaults) {
+    EXPECT_TRUE(OpenNewWindowFlag);
+    EXPECT_FALSE(FindFlag);
+    EXPECT_EQ(sysFontName, "ヒラギノ明朝 ProN");
+    EXPECT_EQ(sysFontSize, 14);
+    EXPECT_EQ(selectVoice, "kyoko");
+    EXPECT_EQ(sysPaperType, "A4 縦");
+    EXPECT_EQ(sysWindowWidth, 909);
+    EXPECT_DOUBLE_EQ(zoomValue, 1.0);
+    EXPECT_EQ(sysFontColor, rt::Color::fromRGB(0x000000));
+    EXPECT_EQ(printerSetupStr, "");
+    EXPECT_TRUE(RecentOpenFile.empty());
+    EXPECT_TRUE(RecentOpenTitle.empty());
+    EXPECT_TRUE(ClipBordTexts.empty());
+    EXPECT_EQ(bookTitles, std::vector<std::string>(10));
+}
+
+TEST_F(Settings, MissingFolderOrFileLeavesTheDefaultsWithoutAMessage) {
+    app.LoadPreferences(); // no "Velmarin" folder
+    writeFile(settingsFolder() + "/other.txt", "x");
+    app.LoadPreferences(); // folder, but no file
+    EXPECT_EQ(sysFontName, "ヒラギノ明朝 ProN");
+    EXPECT_EQ(messagesShown(), 0u);
+}
+
+TEST_F(Settings, FirstSaveCreatesTheFolderWithFourteenMembersInOrder) {
+    app.SavePreferences();
+    const std::string text = readFile(settingsFile());
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find('\n'), std::string::npos) << "compact form";
+    EXPECT_EQ(text.find(": "), std::string::npos) << "compact form";
+
+    const char* keys[] = {"OpenNewWindowFlag", "FindFlag",       "sysFontName",    "sysFontSize",
+                          "selectVoice",       "sysPaperType",   "sysWindowWidth", "zoomValue",
+                          "sysFontColor",      "printerSetupStr", "RecentOpenFile", "RecentOpenTitle",
+                          "ClipBordTexts",     "bookTitles"};
+    std::size_t at = 0;
+    for (const char* key : keys) {
+        const auto found = text.find(std::string("\"") + key + "\":", at);
+        ASSERT_NE(found, std::string::npos) << key << " missing or out of order in " << text;
+        at = found;
+    }
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
+    EXPECT_EQ(object.size(), 14);
+    EXPECT_EQ(object["bookTitles"].toString(), ",,,,,,,,,") << "ten empty titles: nine commas";
+    EXPECT_TRUE(object["OpenNewWindowFlag"].isBool());
+    EXPECT_TRUE(object["sysWindowWidth"].isDouble());
+    EXPECT_NE(text.find("\"zoomValue\":1.0"), std::string::npos) << "zoom written as a real number";
+}
+
+TEST_F(Settings, RoundTripRestoresEverythingButTheFontSize) {
+    OpenNewWindowFlag = false;
+    FindFlag = true;
+    sysFontName = "Osaka";
+    sysFontSize = 22;
+    selectVoice = "Tomas";
+    sysPaperType = "B5 縦";
+    sysWindowWidth = 700;
+    zoomValue = 1.7;
+    sysFontColor = rt::Color::fromRGBA(0x12, 0x34, 0x56, 0x78);
+    printerSetupStr = std::string(200, 'p') + "プリンタ";
+    RecentOpenFile = {"/tmp/a.rtfd", "/tmp/b.rtf"};
+    RecentOpenTitle = {"a", "b"};
+    ClipBordTexts = {"最新", "older text", ""};
+    bookTitles = {"小説", "", "メモ", "", "", "", "", "", "", "最後"};
+    app.SavePreferences();
+
+    const auto saved = std::make_tuple(OpenNewWindowFlag, FindFlag, sysFontName, selectVoice,
+                                       sysPaperType, sysWindowWidth, zoomValue, sysFontColor,
+                                       printerSetupStr, RecentOpenFile, RecentOpenTitle,
+                                       ClipBordTexts, bookTitles);
+    ResetToFactoryDefaults();
+    app.LoadPreferences();
+    EXPECT_EQ(std::make_tuple(OpenNewWindowFlag, FindFlag, sysFontName, selectVoice, sysPaperType,
+                              sysWindowWidth, zoomValue, sysFontColor, printerSetupStr,
+                              RecentOpenFile, RecentOpenTitle, ClipBordTexts, bookTitles),
+              saved);
+    EXPECT_EQ(sysFontSize, 14);
+    EXPECT_EQ(messagesShown(), 0u);
+}
+
+TEST_F(Settings, PrinterSetupIsBase64InLinesOf76) {
+    printerSetupStr = std::string(300, 'x');
+    app.SavePreferences();
+    const QJsonObject object =
+        QJsonDocument::fromJson(QByteArray::fromStdString(readFile(settingsFile()))).object();
+    const QStringList lines = object["printerSetupStr"].toString().split('\n');
+    ASSERT_GT(lines.size(), 1);
+    for (int i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].size(), 76);
+    EXPECT_EQ(QByteArray::fromBase64(object["printerSetupStr"].toString().remove('\n').toLatin1()),
+              QByteArray(300, 'x'));
+}
+
+TEST_F(Settings, ListElementsHoldingCommasComeBackAsWritten) {
+    bookTitles = {"上,中,下", "a\\b", "trailing\\", "", "", "", "", "", "", "last"};
+    ClipBordTexts = {"1, 2, 3", ","};
+    app.SavePreferences();
+    const auto titles = bookTitles;
+    const auto clips = ClipBordTexts;
+    ResetToFactoryDefaults();
+    app.LoadPreferences();
+    EXPECT_EQ(bookTitles, titles);
+    EXPECT_EQ(ClipBordTexts, clips);
+}
+
+TEST(SettingsListText, TextsWithoutEscapesSplitAsBefore) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> elements;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {",,,,,,,,,", std::vector<std::string>(10)},
+        {"a,b", {"a", "b"}},
+        {"C:\\path,x", {"C:\\path", "x"}}, // a lone backslash stays as it is
+        {"a\\,b", {"a,b"}},
+        {"a\\\\,b", {"a\\", "b"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SettingsListText::Split(c.text), c.elements) << c.text;
+    EXPECT_EQ(SettingsListText::Join({"a,b", "c\\"}), "a\\,b,c\\\\");
+}
+
+TEST_F(Settings, AnOldFileWithFewerTitlesFillsTheRestEmpty) {
+    writeSettings(R"({"OpenNewWindowFlag":true,"FindFlag":false,"sysFontName":"Osaka",)"
+                  R"("sysFontSize":9,"selectVoice":"Kyoko","sysPaperType":"A4 縦",)"
+                  R"("sysWindowWidth":907,"zoomValue":1.2,"sysFontColor":"&h00FF0000",)"
+                  R"("printerSetupStr":"","RecentOpenFile":"","RecentOpenTitle":"",)"
+                  R"("ClipBordTexts":"x,y","bookTitles":"one,two"})");
+    app.LoadPreferences();
+    EXPECT_EQ(sysFontName, "Osaka");
+    EXPECT_EQ(sysFontSize, 14);
+    EXPECT_DOUBLE_EQ(zoomValue, 1.2);
+    EXPECT_EQ(sysFontColor.red, 0xFF);
+    EXPECT_EQ(sysFontColor.green, 0);
+    EXPECT_EQ(ClipBordTexts, (std::vector<std::string>{"x", "y"}));
+    ASSERT_EQ(bookTitles.size(), 10u);
+    EXPECT_EQ(bookTitles[0], "one");
+    EXPECT_EQ(bookTitles[1], "two");
+    EXPECT_EQ(bookTitles[2], "");
+    EXPECT_EQ(messagesShown(), 0u);
+}
+
+// A damaged file: the values read before the damage stay, one message says so, and the file is
+// kept aside so that the save at quit does not destroy it.
+TEST_F(Settings, DamagedFilesAreReportedOnceAndKeptAside) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string expectedFont; // read before the failure, or still the default
+        double expectedZoom;
+    };
+    const Case cases[] = {
+        {"not JSON", "{\"OpenNewWindowFlag\":tru", "ヒラギノ明朝 ProN", 1.0},
+        {"an array", "[1,2,3]", "ヒラギノ明朝 ProN", 1.0},
+        {"white space only", "  \n\t ", "ヒラギノ明朝 ProN", 1.0},
+        {"zoomValue missing",
+         R"({"OpenNewWindowFlag":false,"FindFlag":true,"sysFontName":"Osaka","selectVoice":"Alex"})",
+         "Osaka", 1.0},
+        {"wrong type", R"({"OpenNewWindowFlag":"yes"})", "ヒラギノ明朝 ProN", 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt::DialogScript::reset();
+        rt::DialogScript::enable(true);
+        ResetToFactoryDefaults();
+        writeSettings(c.text);
+        app.LoadPreferences();
+        EXPECT_EQ(sysFontName, c.expectedFont);
+        EXPECT_DOUBLE_EQ(zoomValue, c.expectedZoom);
+        EXPECT_EQ(sysFontSize, 14);
+        EXPECT_EQ(messagesShown(), 1u);
+        EXPECT_EQ(readFile(settingsFile() + ".broken"), c.text);
+        EXPECT_FALSE(exists(settingsFile()));
+
+        app.SavePreferences();
+        EXPECT_EQ(readFile(settingsFile() + ".broken"), c.text) << "the save keeps the damaged copy";
+        EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(readFile(settingsFile())))
+                        .isObject());
+    }
+}
+
+TEST_F(Settings, MissingMemberKeepsWhatWasReadBeforeIt) {
+    writeSettings(R"({"OpenNewWindowFlag":false,"FindFlag":true,"sysFontName":"Osaka",)"
+                  R"("sysFontSize":30,"selectVoice":"Alex","sysPaperType":"B4 縦"})");
+    sysWindowWidth = 1234;
+    app.LoadPreferences();
+    EXPECT_FALSE(OpenNewWindowFlag);
+    EXPECT_TRUE(FindFlag);
+    EXPECT_EQ(selectVoice, "Alex");
+    EXPECT_EQ(sysFontSize, 14);
+    EXPECT_EQ(sysPaperType, "A4 縦") << "read after zoomValue, which is missing";
+    EXPECT_EQ(sysWindowWidth, 1234);
+}
+
+TEST_F(Settings, TheSaveReplacesTheOldFileWhole) {
+    writeSettings(R"({"extra":"old member","OpenNewWindowFlag":true})");
+    app.SavePreferences();
+    const QJsonObject object =
+        QJsonDocument::fromJson(QByteArray::fromStdString(readFile(settingsFile()))).object();
+    EXPECT_FALSE(object.contains("extra"));
+    EXPECT_EQ(object.size(), 14);
+}

@@ -1,0 +1,359 @@
+// What the writer makes, the reader reads back with nothing lost; Japanese in Shift-JIS and \u;
+// hostile input ends in bounded time; RTFD packages are written atomically and stay closed.
+#include "DocumentOutline.h"
+
+#include "platform/richtext/FontNameMap.h"
+#include "platform/richtext/PdfExport.h"
+#include "platform/richtext/RichTextProperties.h"
+#include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfWriter.h"
+#include "platform/richtext/RtfdPackage.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QRegularExpression>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+
+#include <gtest/gtest.h>
+
+using namespace richtext;
+
+namespace {
+
+const QString kCorpus = QStringLiteral(VELMARIN_CORPUS_DIR);
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QTextCharFormat styled(const QString& family, double size) {
+    QTextCharFormat f;
+    f.setFontFamilies(FontNameMap::fontFamilies(family));
+    f.setFontPointSize(size);
+    return f;
+}
+
+// A document with every attribute the codec models.
+void fill(QTextDocument& doc) {
+    QTextCursor c(&doc);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    centred.setTopMargin(6);
+    centred.setBottomMargin(12);
+    c.setBlockFormat(centred);
+    QTextCharFormat title = styled(QStringLiteral("ヒラギノ明朝 ProN"), 18);
+    title.setFontWeight(QFont::Bold);
+    c.insertText(QStringLiteral("日本語の見出し 😀"), title);
+
+    QTextBlockFormat body;
+    body.setLeftMargin(36);
+    body.setTextIndent(-18);
+    body.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+    body.setTabPositions({QTextOption::Tab(72, QTextOption::LeftTab),
+                          QTextOption::Tab(144, QTextOption::RightTab)});
+    c.insertBlock(body);
+    QTextCharFormat plain = styled(QStringLiteral("Osaka"), 12);
+    c.insertText(QStringLiteral("普通\t{braces} \\ and "), plain);
+    QTextCharFormat it = plain;
+    it.setFontItalic(true);
+    it.setForeground(QColor(200, 0, 0));
+    it.setBackground(QColor(255, 255, 0));
+    c.insertText(QStringLiteral("斜体"), it);
+    QTextCharFormat u = plain;
+    u.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    u.setFontStrikeOut(true);
+    c.insertText(QStringLiteral(" under"), u);
+    QTextCharFormat sup = plain;
+    sup.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    c.insertText(QStringLiteral("2"), sup);
+    QTextCharFormat link = plain;
+    link.setAnchor(true);
+    link.setAnchorHref(QStringLiteral("https://example.org/a?b=1"));
+    c.insertText(QStringLiteral(" リンク"), link);
+
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    bullets.setIndent(1);
+    c.insertBlock(QTextBlockFormat(), plain);
+    c.insertText(QStringLiteral("one"), plain);
+    QTextList* outer = c.createList(bullets);
+    c.insertBlock(QTextBlockFormat(), plain);
+    c.insertText(QStringLiteral("two"), plain);
+    outer->add(c.block());
+    QTextListFormat numbers;
+    numbers.setStyle(QTextListFormat::ListDecimal);
+    numbers.setIndent(2);
+    numbers.setNumberSuffix(QStringLiteral(")"));
+    c.insertBlock(QTextBlockFormat(), plain);
+    c.insertText(QStringLiteral("two.a"), plain);
+    c.createList(numbers);
+
+    c.insertBlock(QTextBlockFormat(), plain);
+    c.insertText(QStringLiteral("表の前"), plain);
+    QTextTableFormat tf;
+    tf.setBorder(1);
+    tf.setCellSpacing(0);
+    tf.setBorderCollapse(true);
+    tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 100),
+                                  QTextLength(QTextLength::FixedLength, 150)});
+    QTextTable* t = c.insertTable(2, 2, tf);
+    const char* cells[] = {"A1", "B1", "A2", "B2"};
+    for (int i = 0; i < 4; ++i) {
+        QTextCursor cc = t->cellAt(i / 2, i % 2).firstCursorPosition();
+        cc.insertText(QString::fromLatin1(cells[i]), plain);
+    }
+    QTextCursor inner = t->cellAt(1, 1).lastCursorPosition();
+    inner.insertBlock(QTextBlockFormat(), plain);
+    inner.insertText(QStringLiteral("second line"), plain);
+    c = t->lastCursorPosition();
+    c.movePosition(QTextCursor::NextBlock);
+    c.insertText(QStringLiteral("after the table"), plain);
+
+    // An image as the editor inserts it: a QImage resource.
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pasted:1")), image);
+    QTextImageFormat img;
+    img.merge(plain);
+    img.setName(QStringLiteral("pasted:1"));
+    img.setWidth(40);
+    img.setHeight(20);
+    img.setProperty(AttachmentFileName, QStringLiteral("picture.png"));
+    c.insertBlock(QTextBlockFormat(), plain);
+    c.insertImage(img);
+}
+
+QString roundTrip(const QTextDocument& doc, const RtfWriteOptions& o = {}) {
+    QTextDocument back;
+    const ReadResult r = readRtf(writeRtf(&doc, o), &back);
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    return outline::dumpOf(back);
+}
+
+} // namespace
+
+TEST(RtfRoundTrip, StyledDocumentComesBackWhole) {
+    QTextDocument doc;
+    fill(doc);
+    // Pictures come back as their bytes; the dump compares the modelled attributes and text.
+    QTextDocument once;
+    ASSERT_TRUE(readRtf(writeRtf(&doc), &once).ok);
+    QString expected = outline::dumpOf(doc);
+    QString got = outline::dumpOf(once);
+    // The editor's QImage resource is written as PNG bytes: compare everything but the size.
+    expected.replace(QRegularExpression(QStringLiteral("<\\d+>")), QStringLiteral("<img>"));
+    got.replace(QRegularExpression(QStringLiteral("<\\d+>")), QStringLiteral("<img>"));
+    // Plain RTF has no attachment names; the RTFD tests check those.
+    expected.remove(QStringLiteral("picture.png"));
+    EXPECT_EQ(got.toStdString(), expected.toStdString());
+    EXPECT_EQ(once.toPlainText(), doc.toPlainText());
+    // And a second trip changes nothing, bytes of the picture included.
+    EXPECT_EQ(roundTrip(once).toStdString(), outline::dumpOf(once).toStdString());
+}
+
+TEST(RtfRoundTrip, CorpusDocumentsSurviveASecondTrip) {
+    for (const QString& dir : {QStringLiteral("pandoc"), QStringLiteral("osxcart")}) {
+        for (const QString& name : QDir(kCorpus + '/' + dir).entryList({"*.rtf"}, QDir::Files)) {
+            SCOPED_TRACE((dir + '/' + name).toStdString());
+            QTextDocument doc;
+            if (!readRtf(bytesOf(kCorpus + '/' + dir + '/' + name), &doc).ok) continue;
+            // The first trip names what the file left implicit (default font, automatic column
+            // widths); from then on nothing changes.
+            QTextDocument once;
+            ASSERT_TRUE(readRtf(writeRtf(&doc), &once).ok);
+            EXPECT_EQ(roundTrip(once).toStdString(), outline::dumpOf(once).toStdString());
+            EXPECT_EQ(once.toPlainText(), doc.toPlainText());
+        }
+    }
+}
+
+TEST(RtfRoundTrip, RangeWritesOnlyTheRange) {
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("first\nsecond line\nthird"));
+    RtfWriteOptions o;
+    o.from = 6;
+    o.to = 12;
+    QTextDocument back;
+    ASSERT_TRUE(readRtf(writeRtf(&doc, o), &back).ok);
+    EXPECT_EQ(back.toPlainText(), QStringLiteral("second"));
+}
+
+TEST(RtfRoundTrip, WriterSpeaksTheTextViewDialect) {
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("あ"));
+    const QByteArray rtf = writeRtf(&doc);
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252\\cocoartf"));
+    EXPECT_TRUE(rtf.contains("{\\*\\expandedcolortbl;;"));
+    EXPECT_TRUE(rtf.contains("\\uc0\\u12354 "));
+    for (char c : rtf) EXPECT_LT(static_cast<unsigned char>(c), 0x80);
+}
+
+struct Fixture {
+    const char* name;
+    QByteArray rtf;
+    QString text;
+};
+
+TEST(RtfReaderFixtures, JapaneseEncodingsAndTextEditHeaders) {
+    const Fixture cases[] = {
+        {"Shift-JIS hex", "{\\rtf1\\ansi\\ansicpg932{\\fonttbl\\f0\\fnil\\fcharset128 MS;}\\f0 \\'82\\'a0\\'82\\'a2}",
+         QStringLiteral("あい")},
+        {"Shift-JIS raw with 0x5C trail", "{\\rtf1\\ansi{\\fonttbl\\f0\\fnil\\fcharset128 MS;}\\f0 \x83\x5c\x83\x74\x83\x67}",
+         QStringLiteral("ソフト")},
+        {"\\u with \\uc1 fallback", "{\\rtf1\\ansi\\uc1 \\u26085?\\u26412?}", QStringLiteral("日本")},
+        {"\\uc2 skips hex pairs", "{\\rtf1\\ansi\\uc2 \\u26085\\'93\\'fa!}", QStringLiteral("日!")},
+        {"negative \\u", "{\\rtf1\\ansi\\uc0\\u-3913 }", QString(QChar(0xF0B7))},
+        {"surrogate pair", "{\\rtf1\\ansi\\uc0\\u55357 \\u56832 }", QStringLiteral("😀")},
+        {"Mac Roman", "{\\rtf1\\mac\\ansicpg10000 caf\\'8e}", QStringLiteral("café")},
+        {"TextEdit header",
+         "{\\rtf1\\ansi\\ansicpg1252\\cocoartf2639\n\\cocoatextscaling0\\cocoaplatform0{\\fonttbl\\f0\\fswiss\\fcharset0 "
+         "Helvetica;}\n{\\colortbl;\\red255\\green255\\blue255;}\n{\\*\\expandedcolortbl;;\\cssrgb\\c0\\c0\\c0;}\n"
+         "\\paperw11900\\paperh16840\\margl1440\\margr1440\\vieww11520\\viewh8400\\viewkind0\n"
+         "\\pard\\tx566\\pardirnatural\\partightenfactor0\n\n\\f0\\fs24 \\cf0 one\\\ntwo}",
+         QStringLiteral("one\ntwo")},
+        {"unknown destinations skipped", "{\\rtf1{\\*\\foo bar}{\\header h}{\\info{\\title t}}x\\zzz y}", QStringLiteral("xy")},
+        {"bad hex dropped", "{\\rtf1 a\\'zzb\\'4}", QStringLiteral("azzb")},
+        {"\\bin data skipped", "{\\rtf1 a\\bin3 {}\\b}", QStringLiteral("ab")},
+    };
+    for (const Fixture& f : cases) {
+        SCOPED_TRACE(f.name);
+        QTextDocument doc;
+        ASSERT_TRUE(readRtf(f.rtf, &doc).ok);
+        EXPECT_EQ(doc.toPlainText().toStdString(), f.text.toStdString());
+    }
+}
+
+TEST(RtfReaderFixtures, TablesListsLinksAndImages) {
+    QTextDocument doc;
+    QByteArray png;
+    {
+        QImage img(3, 2, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "PNG");
+    }
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl\\f0 Helvetica;}"
+                           "{\\field{\\*\\fldinst{HYPERLINK \"http://x.jp/\"}}{\\fldrslt link}}\\par "
+                           "\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row "
+                           "\\pard{\\pict\\pngblip\\picwgoal600\\pichgoal400 " + png.toHex() + "}}";
+    ASSERT_TRUE(readRtf(rtf, &doc).ok);
+    EXPECT_EQ(outline::outlineOf(doc).join('\n').toStdString(),
+              "P||link|[link](http://x.jp/)\nT{P||a|P||b}\nP||IMG");
+    EXPECT_NE(outline::dumpOf(doc).indexOf(QStringLiteral("img 30x20")), -1);
+}
+
+TEST(RtfReaderRobustness, HostileInputEndsQuicklyWithoutCrashing) {
+    const QByteArray deep = "{\\rtf1 " + QByteArray(200000, '{') + "x" + QByteArray(200000, '}') + "}";
+    const QByteArray hugeBin = "{\\rtf1 a\\bin2147483647 abc}";
+    const QByteArray truncated = "{\\rtf1{\\fonttbl{\\f0 Times;}}{\\b bold {\\i and";
+    const QByteArray unclosedPict = "{\\rtf1 {\\pict\\pngblip 89504e47";
+    const QByteArray manyCells = "{\\rtf1 \\trowd" + QByteArray("\\cellx100").repeated(10000) +
+                                 QByteArray("\\intbl x\\cell").repeated(10000) + "\\row}";
+    const QByteArray itaps = "{\\rtf1 \\pard\\intbl\\itap99999 x\\nestcell\\nestrow\\cell\\row}";
+    QElapsedTimer timer;
+    timer.start();
+    for (const QByteArray& data : {deep, hugeBin, truncated, unclosedPict, manyCells, itaps}) {
+        QTextDocument doc;
+        readRtf(data, &doc);
+    }
+    EXPECT_LT(timer.elapsed(), 20000);
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(truncated, &doc).ok);
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("bold and"));
+    ASSERT_TRUE(readRtf(deep, &doc).ok);
+}
+
+TEST(RtfdPackage, WritesAtomicallyAndReadsBack) {
+    QTemporaryDir dir;
+    QTextDocument doc;
+    fill(doc);
+    const QString path = dir.filePath(QStringLiteral("文書.RTFD"));
+    ASSERT_TRUE(writeRtfdPackage(&doc, path).ok);
+    EXPECT_TRUE(QFile::exists(path + "/TXT.rtf"));
+    EXPECT_TRUE(QFile::exists(path + "/picture.png"));
+    QTextDocument back;
+    ASSERT_TRUE(readRtfOrRtfd(path, &back).ok);
+    EXPECT_EQ(back.toPlainText(), doc.toPlainText());
+    // A second save over it keeps the attachment's name and leaves nothing beside it.
+    ASSERT_TRUE(writeRtfdPackage(&back, path).ok);
+    EXPECT_TRUE(QFile::exists(path + "/picture.png"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+    QTextDocument again;
+    ASSERT_TRUE(readRtfOrRtfd(path, &again).ok);
+    EXPECT_EQ(outline::dumpOf(again).toStdString(), outline::dumpOf(back).toStdString());
+}
+
+TEST(RtfdPackage, FailedWriteLeavesTheOldPackage) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.rtfd"));
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("old"));
+    ASSERT_TRUE(writeRtfdPackage(&doc, path).ok);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    doc.setPlainText(QStringLiteral("new"));
+    const bool wrote = writeRtfdPackage(&doc, path).ok;
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (wrote) GTEST_SKIP() << "running with rights that ignore folder permissions";
+    QTextDocument back;
+    ASSERT_TRUE(readRtfOrRtfd(path, &back).ok);
+    EXPECT_EQ(back.toPlainText(), QStringLiteral("old"));
+}
+
+TEST(RtfdPackage, AttachmentNamesStayInsideThePackage) {
+    QTemporaryDir dir;
+    QFile secret(dir.filePath(QStringLiteral("secret.png")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("\x89PNG\r\n\x1a\nsecret");
+    secret.close();
+    const QString pkg = dir.filePath(QStringLiteral("p.rtfd"));
+    QDir().mkdir(pkg);
+    QFile::link(dir.filePath(QStringLiteral("secret.png")), pkg + "/link.png");
+    QFile txt(pkg + "/TXT.rtf");
+    ASSERT_TRUE(txt.open(QIODevice::WriteOnly));
+    txt.write("{\\rtf1 a{{\\NeXTGraphic ../secret.png}\\'ac}b{{\\NeXTGraphic link.png}\\'ac}c"
+              "{{\\NeXTGraphic " + dir.filePath("secret.png").toUtf8() + "}\\'ac}d{{\\NeXTGraphic missing.png}\\'ac}e}");
+    txt.close();
+    QTextDocument doc;
+    ASSERT_TRUE(readRtfOrRtfd(pkg, &doc).ok);
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("abcde"));
+}
+
+TEST(FontNames, SettingsFontsResolveToInstalledFacesAndKeepTheirName) {
+    EXPECT_EQ(FontNameMap::installedFace(QStringLiteral("ヒラギノ明朝 ProN")), QStringLiteral("Noto Serif CJK JP"));
+    EXPECT_EQ(FontNameMap::installedFace(QStringLiteral("Osaka")), QStringLiteral("Noto Sans CJK JP"));
+    EXPECT_EQ(FontNameMap::installedFace(QStringLiteral("ヒラギノ角ゴシック")), QStringLiteral("Noto Sans CJK JP"));
+    EXPECT_EQ(FontNameMap::installedFace(QStringLiteral("HiraMinProN-W3")), QStringLiteral("Noto Serif CJK JP"));
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf("{\\rtf1{\\fonttbl\\f0\\fnil\\fcharset128 \\uc0\\u28216 \\u26126 \\u20307 ;}\\f0 x}", &doc).ok);
+    EXPECT_NE(writeRtf(&doc).indexOf("\\u28216 \\u26126 \\u20307 ;"), -1);
+}
+
+TEST(PdfExport, JapaneseTextIsEmbeddedAndSelectable) {
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("縦書きの日本語テキスト"), styled(QStringLiteral("ヒラギノ明朝 ProN"), 14));
+    const QByteArray pdf = pdfFromDocument(&doc);
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    QTemporaryDir dir;
+    QFile f(dir.filePath("a.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(pdf);
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {f.fileName(), QStringLiteral("-")});
+    if (!p.waitForStarted()) GTEST_SKIP() << "pdftotext is not installed";
+    p.waitForFinished();
+    // Qt's glyph-to-text map may name a CJK radical for a glyph it shares with the ideograph
+    // (U+2F47 for 日); compatibility normalisation folds those back.
+    const QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    EXPECT_TRUE(text.contains(QStringLiteral("縦書きの日本語テキスト"))) << text.toStdString();
+}

@@ -1,0 +1,73 @@
+#pragma once
+// A registered application with a small menu bar, windows made on demand, and dialogs scripted so
+// that nothing waits for a person.
+
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Dialogs.h"
+#include "platform/runtime/MenuBar.h"
+#include "platform/runtime/Window.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace runtime_test {
+
+inline std::shared_ptr<rt::MenuItem> item(const std::string& name, const std::string& text,
+                                          bool autoEnable = true,
+                                          const std::string& shortcut = {}) {
+    auto i = std::make_shared<rt::MenuItem>(name, text);
+    i->setAutoEnable(autoEnable);
+    i->setShortcut(shortcut);
+    return i;
+}
+
+// Processes events until the condition holds (or a generous time has passed).
+inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 2000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > milliseconds) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+class RuntimeTest : public ::testing::Test {
+protected:
+    RuntimeTest() {
+        rt::DialogScript::reset();
+        rt::DialogScript::enable(true);
+        app.registerAsApplication();
+        app.setMenuBar(&bar);
+    }
+    ~RuntimeTest() override {
+        windows.clear();
+        QApplication::processEvents();
+        rt::DialogScript::reset();
+    }
+
+    rt::Window& newWindow() {
+        windows.push_back(std::make_unique<rt::Window>());
+        return *windows.back();
+    }
+
+    rt::Window& shownWindow() {
+        rt::Window& w = newWindow();
+        w.show();
+        waitFor([&] { return w.visible(); });
+        return w;
+    }
+
+    // The order matters: windows go first, then the application, then the tree they showed.
+    rt::MenuBar bar;
+    rt::Application app;
+    std::vector<std::unique_ptr<rt::Window>> windows;
+};
+
+} // namespace runtime_test
