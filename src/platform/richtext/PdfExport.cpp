@@ -1,5 +1,7 @@
 #include "platform/richtext/PdfExport.h"
 
+#include "platform/richtext/PdfTextMap.h"
+
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPdfWriter>
@@ -23,7 +25,9 @@ QByteArray pdfFromDocument(const QTextDocument* document, const QPageSize& pageS
         // print() lays a copy out for the page size, so the editor's own layout is untouched.
         document->print(&writer);
     }
-    return out;
+    // The engine's text maps name CJK radicals for the kanji that share their glyphs; copied
+    // or searched text must read as the writer typed it.
+    return pdfWithIdeographTextMaps(out, radicalPreferencesFor(document));
 }
 
 } // namespace richtext

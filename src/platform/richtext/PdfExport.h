@@ -1,4 +1,5 @@
-// PDF data of a document: real text with its fonts embedded, so it can be searched and copied.
+// PDF data of a document: real text with its fonts embedded, so it can be searched and copied
+// (kanji that share a glyph with a CJK radical read back as the kanji).
 #pragma once
 
 #include <QByteArray>

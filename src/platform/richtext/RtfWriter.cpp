@@ -218,7 +218,18 @@ class Writer {
                 continue;
             } else {
                 if (!inUnicode) out += "\\uc0";
-                out += "\\u" + QByteArray::number(u) + ' ';
+                // Digits straight into the output: Japanese text is mostly these, and a
+                // temporary QByteArray per character costs more than the rest of the writer.
+                char digits[8];
+                char* d = digits + sizeof digits;
+                *--d = ' ';
+                unsigned v = u;
+                do {
+                    *--d = static_cast<char>('0' + v % 10);
+                    v /= 10;
+                } while (v);
+                out += "\\u";
+                out.append(d, digits + sizeof digits - d);
                 inUnicode = true;
             }
         }

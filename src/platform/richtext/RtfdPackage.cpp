@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace richtext {
 
 namespace {
@@ -28,12 +30,30 @@ bool safeName(const QString& name) {
     return true;
 }
 
+// Reads what the file holds, up to limit bytes. The buffer grows with the data: asking QFile for
+// read(limit + 1) would allocate the whole limit (a gigabyte for a text) for every file opened.
 std::optional<QByteArray> readBounded(const QString& path, qint64 limit) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    if (file.size() > limit) return std::nullopt;
-    QByteArray data = file.read(limit + 1);
-    if (data.size() > limit) return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return std::nullopt;
+    const qint64 size = file.size();
+    if (size > limit) return std::nullopt;
+    QByteArray data;
+    // One more byte than announced, so that a file as large as it says ends in one read.
+    data.resize(static_cast<qsizetype>(std::max<qint64>(size, 0) + 1));
+    qsizetype used = 0;
+    for (;;) {
+        if (used == data.size()) {
+            if (used > limit) return std::nullopt; // the file grew past the limit while read
+            data.resize(
+                static_cast<qsizetype>(std::min<qint64>(limit + 1, qint64(used) * 2 + 4096)));
+        }
+        const qint64 n = file.read(data.data() + used, data.size() - used);
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        used += static_cast<qsizetype>(n);
+    }
+    if (used > limit) return std::nullopt;
+    data.truncate(used);
     return data;
 }
 

@@ -88,7 +88,11 @@ TEST(RtfCorpus, OsxcartRtfdPackageOpensWithItsPicture) {
     EXPECT_TRUE(text.startsWith(QStringLiteral("before") + QChar::ObjectReplacementCharacter +
                                 QStringLiteral("after\n")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("dive into the spec—yecch!")));
+    // The last sentence crosses bold and italic runs and a Mac Roman \'d1 (an em dash).
+    EXPECT_TRUE(text.contains(
+        QRegularExpression(QStringLiteral("learn about the RTF format, but for the real details, "
+                                          "you have to dive into the [a-z]+—yecch!$"))))
+        << text.toStdString();
     int images = 0;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it)

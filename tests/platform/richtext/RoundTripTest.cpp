@@ -18,10 +18,17 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
 #include <QTextList>
 #include <QTextTable>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
 
 using namespace richtext;
 
@@ -292,20 +299,133 @@ TEST(RtfdPackage, WritesAtomicallyAndReadsBack) {
     EXPECT_EQ(outline::dumpOf(again).toStdString(), outline::dumpOf(back).toStdString());
 }
 
+namespace {
+
+// While it lives, no file may grow past the given size: writes beyond it fail with EFBIG as on
+// a full disk, whatever the rights of the user (root included) running the test.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        handler_ = std::signal(SIGXFSZ, SIG_IGN); // the default action would end the process
+        rlimit limit = old_;
+        limit.rlim_cur = std::min(bytes, old_.rlim_max);
+        ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    rlimit old_{};
+    void (*handler_)(int) = SIG_DFL;
+    bool ok_ = false;
+};
+
+} // namespace
+
 TEST(RtfdPackage, FailedWriteLeavesTheOldPackage) {
+    // The new package fails half way: its TXT.rtf, or an attachment before it, cannot be written.
+    struct Case {
+        const char* what;
+        std::function<void(QTextDocument&)> fill;
+    };
+    const Case cases[] = {
+        {"text too large", [](QTextDocument& d) { d.setPlainText(QString(40000, QChar(0x65B0))); }},
+        {"attachment too large",
+         [](QTextDocument& d) {
+             // Noise does not compress: its PNG is far beyond the limit.
+             QImage noise(200, 200, QImage::Format_RGB32);
+             quint32 seed = 1;
+             for (int y = 0; y < noise.height(); ++y)
+                 for (int x = 0; x < noise.width(); ++x) {
+                     seed = seed * 1664525u + 1013904223u;
+                     noise.setPixel(x, y, seed >> 8);
+                 }
+             d.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pasted:1")), noise);
+             QTextImageFormat img;
+             img.setName(QStringLiteral("pasted:1"));
+             QTextCursor c(&d);
+             c.insertText(QStringLiteral("new"));
+             c.insertImage(img);
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.rtfd"));
+        QTextDocument doc;
+        doc.setPlainText(QStringLiteral("old"));
+        ASSERT_TRUE(writeRtfdPackage(&doc, path).ok);
+        QTextDocument next;
+        test.fill(next);
+        ReadResult wrote;
+        {
+            FileSizeLimit limit(16 * 1024);
+            ASSERT_TRUE(limit.ok());
+            wrote = writeRtfdPackage(&next, path);
+        }
+        EXPECT_FALSE(wrote.ok);
+        EXPECT_FALSE(wrote.error.isEmpty());
+        QTextDocument back;
+        ASSERT_TRUE(readRtfOrRtfd(path, &back).ok);
+        EXPECT_EQ(back.toPlainText(), QStringLiteral("old"));
+        // The half-built package is gone: only the old one is in the folder.
+        EXPECT_EQ(
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("a.rtfd")});
+        EXPECT_EQ(QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("TXT.rtf")});
+    }
+}
+
+TEST(RtfdPackage, OpeningTakesMemoryForWhatTheFilesHoldNotForTheLimits) {
+    // Files and attachments are read under generous size limits; the buffers must follow the
+    // data, not the limits. With only 200 MB of address space to spare, a package and a plain
+    // file open.
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("a.rtfd"));
-    QTextDocument doc;
-    doc.setPlainText(QStringLiteral("old"));
-    ASSERT_TRUE(writeRtfdPackage(&doc, path).ok);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    doc.setPlainText(QStringLiteral("new"));
-    const bool wrote = writeRtfdPackage(&doc, path).ok;
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (wrote) GTEST_SKIP() << "running with rights that ignore folder permissions";
-    QTextDocument back;
-    ASSERT_TRUE(readRtfOrRtfd(path, &back).ok);
-    EXPECT_EQ(back.toPlainText(), QStringLiteral("old"));
+    const QString pkg = dir.filePath(QStringLiteral("p.rtfd"));
+    ASSERT_TRUE(QDir().mkdir(pkg));
+    QFile png(pkg + QStringLiteral("/a.png"));
+    ASSERT_TRUE(png.open(QIODevice::WriteOnly));
+    png.write("\x89PNG\r\n\x1a\nbytes");
+    png.close();
+    QFile txt(pkg + QStringLiteral("/TXT.rtf"));
+    ASSERT_TRUE(txt.open(QIODevice::WriteOnly));
+    txt.write("{\\rtf1 a{{\\NeXTGraphic a.png}\\'ac}b}");
+    txt.close();
+    QFile::copy(pkg + QStringLiteral("/TXT.rtf"), dir.filePath(QStringLiteral("plain.rtf")));
+    QTextDocument warm; // let Qt set up what a first document needs before the limit
+    ASSERT_TRUE(readRtfOrRtfd(pkg, &warm).ok);
+
+    QFile status(QStringLiteral("/proc/self/status"));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    const QByteArray text = status.readAll();
+    const QRegularExpressionMatch vm =
+        QRegularExpression(QStringLiteral("VmSize:\\s*(\\d+) kB")).match(QString::fromLatin1(text));
+    ASSERT_TRUE(vm.hasMatch());
+    rlimit old{};
+    getrlimit(RLIMIT_AS, &old);
+    rlimit tight = old;
+    tight.rlim_cur = static_cast<rlim_t>(vm.captured(1).toLongLong() * 1024 + (200LL << 20));
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    QTextDocument doc, plain;
+    ReadResult fromPackage, fromFile;
+    try {
+        fromPackage = readRtfOrRtfd(pkg, &doc);
+        fromFile = readRtfOrRtfd(dir.filePath(QStringLiteral("plain.rtf")), &plain);
+    } catch (const std::bad_alloc&) {
+        fromPackage.error = QStringLiteral("out of memory");
+    }
+    setrlimit(RLIMIT_AS, &old);
+    ASSERT_TRUE(fromPackage.ok) << fromPackage.error.toStdString();
+    ASSERT_TRUE(fromFile.ok) << fromFile.error.toStdString();
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("a") + QChar::ObjectReplacementCharacter + "b");
+    EXPECT_EQ(plain.toPlainText(), QStringLiteral("ab"));
 }
 
 TEST(RtfdPackage, AttachmentNamesStayInsideThePackage) {

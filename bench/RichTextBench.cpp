@@ -1,0 +1,228 @@
+// The RTF/RTFD codec on generated styled Japanese documents of 100 kB, 1 MB and 10 MB:
+// reading (RTF bytes -> QTextDocument), writing (QTextDocument -> RTF bytes), RTFD packages
+// written and read, and the peak memory of one read and one write in a child process.
+#include "PeakMemory.h"
+#include "StyledJapaneseRtf.h"
+
+#include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfWriter.h"
+#include "platform/richtext/RtfdPackage.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace {
+
+using bench::JapaneseEncoding;
+
+constexpr int64_t kSizes[] = {100'000, 1'000'000, 10'000'000};
+
+const QByteArray& rtfOf(int64_t size, JapaneseEncoding encoding) {
+    static std::map<std::pair<int64_t, JapaneseEncoding>, QByteArray> cache;
+    QByteArray& data = cache[{size, encoding}];
+    if (data.isEmpty()) data = bench::styledJapaneseRtf(static_cast<size_t>(size), encoding);
+    return data;
+}
+
+// The document of a generated file, kept for the writing benchmarks.
+const QTextDocument& documentOf(int64_t size) {
+    static std::map<int64_t, std::unique_ptr<QTextDocument>> cache;
+    auto& doc = cache[size];
+    if (!doc) {
+        doc = std::make_unique<QTextDocument>();
+        richtext::readRtf(rtfOf(size, JapaneseEncoding::Unicode), doc.get());
+    }
+    return *doc;
+}
+
+// The same document with a picture every 100 kB or so, for RTFD packages.
+const QTextDocument& documentWithPicturesOf(int64_t size) {
+    static std::map<int64_t, std::unique_ptr<QTextDocument>> cache;
+    auto& doc = cache[size];
+    if (doc) return *doc;
+    doc = std::make_unique<QTextDocument>();
+    richtext::readRtf(rtfOf(size, JapaneseEncoding::Unicode), doc.get());
+    const int pictures = std::max<int64_t>(1, size / 100'000);
+    const int step = std::max(1, doc->blockCount() / (pictures + 1));
+    for (int i = 0; i < pictures; ++i) {
+        QImage image(160, 120, QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), QColor::fromHsv((i * 37) % 360, 120, 230));
+        painter.drawEllipse(20 + i % 40, 20, 80, 60);
+        painter.end();
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        const QUrl url(QStringLiteral("bench-picture:%1").arg(i));
+        doc->addResource(QTextDocument::ImageResource, url, png);
+        QTextImageFormat f;
+        f.setName(url.toString());
+        f.setWidth(160);
+        f.setHeight(120);
+        QTextCursor cursor(doc->findBlockByNumber((i + 1) * step));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.insertImage(f);
+    }
+    return *doc;
+}
+
+QTemporaryDir& scratch() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void setFileCounters(benchmark::State& state, int64_t fileBytes) {
+    state.SetBytesProcessed(state.iterations() * fileBytes);
+    state.counters["file_bytes"] = benchmark::Counter(static_cast<double>(fileBytes));
+}
+
+void BM_ReadRtf(benchmark::State& state) {
+    const auto encoding = static_cast<JapaneseEncoding>(state.range(1));
+    const QByteArray& data = rtfOf(state.range(0), encoding);
+    for (auto _ : state) {
+        auto doc = std::make_unique<QTextDocument>();
+        if (!richtext::readRtf(data, doc.get()).ok) state.SkipWithError("the RTF was refused");
+        state.PauseTiming(); // closing the document is not part of opening it
+        doc.reset();
+        state.ResumeTiming();
+    }
+    setFileCounters(state, data.size());
+}
+
+void BM_WriteRtf(benchmark::State& state) {
+    const QTextDocument& doc = documentOf(state.range(0));
+    int64_t written = 0;
+    for (auto _ : state) {
+        const QByteArray rtf = richtext::writeRtf(&doc);
+        written = rtf.size();
+        benchmark::DoNotOptimize(rtf.constData());
+    }
+    setFileCounters(state, written);
+}
+
+QString packagePath(const char* what, int64_t size) {
+    return scratch().filePath(QStringLiteral("%1-%2.rtfd").arg(QLatin1String(what)).arg(size));
+}
+
+qint64 packageBytes(const QString& path) {
+    QFile text(path + QStringLiteral("/TXT.rtf"));
+    return text.size();
+}
+
+void BM_WriteRtfdPackage(benchmark::State& state) {
+    const QTextDocument& doc = documentWithPicturesOf(state.range(0));
+    const QString path = packagePath("write", state.range(0));
+    for (auto _ : state) {
+        if (!richtext::writeRtfdPackage(&doc, path).ok) state.SkipWithError("the package failed");
+    }
+    setFileCounters(state, packageBytes(path));
+}
+
+void BM_ReadRtfdPackage(benchmark::State& state) {
+    const QString path = packagePath("read", state.range(0));
+    if (!QFile::exists(path) &&
+        !richtext::writeRtfdPackage(&documentWithPicturesOf(state.range(0)), path).ok) {
+        state.SkipWithError("cannot write the package to read");
+        return;
+    }
+    for (auto _ : state) {
+        auto doc = std::make_unique<QTextDocument>();
+        if (!richtext::readRtfdPackage(path, doc.get()).ok) state.SkipWithError("unreadable");
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    setFileCounters(state, packageBytes(path));
+}
+
+// One operation in a fresh child process; the time shown is the child's own.
+void peakMemory(benchmark::State& state, bench::PeakOperation operation) {
+    const int64_t size = state.range(0);
+    const QString file = scratch().filePath(QStringLiteral("peak-%1.rtf").arg(size));
+    if (!QFile::exists(file)) {
+        const QByteArray& data = rtfOf(size, JapaneseEncoding::Unicode);
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size()) {
+            state.SkipWithError("cannot write the file to measure");
+            return;
+        }
+    }
+    const double fileBytes = static_cast<double>(QFile(file).size());
+    bench::PeakMemory peak;
+    for (auto _ : state) {
+        peak = bench::measurePeakMemory(operation, file);
+        if (!peak.ok) {
+            state.SkipWithError(peak.error.toUtf8().constData());
+            return;
+        }
+        state.SetIterationTime(peak.seconds);
+    }
+    state.counters["file_bytes"] = benchmark::Counter(fileBytes);
+    state.counters["peak_bytes"] = benchmark::Counter(static_cast<double>(peak.bytes));
+    state.counters["peak_ratio"] = benchmark::Counter(static_cast<double>(peak.bytes) / fileBytes);
+    state.SetLabel(peak.method.toStdString());
+}
+
+void BM_PeakMemoryReadRtf(benchmark::State& state) {
+    peakMemory(state, bench::PeakOperation::ReadRtf);
+}
+
+void BM_PeakMemoryWriteRtf(benchmark::State& state) {
+    peakMemory(state, bench::PeakOperation::WriteRtf);
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    for (int64_t size : kSizes)
+        b->Arg(size);
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0); // a few runs of the 10 MB too
+}
+
+void sizesAndEncodings(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"bytes", "shift_jis"});
+    for (int encoding : {0, 1})
+        for (int64_t size : kSizes)
+            b->Args({size, encoding});
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0); // a few runs of the 10 MB too
+}
+
+void once(benchmark::internal::Benchmark* b) {
+    for (int64_t size : kSizes)
+        b->Arg(size);
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+}
+
+BENCHMARK(BM_ReadRtf)->Apply(sizesAndEncodings);
+BENCHMARK(BM_WriteRtf)->Apply(sizes);
+BENCHMARK(BM_WriteRtfdPackage)->Apply(sizes);
+BENCHMARK(BM_ReadRtfdPackage)->Apply(sizes);
+BENCHMARK(BM_PeakMemoryReadRtf)->Apply(once);
+BENCHMARK(BM_PeakMemoryWriteRtf)->Apply(once);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (const int child = bench::runPeakMemoryChild(argc, argv); child >= 0) return child;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
