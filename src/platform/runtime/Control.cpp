@@ -81,8 +81,13 @@ void Control::setBounds(double left, double top, double width, double height) {
     const QPoint origin = parentOrigin(parent_);
     w->setGeometry(int(left) - origin.x(), int(top) - origin.y(), int(width), int(height));
     if (QWidget* parentWidget = w->parentWidget()) {
-        rightGap_ = parentWidget->width() - (w->x() + w->width());
-        bottomGap_ = parentWidget->height() - (w->y() + w->height());
+        // A window that has not been shown yet has not laid out its content area: the size it
+        // gives that area is the one the controls keep their distances to.
+        QSize parentSize = parentWidget->size();
+        if (!parent_ && window_ && parentWidget == widgetOf(window_->contentWidget()))
+            parentSize = QSize(int(window_->width()), int(window_->height()));
+        rightGap_ = parentSize.width() - (w->x() + w->width());
+        bottomGap_ = parentSize.height() - (w->y() + w->height());
     }
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+// The state of the keyboard as the program asks for it: whether one key is held down at this
+// moment, the key named by its virtual key code (the codes of the keyboard layout the program was
+// written for: 0x33 the Delete key left of the digits' row end, that is Backspace here; 0x75 the
+// forward-delete key; letters, digits, Return, Tab, Space, Escape, the arrows and the modifiers).
+
+namespace rt {
+
+class Keyboard {
+public:
+    // Whether the key with that virtual key code is down now. The modifier keys are asked of the
+    // platform directly; other keys are known from the key presses and releases that reached the
+    // application since it last became active (a key held while another application had the focus
+    // is not seen). Unknown codes answer false.
+    static bool AsyncKeyDown(int keyCode);
+
+    // Shift, Control (the program's command key), Alt (option) and Meta (control) held now.
+    static bool AsyncShiftKey();
+    static bool AsyncCommandKey();
+    static bool AsyncOptionKey();
+    static bool AsyncControlKey();
+
+    // Starts watching key presses for AsyncKeyDown; every control does it when made, so the watch
+    // runs before the first window takes keys. Safe to call again.
+    static void watch();
+    // Forgets every key held (also done when the application loses the focus).
+    static void reset();
+};
+
+} // namespace rt
