@@ -3,6 +3,7 @@
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSMenu.h"
 #include "platform/appkit/NSResponder.h"
+#include "platform/appkit/NSTextView.h"
 #include "platform/appkit/NSWindow.h"
 
 namespace objc::detail {
@@ -12,6 +13,7 @@ void registerBuiltinClasses() {
     appkit::registerApplicationClass();
     appkit::registerWindowClass();
     appkit::registerMenuClasses();
+    appkit::registerTextViewClasses();
 }
 
 } // namespace objc::detail

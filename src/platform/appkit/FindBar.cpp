@@ -1,0 +1,466 @@
+#include "platform/appkit/FindBar.h"
+
+#include "platform/appkit/TextViewWidget.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace appkit {
+
+namespace {
+
+// The layer of the editor's extra selections that holds the find highlights.
+constexpr int kFindLayer = 1;
+// At most this many highlights at once (all of them visible ones).
+constexpr int kHighlightCap = 2000;
+
+} // namespace
+
+TextFinder::TextFinder(TextViewWidget* view)
+    : QObject(view), view_(view), countTimer_(new QTimer(this)),
+      highlightTimer_(new QTimer(this)) {
+    setObjectName(QStringLiteral("velmarin-text-finder"));
+    countTimer_->setSingleShot(true);
+    countTimer_->setInterval(150);
+    connect(countTimer_, &QTimer::timeout, this, [this] { emit countChanged(matchCount()); });
+    highlightTimer_->setSingleShot(true);
+    highlightTimer_->setInterval(60);
+    connect(highlightTimer_, &QTimer::timeout, this, &TextFinder::updateHighlights);
+    connect(view, &TextViewWidget::visibleAreaChanged, this, [this] {
+        if (isInterfaceShown()) highlightTimer_->start();
+    });
+    connect(view, &QTextEdit::textChanged, this, [this] {
+        if (!isInterfaceShown()) return;
+        highlightTimer_->start();
+        countTimer_->start();
+    });
+}
+
+TextFinder* TextFinder::of(TextViewWidget* view) {
+    if (!view) return nullptr;
+    if (TextFinder* existing = find(view)) return existing;
+    return new TextFinder(view);
+}
+
+TextFinder* TextFinder::find(const TextViewWidget* view) {
+    return view ? view->findChild<TextFinder*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void TextFinder::setUsesFindBar(bool on) {
+    usesBar_ = on;
+    if (on) panelPreferred_ = false;
+    else if (bar_) bar_->hide();
+}
+
+void TextFinder::setUsesFindPanel(bool on) {
+    usesPanel_ = on;
+    if (on) panelPreferred_ = true;
+    else if (panel_) panel_->hide();
+}
+
+void TextFinder::setFindString(const QString& text) {
+    if (text == findString_) return;
+    findString_ = text;
+    searchAnchor_ = -1;
+    emit findStringChanged(text);
+    countTimer_->start();
+    highlightTimer_->start();
+}
+
+void TextFinder::setIgnoresCase(bool on) {
+    if (ignoreCase_ == on) return;
+    ignoreCase_ = on;
+    countTimer_->start();
+    highlightTimer_->start();
+}
+
+const QString& TextFinder::plainText() {
+    QTextDocument* doc = view_->document();
+    if (doc != textDocument_) {
+        if (textDocument_) disconnect(textDocument_, nullptr, this, nullptr);
+        textDocument_ = doc;
+        connect(doc, &QTextDocument::contentsChanged, this, [this] { textStale_ = true; });
+        textStale_ = true;
+    }
+    if (textStale_) {
+        // The raw text keeps one character per position of the document (paragraph breaks,
+        // pictures and table marks included), so an index in it is a position in the text.
+        text_ = doc->toRawText();
+        textStale_ = false;
+    }
+    return text_;
+}
+
+bool TextFinder::isMatch(const QTextCursor& selection) const {
+    if (!selection.hasSelection() || findString_.isEmpty()) return false;
+    return selection.selectedText().compare(findString_, ignoreCase_ ? Qt::CaseInsensitive
+                                                                     : Qt::CaseSensitive) == 0;
+}
+
+bool TextFinder::findNext(bool backwards) {
+    if (findString_.isEmpty()) return false;
+    QTextDocument* doc = view_->document();
+    QTextDocument::FindFlags flags;
+    if (!ignoreCase_) flags |= QTextDocument::FindCaseSensitively;
+    if (backwards) flags |= QTextDocument::FindBackward;
+    const QTextCursor from = view_->textCursor();
+    QTextCursor found = doc->find(findString_, from, flags);
+    if (found.isNull()) {
+        // Around the end (the start) of the text.
+        QTextCursor edge(doc);
+        if (backwards) edge.movePosition(QTextCursor::End);
+        found = doc->find(findString_, edge, flags);
+    }
+    searchAnchor_ = -1;
+    if (found.isNull()) return false;
+    view_->setTextCursor(found);
+    view_->ensureCursorVisible();
+    highlightTimer_->start();
+    return true;
+}
+
+bool TextFinder::findIncrementally() {
+    if (findString_.isEmpty()) return false;
+    const QTextCursor caret = view_->textCursor();
+    if (searchAnchor_ < 0) searchAnchor_ = caret.selectionStart();
+    QTextCursor start(view_->document());
+    start.setPosition(std::min(searchAnchor_, view_->document()->characterCount() - 1));
+    view_->setTextCursor(start);
+    const int anchor = searchAnchor_;
+    const bool found = findNext(false);
+    searchAnchor_ = anchor;
+    if (!found) view_->setTextCursor(caret);
+    return found;
+}
+
+bool TextFinder::replace() {
+    if (view_->isReadOnly()) return false;
+    QTextCursor c = view_->textCursor();
+    if (!isMatch(c)) return false;
+    c.beginEditBlock();
+    c.insertText(replaceString_);
+    c.endEditBlock();
+    view_->setTextCursor(c);
+    return true;
+}
+
+bool TextFinder::replaceAndFind() {
+    const bool replaced = replace();
+    findNext(false);
+    return replaced;
+}
+
+int TextFinder::replaceAll() {
+    if (findString_.isEmpty() || view_->isReadOnly()) return 0;
+    QTextDocument* doc = view_->document();
+    QTextDocument::FindFlags flags;
+    if (!ignoreCase_) flags |= QTextDocument::FindCaseSensitively;
+    QTextCursor edit(doc);
+    int count = 0;
+    edit.beginEditBlock();
+    QTextCursor found = doc->find(findString_, 0, flags);
+    while (!found.isNull()) {
+        found.insertText(replaceString_);
+        ++count;
+        found = doc->find(findString_, found, flags);
+    }
+    edit.endEditBlock();
+    emit countChanged(matchCount());
+    highlightTimer_->start();
+    return count;
+}
+
+int TextFinder::selectAll() {
+    QTextCursor edge(view_->document());
+    view_->setTextCursor(edge);
+    const int count = matchCount();
+    if (count > 0) {
+        QTextDocument::FindFlags flags;
+        if (!ignoreCase_) flags |= QTextDocument::FindCaseSensitively;
+        QTextCursor first = view_->document()->find(findString_, 0, flags);
+        if (!first.isNull()) view_->setTextCursor(first);
+    }
+    updateHighlights();
+    return count;
+}
+
+void TextFinder::setFindStringFromSelection() {
+    const QTextCursor c = view_->textCursor();
+    if (!c.hasSelection()) return;
+    QString text = c.selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    setFindString(text);
+}
+
+int TextFinder::matchCount() {
+    if (findString_.isEmpty()) return -1;
+    const QString& text = plainText();
+    const Qt::CaseSensitivity cs = ignoreCase_ ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    int count = 0;
+    qsizetype at = text.indexOf(findString_, 0, cs);
+    while (at >= 0 && count < kCountCap) {
+        ++count;
+        at = text.indexOf(findString_, at + findString_.size(), cs);
+    }
+    return count;
+}
+
+void TextFinder::clearHighlights() {
+    view_->setExtraSelectionLayer(kFindLayer, {});
+}
+
+void TextFinder::updateHighlights() {
+    highlightTimer_->stop();
+    if (findString_.isEmpty() || !isInterfaceShown()) return clearHighlights();
+    const auto [first, last] = view_->visiblePositionRange();
+    const QTextDocument* doc = view_->document();
+    // From the start of the first visible paragraph to the end of the last one.
+    const int from = doc->findBlock(first).position();
+    const QTextBlock lastBlock = doc->findBlock(last);
+    const int to = lastBlock.position() + lastBlock.length();
+    const QString& text = plainText();
+    const Qt::CaseSensitivity cs = ignoreCase_ ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    QList<QTextEdit::ExtraSelection> marks;
+    QTextCharFormat format;
+    format.setBackground(QColor(255, 230, 80));
+    qsizetype at = text.indexOf(findString_, from, cs);
+    while (at >= 0 && at < to && marks.size() < kHighlightCap) {
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(view_->document());
+        mark.cursor.setPosition(static_cast<int>(at));
+        mark.cursor.setPosition(static_cast<int>(at + findString_.size()), QTextCursor::KeepAnchor);
+        mark.format = format;
+        marks.append(mark);
+        at = text.indexOf(findString_, at + findString_.size(), cs);
+    }
+    view_->setExtraSelectionLayer(kFindLayer, marks);
+}
+
+FindBar* TextFinder::ensureBar() {
+    if (bar_) return bar_;
+    auto* frame = qobject_cast<ScrollViewWidget*>(view_->parentWidget());
+    if (!frame) return nullptr;
+    bar_ = new FindBar(this, false);
+    bar_->hide();
+    frame->insertStrip(bar_, ScrollViewWidget::FindStrip);
+    return bar_;
+}
+
+QDialog* TextFinder::ensurePanel() {
+    if (panel_) return panel_;
+    panel_ = new QDialog(view_->window());
+    panel_->setWindowTitle(QStringLiteral("検索"));
+    panel_->setModal(false);
+    panel_->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* layout = new QVBoxLayout(panel_);
+    panelBar_ = new FindBar(this, true, panel_);
+    layout->addWidget(panelBar_);
+    connect(view_, &QObject::destroyed, panel_, &QObject::deleteLater);
+    connect(panel_, &QDialog::finished, this, [this] { clearHighlights(); });
+    return panel_;
+}
+
+QDialog* TextFinder::panel() const {
+    return panel_.data();
+}
+
+bool TextFinder::isInterfaceShown() const {
+    return (bar_ && bar_->isVisibleTo(bar_->parentWidget())) || (panel_ && panel_->isVisible());
+}
+
+void TextFinder::showInterface() {
+    const bool panel = usesPanel_ && (panelPreferred_ || !usesBar_);
+    if (!panel && usesBar_) {
+        if (FindBar* bar = ensureBar()) {
+            bar->show();
+            bar->focusSearch();
+            updateHighlights();
+            emit countChanged(matchCount());
+            return;
+        }
+    }
+    if (!usesPanel_ && !usesBar_) return;
+    QDialog* dialog = ensurePanel();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    if (panelBar_) panelBar_->focusSearch();
+    updateHighlights();
+    emit countChanged(matchCount());
+}
+
+void TextFinder::hideInterface() {
+    if (bar_) bar_->hide();
+    if (panel_) panel_->hide();
+    clearHighlights();
+    view_->setFocus();
+}
+
+void TextFinder::performAction(int tag) {
+    switch (tag) {
+    case FindShowInterface:
+        showInterface();
+        break;
+    case FindNext:
+    case FindPrevious:
+        if (findString_.isEmpty()) showInterface();
+        else findNext(tag == FindPrevious);
+        break;
+    case FindReplaceAll:
+        replaceAll();
+        break;
+    case FindReplace:
+        replace();
+        break;
+    case FindReplaceAndFind:
+        replaceAndFind();
+        break;
+    case FindSetFindString:
+        setFindStringFromSelection();
+        break;
+    case FindSelectAll:
+        selectAll();
+        break;
+    case FindHideInterface:
+        hideInterface();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+FindBar::FindBar(TextFinder* finder, bool panel, QWidget* parent)
+    : QWidget(parent), finder_(finder), panel_(panel), search_(new QLineEdit(this)),
+      replace_(new QLineEdit(this)), count_(new QLabel(this)),
+      caseBox_(new QCheckBox(QStringLiteral("大文字と小文字を区別"), this)),
+      replaceRow_(new QWidget(this)) {
+    setObjectName(panel ? QStringLiteral("velmarin-find-panel-controls")
+                        : QStringLiteral("velmarin-find-bar"));
+    search_->setPlaceholderText(QStringLiteral("検索"));
+    search_->setClearButtonEnabled(true);
+    search_->setText(finder->findString());
+    replace_->setPlaceholderText(QStringLiteral("置換"));
+    replace_->setText(finder->replaceString());
+    caseBox_->setChecked(!finder->ignoresCase());
+
+    auto* previous = new QToolButton(this);
+    previous->setText(QStringLiteral("◀"));
+    previous->setToolTip(QStringLiteral("前を検索"));
+    auto* next = new QToolButton(this);
+    next->setText(QStringLiteral("▶"));
+    next->setToolTip(QStringLiteral("次を検索"));
+    auto* done = new QPushButton(QStringLiteral("完了"), this);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(search_, 1);
+    top->addWidget(previous);
+    top->addWidget(next);
+    top->addWidget(count_);
+    top->addWidget(caseBox_);
+    if (!panel) {
+        replaceBox_ = new QCheckBox(QStringLiteral("置換"), this);
+        top->addWidget(replaceBox_);
+        connect(replaceBox_, &QCheckBox::toggled, this, &FindBar::setReplaceShown);
+    }
+    top->addWidget(done);
+
+    auto* replaceOne = new QPushButton(QStringLiteral("置換"), replaceRow_);
+    auto* replaceAll = new QPushButton(QStringLiteral("すべてを置換"), replaceRow_);
+    auto* replaceFind = new QPushButton(QStringLiteral("置換して検索"), replaceRow_);
+    auto* bottom = new QHBoxLayout(replaceRow_);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    replace_->setParent(replaceRow_);
+    bottom->addWidget(replace_, 1);
+    bottom->addWidget(replaceOne);
+    bottom->addWidget(replaceAll);
+    bottom->addWidget(replaceFind);
+
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(panel ? 0 : 6, 3, panel ? 0 : 6, 3);
+    rows->setSpacing(3);
+    rows->addLayout(top);
+    rows->addWidget(replaceRow_);
+    replaceRow_->setVisible(panel);
+
+    connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        finder_->setFindString(text);
+        if (finder_->isIncrementalSearchingEnabled()) finder_->findIncrementally();
+    });
+    connect(search_, &QLineEdit::returnPressed, this, [this] {
+        finder_->setFindString(search_->text());
+        const bool back = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
+        finder_->findNext(back);
+    });
+    connect(replace_, &QLineEdit::textChanged, finder_, &TextFinder::setReplaceString);
+    connect(caseBox_, &QCheckBox::toggled, this,
+            [this](bool on) { finder_->setIgnoresCase(!on); });
+    connect(previous, &QToolButton::clicked, this, [this] { finder_->findNext(true); });
+    connect(next, &QToolButton::clicked, this, [this] { finder_->findNext(false); });
+    connect(replaceOne, &QPushButton::clicked, finder_, &TextFinder::replace);
+    connect(replaceAll, &QPushButton::clicked, finder_, &TextFinder::replaceAll);
+    connect(replaceFind, &QPushButton::clicked, finder_, &TextFinder::replaceAndFind);
+    connect(done, &QPushButton::clicked, finder_, &TextFinder::hideInterface);
+    connect(finder_, &TextFinder::countChanged, this, &FindBar::showCount);
+    connect(finder_, &TextFinder::findStringChanged, this, [this](const QString& text) {
+        if (search_->text() != text) search_->setText(text);
+    });
+    search_->installEventFilter(this);
+    replace_->installEventFilter(this);
+}
+
+void FindBar::setReplaceShown(bool on) {
+    replaceRow_->setVisible(on || panel_);
+    if (replaceBox_ && replaceBox_->isChecked() != on) replaceBox_->setChecked(on);
+}
+
+bool FindBar::isReplaceShown() const {
+    return replaceRow_->isVisibleTo(const_cast<FindBar*>(this));
+}
+
+void FindBar::focusSearch() {
+    search_->setFocus();
+    search_->selectAll();
+}
+
+void FindBar::showCount(int count) {
+    if (count < 0) count_->clear();
+    else if (count == 0) count_->setText(QStringLiteral("見つかりません"));
+    else if (count >= TextFinder::kCountCap)
+        count_->setText(QStringLiteral("%1 件以上").arg(TextFinder::kCountCap));
+    else count_->setText(QStringLiteral("%1 件").arg(count));
+}
+
+void FindBar::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        finder_->hideInterface();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool FindBar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        finder_->hideInterface();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace appkit

@@ -1,0 +1,121 @@
+#include "platform/appkit/NSUndoManager.h"
+
+#include "platform/appkit/NSWindow.h"
+#include "platform/appkit/TextViewWidget.h"
+#include "platform/runtime/RuntimeInternal.h"
+#include "platform/runtime/Window.h"
+
+#include <QTextDocument>
+
+namespace appkit {
+
+namespace {
+
+// Keeps a scope widget's manager for as long as the widget lives.
+class ManagerHolder : public QObject {
+public:
+    ManagerHolder(QWidget* scope, NSUndoManager* manager) : QObject(scope), manager(manager) {
+        setObjectName(QStringLiteral("velmarin-undo-manager"));
+    }
+    ~ManagerHolder() override { manager->release(); }
+    NSUndoManager* manager;
+};
+
+NSUndoManager* managerOfScope(QWidget* scope) {
+    if (!scope) return nullptr;
+    for (QObject* child : scope->children())
+        if (auto* holder = dynamic_cast<ManagerHolder*>(child)) return holder->manager;
+    auto* holder = new ManagerHolder(scope, NSUndoManager::create(scope));
+    return holder->manager;
+}
+
+} // namespace
+
+objc::Class* NSUndoManager::classObject() {
+    static objc::Class* cls = [] {
+        registerUndoManagerClass();
+        return objc::lookUpClass("NSUndoManager");
+    }();
+    return cls;
+}
+
+NSUndoManager* NSUndoManager::create(QWidget* scope) {
+    auto* manager = objc::createInstance<NSUndoManager>(classObject());
+    manager->scope_ = scope;
+    return manager;
+}
+
+TextViewWidget* NSUndoManager::target() const {
+    QWidget* scope = scope_.data();
+    if (!scope) return nullptr;
+    if (auto* view = qobject_cast<TextViewWidget*>(scope)) return view;
+    TextViewWidget* best = nullptr;
+    for (TextViewWidget* view : scope->findChildren<TextViewWidget*>()) {
+        // A text view that lies in a window of its own (a sheet) is that window's business.
+        if (view->window() != scope->window()) continue;
+        if (!best || view->focusSerial() > best->focusSerial()) best = view;
+    }
+    return best;
+}
+
+bool NSUndoManager::canUndo() const {
+    TextViewWidget* view = target();
+    return view && view->isUndoRedoEnabled() && view->document()->isUndoAvailable();
+}
+
+bool NSUndoManager::canRedo() const {
+    TextViewWidget* view = target();
+    return view && view->isUndoRedoEnabled() && view->document()->isRedoAvailable();
+}
+
+void NSUndoManager::undo() {
+    if (TextViewWidget* view = target(); view && canUndo()) view->undo();
+}
+
+void NSUndoManager::redo() {
+    if (TextViewWidget* view = target(); view && canRedo()) view->redo();
+}
+
+void NSUndoManager::removeAllActions() {
+    QWidget* scope = scope_.data();
+    if (!scope) return;
+    if (auto* view = qobject_cast<TextViewWidget*>(scope)) {
+        view->document()->clearUndoRedoStacks();
+        return;
+    }
+    for (TextViewWidget* view : scope->findChildren<TextViewWidget*>())
+        view->document()->clearUndoRedoStacks();
+}
+
+NSUndoManager* undoManagerForWindow(rt::Window* window) {
+    if (!window) return nullptr;
+    auto* widget = static_cast<QWidget*>(window->platformWidget());
+    return managerOfScope(widget ? widget->window() : nullptr);
+}
+
+NSUndoManager* undoManagerForTextView(TextViewWidget* view) {
+    if (!view) return nullptr;
+    if (rt::Window* window = rt::platform::windowOfWidget(view))
+        return undoManagerForWindow(window);
+    return managerOfScope(view);
+}
+
+void registerUndoManagerClass() {
+    objc::ClassBuilder<NSUndoManager>("NSUndoManager", "NSObject")
+        .method("canUndo", &NSUndoManager::canUndo)
+        .method("canRedo", &NSUndoManager::canRedo)
+        .method("undo", &NSUndoManager::undo)
+        .method("redo", &NSUndoManager::redo)
+        .method("removeAllActions", &NSUndoManager::removeAllActions);
+    // The window answers its undo manager. The window class is another file's; the selector is
+    // added here only while that class does not answer it itself.
+    if (objc::Class* window = objc::lookUpClass("NSWindow")) {
+        const objc::Sel selector = objc::NSSelectorFromString("undoManager");
+        if (!window->instanceMethod(selector))
+            objc::ClassBuilder<NSWindow>("NSWindow", "NSResponder")
+                .method("undoManager",
+                        [](NSWindow& w) -> objc::Id { return undoManagerForWindow(w.window()); });
+    }
+}
+
+} // namespace appkit

@@ -1,0 +1,858 @@
+#include "platform/appkit/TextViewWidget.h"
+
+#include "platform/appkit/SpellChecker.h"
+#include "platform/appkit/TextSubstitutions.h"
+#include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfWriter.h"
+#include "platform/runtime/ControlSupport.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QAtomicInteger>
+#include <QBuffer>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextImageFormat>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <climits>
+#include <cmath>
+#include <memory>
+
+namespace appkit {
+
+namespace {
+
+const QString kRtfMime = QStringLiteral("text/rtf");
+const QString kRtfMimeAlt = QStringLiteral("application/rtf");
+
+std::uint64_t nextFocusSerial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+
+QAtomicInteger<quint64> pastedImageSerial;
+
+bool isModifierKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_unknown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A drag or paste that carries nothing but local files is a file to open, not text to insert:
+// the editor declines it, so the drop travels on to the window.
+bool onlyLocalFiles(const QMimeData* source) {
+    if (!source->hasUrls()) return false;
+    const QList<QUrl> urls = source->urls();
+    if (urls.isEmpty()) return false;
+    for (const QUrl& url : urls)
+        if (!url.isLocalFile()) return false;
+    return !source->hasFormat(kRtfMime) && !source->hasFormat(kRtfMimeAlt) && !source->hasHtml();
+}
+
+QByteArray rtfOf(const QMimeData* source) {
+    if (source->hasFormat(kRtfMime)) return source->data(kRtfMime);
+    if (source->hasFormat(kRtfMimeAlt)) return source->data(kRtfMimeAlt);
+    return {};
+}
+
+// Copies the picture resources that the images of one document name into another, so that the
+// images of a fragment inserted there still find their pictures. Table cells are blocks of the
+// same document, so the walk reaches their images too.
+void carryImageResources(const QTextDocument& from, QTextDocument* to) {
+    for (QTextBlock block = from.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (!f.isImageFormat()) continue;
+            const QUrl name(f.toImageFormat().name());
+            const QVariant picture = from.resource(QTextDocument::ImageResource, name);
+            if (picture.isValid()) to->addResource(QTextDocument::ImageResource, name, picture);
+        }
+    }
+}
+
+bool insertRtf(QTextCursor& cursor, const QByteArray& rtf) {
+    QTextDocument scratch;
+    scratch.setUndoRedoEnabled(false);
+    if (!richtext::readRtf(rtf, &scratch)) return false;
+    if (scratch.isEmpty()) return false;
+    carryImageResources(scratch, cursor.document());
+    cursor.insertFragment(QTextDocumentFragment(&scratch));
+    return true;
+}
+
+bool insertImage(QTextCursor& cursor, const QImage& image) {
+    if (image.isNull()) return false;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return false;
+    const QUrl name(
+        QStringLiteral("velmarin-pasted:%1").arg(pastedImageSerial.fetchAndAddRelaxed(1)));
+    cursor.document()->addResource(QTextDocument::ImageResource, name, png);
+    QTextImageFormat f;
+    f.merge(cursor.charFormat());
+    f.setName(name.toString());
+    // Shown at its size in points as the text view shows pictures (one pixel, one point).
+    f.setWidth(image.width());
+    f.setHeight(image.height());
+    cursor.insertImage(f);
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+QMimeData* mimeDataForRange(const QTextDocument* document, int from, int to) {
+    auto* data = new QMimeData;
+    if (!document) return data;
+    const int end = document->characterCount() - 1;
+    from = std::clamp(from, 0, end);
+    to = std::clamp(to < 0 ? end : to, from, end);
+    QTextCursor range(const_cast<QTextDocument*>(document));
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    const QTextDocumentFragment fragment(range);
+    richtext::RtfWriteOptions options;
+    options.from = from;
+    options.to = to;
+    data->setData(kRtfMime, richtext::writeRtf(document, options));
+    data->setHtml(fragment.toHtml());
+    data->setText(fragment.toPlainText());
+    return data;
+}
+
+bool insertMimeData(QTextCursor& cursor, const QMimeData* source, bool rich, bool graphics) {
+    if (!source || cursor.isNull()) return false;
+    bool done = false;
+    cursor.beginEditBlock();
+    if (rich) {
+        const QByteArray rtf = rtfOf(source);
+        if (!rtf.isEmpty()) done = insertRtf(cursor, rtf);
+        if (!done && source->hasHtml()) {
+            const QTextDocumentFragment fragment =
+                QTextDocumentFragment::fromHtml(source->html(), cursor.document());
+            if (!fragment.isEmpty()) {
+                cursor.insertFragment(fragment);
+                done = true;
+            }
+        }
+    }
+    if (!done && graphics && source->hasImage())
+        done = insertImage(cursor, qvariant_cast<QImage>(source->imageData()));
+    if (!done && source->hasText() && !onlyLocalFiles(source)) {
+        const QString text = source->text();
+        if (!text.isEmpty()) {
+            cursor.insertText(text);
+            done = true;
+        }
+    }
+    cursor.endEditBlock();
+    return done;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TextViewWidget::TextViewWidget(QWidget* parent) : QTextEdit(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setAcceptRichText(true);
+    setTabChangesFocus(false);
+    viewport()->setMouseTracking(true);
+    background_ = palette().color(QPalette::Active, QPalette::Base);
+    blink_ = new QTimer(this);
+    blink_->setInterval(std::max(250, QApplication::cursorFlashTime() / 2));
+    connect(blink_, &QTimer::timeout, this, [this] {
+        caretOn_ = !caretOn_;
+        if (scaled()) viewport()->update(viewportRect(QTextEdit::cursorRect().translated(
+                                             horizontalScrollBar()->value(),
+                                             verticalScrollBar()->value()))
+                                             .toAlignedRect()
+                                             .adjusted(-2, -2, 2, 2));
+    });
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (!killing_) lastKillEnd_ = -1;
+        if (!scaled()) return;
+        caretOn_ = true;
+        viewport()->update();
+        QMetaObject::invokeMethod(this, &TextViewWidget::ensureScaledCursorVisible,
+                                  Qt::QueuedConnection);
+    });
+    connect(this, &QTextEdit::selectionChanged, this, [this] {
+        if (scaled()) viewport()->update();
+    });
+    watchLayout();
+}
+
+void TextViewWidget::watchLayout() {
+    // The layout is done in steps: what becomes visible grows with it.
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &TextViewWidget::visibleAreaChanged, Qt::UniqueConnection);
+}
+
+TextViewWidget::~TextViewWidget() = default;
+
+void TextViewWidget::applyPalette() {
+    QPalette p = palette();
+    const QColor base = drawsBackground_ ? background_ : QColor(Qt::transparent);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Base, base);
+    if (hideInactiveSelection_) {
+        p.setColor(QPalette::Inactive, QPalette::Highlight, Qt::transparent);
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   p.color(QPalette::Inactive, QPalette::Text));
+    } else {
+        p.setColor(QPalette::Inactive, QPalette::Highlight,
+                   p.color(QPalette::Active, QPalette::Highlight));
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   p.color(QPalette::Active, QPalette::HighlightedText));
+    }
+    setPalette(p);
+    viewport()->setAutoFillBackground(drawsBackground_);
+    viewport()->update();
+}
+
+void TextViewWidget::setHidesSelectionWhenInactive(bool on) {
+    hideInactiveSelection_ = on;
+    applyPalette();
+}
+
+void TextViewWidget::setBackgroundColor(const QColor& color) {
+    background_ = color;
+    applyPalette();
+}
+
+void TextViewWidget::setDrawsBackground(bool on) {
+    drawsBackground_ = on;
+    applyPalette();
+}
+
+void TextViewWidget::replaceDocument(QTextDocument* fresh) {
+    if (!fresh || fresh == document()) return;
+    QTextDocument* old = document();
+    fresh->setParent(this);
+    fresh->setUndoRedoEnabled(old->isUndoRedoEnabled());
+    fresh->clearUndoRedoStacks();
+    fresh->setDocumentMargin(old->documentMargin());
+    fresh->setModified(false);
+    // The editor deletes the document it made itself; one given to it earlier is ours to delete.
+    const bool ours = old->parent() == this;
+    // setDocument hands the text to the layout, which lays it out in steps from the event loop
+    // while it is not paged; nothing here asks for the laid-out size, so nothing waits for it.
+    setDocument(fresh);
+    watchLayout();
+    if (ours) old->deleteLater();
+    QTextCursor start(fresh);
+    setTextCursor(start);
+    adjustScaledScrollBars();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    emit visibleAreaChanged();
+}
+
+QMimeData* TextViewWidget::createMimeDataFromSelection() const {
+    const QTextCursor c = textCursor();
+    if (!c.hasSelection()) return QTextEdit::createMimeDataFromSelection();
+    if (!acceptRichText()) {
+        auto* plain = new QMimeData;
+        plain->setText(QTextDocumentFragment(c).toPlainText());
+        return plain;
+    }
+    return mimeDataForRange(document(), c.selectionStart(), c.selectionEnd());
+}
+
+bool TextViewWidget::canInsertFromMimeData(const QMimeData* source) const {
+    if (!source || isReadOnly() || onlyLocalFiles(source)) return false;
+    if (acceptRichText() && (!rtfOf(source).isEmpty() || source->hasHtml())) return true;
+    if (importsGraphics_ && source->hasImage()) return true;
+    return source->hasText() && !source->text().isEmpty();
+}
+
+void TextViewWidget::insertFromMimeData(const QMimeData* source) {
+    if (isReadOnly()) return;
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    const int from = c.selectionStart();
+    const bool done = insertMimeData(c, source, acceptRichText(), importsGraphics_);
+    if (done && TextSubstitutions::isOn(this, TextSubstitutions::SmartInsertDelete))
+        fixBlanksAroundInsertion(c, from, c.position());
+    c.endEditBlock();
+    if (done) {
+        setTextCursor(c);
+        ensureCursorVisible();
+    }
+}
+
+void TextViewWidget::keyPressEvent(QKeyEvent* event) {
+    if (onKeyDown && !isModifierKey(event->key()) && onKeyDown(rt::platform::keyText(*event))) {
+        event->accept();
+        return;
+    }
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() &
+        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool control = mods == Qt::ControlModifier || mods == Qt::MetaModifier;
+    if (control && event->key() == Qt::Key_K) {
+        killToEndOfParagraph();
+        event->accept();
+        return;
+    }
+    if (control && event->key() == Qt::Key_Y) {
+        yank();
+        event->accept();
+        return;
+    }
+    if (!isReadOnly() && textCursor().hasSelection() &&
+        TextSubstitutions::isOn(this, TextSubstitutions::SmartInsertDelete)) {
+        if (mods == Qt::NoModifier &&
+            (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)) {
+            deleteSelectionSmartly();
+            event->accept();
+            return;
+        }
+        if (event->matches(QKeySequence::Cut)) {
+            smartCut();
+            event->accept();
+            return;
+        }
+    }
+    // Whether the key changed the text (the revision number moves only while undo is on).
+    bool changed = false;
+    const QMetaObject::Connection watch = connect(
+        document(), &QTextDocument::contentsChanged, this, [&changed] { changed = true; });
+    QTextEdit::keyPressEvent(event);
+    disconnect(watch);
+    const QString text = event->text();
+    if (!text.isEmpty() && changed &&
+        (text.at(0) >= QLatin1Char(' ') || text == QLatin1String("\r") ||
+         text == QLatin1String("\t")) &&
+        text.at(0) != QChar(0x7f))
+        emit textTyped(text);
+}
+
+bool TextViewWidget::event(QEvent* event) {
+    // Kill and yank belong to the editor while it has the focus, before any menu shortcut.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods =
+            key->modifiers() &
+            (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if ((mods == Qt::ControlModifier || mods == Qt::MetaModifier) &&
+            (key->key() == Qt::Key_K || key->key() == Qt::Key_Y)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTextEdit::event(event);
+}
+
+namespace {
+
+// The same mouse event at another position.
+std::unique_ptr<QMouseEvent> movedMouseEvent(const QMouseEvent& event, const QPointF& position) {
+    auto moved = std::make_unique<QMouseEvent>(event.type(), position, event.globalPosition(),
+                                               event.button(), event.buttons(), event.modifiers(),
+                                               event.pointingDevice());
+    moved->setTimestamp(event.timestamp());
+    return moved;
+}
+
+} // namespace
+
+void TextViewWidget::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = viewport()->mapTo(this, event->position().toPoint());
+    mouseTaken_ = onMouseDown && onMouseDown(at.x(), at.y());
+    lastKillEnd_ = -1;
+    if (mouseTaken_) {
+        event->accept();
+        return;
+    }
+    if (!scaled()) return QTextEdit::mousePressEvent(event);
+    const auto moved = movedMouseEvent(*event, unscaledEventPoint(event->position()));
+    QTextEdit::mousePressEvent(moved.get());
+    event->setAccepted(moved->isAccepted());
+}
+
+void TextViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint at = viewport()->mapTo(this, event->position().toPoint());
+    mouseTaken_ = onMouseDown && onMouseDown(at.x(), at.y());
+    if (mouseTaken_) {
+        event->accept();
+        return;
+    }
+    if (!scaled()) return QTextEdit::mouseDoubleClickEvent(event);
+    const auto moved = movedMouseEvent(*event, unscaledEventPoint(event->position()));
+    QTextEdit::mouseDoubleClickEvent(moved.get());
+    event->setAccepted(moved->isAccepted());
+}
+
+void TextViewWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() == Qt::NoButton && onMouseMove) {
+        const QPoint at = viewport()->mapTo(this, event->position().toPoint());
+        onMouseMove(at.x(), at.y());
+    }
+    if (mouseTaken_) {
+        event->accept();
+        return;
+    }
+    if (!scaled()) return QTextEdit::mouseMoveEvent(event);
+    const auto moved = movedMouseEvent(*event, unscaledEventPoint(event->position()));
+    QTextEdit::mouseMoveEvent(moved.get());
+    event->setAccepted(moved->isAccepted());
+}
+
+void TextViewWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (mouseTaken_) {
+        mouseTaken_ = false;
+        const QPoint at = viewport()->mapTo(this, event->position().toPoint());
+        if (onMouseUp) onMouseUp(at.x(), at.y());
+        event->accept();
+        return;
+    }
+    if (!scaled()) return QTextEdit::mouseReleaseEvent(event);
+    const auto moved = movedMouseEvent(*event, unscaledEventPoint(event->position()));
+    QTextEdit::mouseReleaseEvent(moved.get());
+    event->setAccepted(moved->isAccepted());
+}
+
+void TextViewWidget::contextMenuEvent(QContextMenuEvent* event) {
+    const QPoint at = viewport()->mapTo(this, event->pos());
+    if (onContextMenu &&
+        onContextMenu(at.x(), at.y(), event->globalPos().x(), event->globalPos().y())) {
+        event->accept();
+        return;
+    }
+    showStandardContextMenu(event->pos(), event->globalPos());
+    event->accept();
+}
+
+void TextViewWidget::showStandardContextMenu(const QPoint& viewportPoint,
+                                             const QPoint& globalPoint) {
+    const QPointF docPoint = documentPoint(viewportPoint);
+    QMenu* menu = createStandardContextMenu(docPoint.toPoint());
+    if (!menu) return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (SpellChecker* checker = SpellChecker::find(this); checker && checker->isEnabled()) {
+        const int position = document()->documentLayout()->hitTest(docPoint, Qt::ExactHit);
+        if (position >= 0) checker->addSuggestions(menu, position);
+    }
+    menu->popup(globalPoint);
+}
+
+void TextViewWidget::dragEnterEvent(QDragEnterEvent* event) {
+    QTextEdit::dragEnterEvent(event);
+}
+
+void TextViewWidget::dragMoveEvent(QDragMoveEvent* event) {
+    if (!scaled()) return QTextEdit::dragMoveEvent(event);
+    QDragMoveEvent moved(unscaledEventPoint(event->position()).toPoint(),
+                         event->possibleActions(), event->mimeData(), event->buttons(),
+                         event->modifiers());
+    QTextEdit::dragMoveEvent(&moved);
+    event->setDropAction(moved.dropAction());
+    event->setAccepted(moved.isAccepted());
+}
+
+void TextViewWidget::dropEvent(QDropEvent* event) {
+    if (!scaled()) {
+        QTextEdit::dropEvent(event);
+    } else {
+        QDropEvent moved(unscaledEventPoint(event->position()), event->possibleActions(),
+                         event->mimeData(), event->buttons(), event->modifiers());
+        QTextEdit::dropEvent(&moved);
+        event->setDropAction(moved.dropAction());
+        event->setAccepted(moved.isAccepted());
+    }
+    if (!event->isAccepted() || !onDrop || !event->mimeData()) return;
+    const QPoint at = viewport()->mapTo(this, event->position().toPoint());
+    onDrop(*event->mimeData(), at.x(), at.y(), event->dropAction());
+}
+
+void TextViewWidget::focusInEvent(QFocusEvent* event) {
+    focusSerial_ = nextFocusSerial();
+    QTextEdit::focusInEvent(event);
+    if (scaled()) {
+        caretOn_ = true;
+        blink_->start();
+        viewport()->update();
+    }
+}
+
+void TextViewWidget::focusOutEvent(QFocusEvent* event) {
+    QTextEdit::focusOutEvent(event);
+    blink_->stop();
+    if (scaled()) viewport()->update();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Magnification. The layout keeps the viewport's width whatever the factor, so its line breaks
+// are those of 1.0. Painting scales the layout by the factor; the scroll bars count scaled
+// pixels; every position that comes from the screen is divided back into the layout.
+
+QPointF TextViewWidget::documentPoint(const QPointF& p) const {
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return (p + scroll) / magnification_;
+}
+
+QRectF TextViewWidget::viewportRect(const QRectF& r) const {
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return QRectF(r.topLeft() * magnification_ - scroll, r.size() * magnification_);
+}
+
+QPointF TextViewWidget::unscaledEventPoint(const QPointF& p) const {
+    // The editor adds the scroll offset to event positions itself.
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return documentPoint(p) - scroll;
+}
+
+QTextCursor TextViewWidget::cursorAtViewportPoint(const QPoint& p) const {
+    const int position = document()->documentLayout()->hitTest(documentPoint(p), Qt::FuzzyHit);
+    QTextCursor c(document());
+    c.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
+    return c;
+}
+
+std::pair<int, int> TextViewWidget::visiblePositionRange() const {
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    const QPointF top = documentPoint(QPointF(0, 0));
+    const QPointF bottom = documentPoint(QPointF(viewport()->width(), viewport()->height()));
+    const int end = document()->characterCount() - 1;
+    int first = layout->hitTest(QPointF(0, top.y()), Qt::FuzzyHit);
+    int last = layout->hitTest(QPointF(bottom.x(), bottom.y()), Qt::FuzzyHit);
+    first = std::clamp(first, 0, end);
+    last = std::clamp(last < 0 ? end : last, first, end);
+    return {first, last};
+}
+
+QObject* TextViewWidget::textControl() const {
+    for (QObject* child : children())
+        if (child->inherits("QWidgetTextControl")) return child;
+    return nullptr;
+}
+
+void TextViewWidget::setScaledWiring(bool on) {
+    QObject* control = textControl();
+    if (!control) return;
+    // The editor's own handling of these three reports assumes an unscaled view; while scaled the
+    // mapped handlers of this class take their place.
+    if (on) {
+        disconnect(control, SIGNAL(updateRequest(QRectF)), this, SLOT(_q_repaintContents(QRectF)));
+        disconnect(control, SIGNAL(visibilityRequest(QRectF)), this,
+                   SLOT(_q_ensureVisible(QRectF)));
+        disconnect(control, SIGNAL(documentSizeChanged(QSizeF)), this,
+                   SLOT(_q_adjustScrollbars()));
+        connect(control, SIGNAL(updateRequest(QRectF)), this, SLOT(scaledUpdateRequest(QRectF)),
+                Qt::UniqueConnection);
+        connect(control, SIGNAL(visibilityRequest(QRectF)), this,
+                SLOT(scaledVisibilityRequest(QRectF)), Qt::UniqueConnection);
+        connect(control, SIGNAL(documentSizeChanged(QSizeF)), this, SLOT(scaledSizeChanged()),
+                Qt::UniqueConnection);
+    } else {
+        disconnect(control, SIGNAL(updateRequest(QRectF)), this, SLOT(scaledUpdateRequest(QRectF)));
+        disconnect(control, SIGNAL(visibilityRequest(QRectF)), this,
+                   SLOT(scaledVisibilityRequest(QRectF)));
+        disconnect(control, SIGNAL(documentSizeChanged(QSizeF)), this, SLOT(scaledSizeChanged()));
+        connect(control, SIGNAL(updateRequest(QRectF)), this, SLOT(_q_repaintContents(QRectF)),
+                Qt::UniqueConnection);
+        connect(control, SIGNAL(visibilityRequest(QRectF)), this, SLOT(_q_ensureVisible(QRectF)),
+                Qt::UniqueConnection);
+        connect(control, SIGNAL(documentSizeChanged(QSizeF)), this, SLOT(_q_adjustScrollbars()),
+                Qt::UniqueConnection);
+    }
+}
+
+void TextViewWidget::setMagnification(double factor) {
+    if (!std::isfinite(factor) || factor <= 0 || factor == magnification_) return;
+    const QPointF topLeft = documentPoint(QPointF(0, 0));
+    const bool wasScaled = scaled();
+    magnification_ = factor;
+    if (scaled() != wasScaled) setScaledWiring(scaled());
+    if (scaled()) {
+        adjustScaledScrollBars();
+        if (hasFocus()) blink_->start();
+    } else {
+        blink_->stop();
+        // The editor's own scroll bar ranges again.
+        QMetaObject::invokeMethod(this, "_q_adjustScrollbars", Qt::DirectConnection);
+    }
+    horizontalScrollBar()->setValue(static_cast<int>(std::lround(topLeft.x() * factor)));
+    verticalScrollBar()->setValue(static_cast<int>(std::lround(topLeft.y() * factor)));
+    viewport()->update();
+    emit magnificationChanged(factor);
+    emit visibleAreaChanged();
+}
+
+void TextViewWidget::adjustScaledScrollBars() {
+    if (!scaled()) return;
+    const QSizeF size = document()->documentLayout()->documentSize();
+    const QSize port = viewport()->size();
+    auto range = [](double content, int page) {
+        return static_cast<int>(std::clamp(std::ceil(content) - page, 0.0, INT_MAX / 2.0));
+    };
+    QScrollBar* v = verticalScrollBar();
+    v->setRange(0, range(size.height() * magnification_, port.height()));
+    v->setPageStep(port.height());
+    v->setSingleStep(std::max(1, static_cast<int>(fontMetrics().height() * magnification_)));
+    QScrollBar* h = horizontalScrollBar();
+    h->setRange(0, range(size.width() * magnification_, port.width()));
+    h->setPageStep(port.width());
+    h->setSingleStep(std::max(1, static_cast<int>(20 * magnification_)));
+}
+
+void TextViewWidget::scaledUpdateRequest(const QRectF& rect) {
+    if (rect.isEmpty()) viewport()->update();
+    else viewport()->update(viewportRect(rect).toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
+void TextViewWidget::scaledVisibilityRequest(const QRectF& rect) {
+    if (rect.isEmpty()) return;
+    const QRectF r = viewportRect(rect);
+    QScrollBar* v = verticalScrollBar();
+    QScrollBar* h = horizontalScrollBar();
+    const int height = viewport()->height();
+    const int width = viewport()->width();
+    if (r.top() < 0) v->setValue(v->value() + static_cast<int>(std::floor(r.top())));
+    else if (r.bottom() > height)
+        v->setValue(v->value() + static_cast<int>(std::ceil(r.bottom() - height)));
+    if (r.left() < 0) h->setValue(h->value() + static_cast<int>(std::floor(r.left())));
+    else if (r.right() > width)
+        h->setValue(h->value() + static_cast<int>(std::ceil(r.right() - width)));
+}
+
+void TextViewWidget::scaledSizeChanged() {
+    adjustScaledScrollBars();
+}
+
+void TextViewWidget::ensureScaledCursorVisible() {
+    if (!scaled()) return;
+    const QRectF caret = QRectF(QTextEdit::cursorRect())
+                             .translated(horizontalScrollBar()->value(),
+                                         verticalScrollBar()->value());
+    scaledVisibilityRequest(caret);
+}
+
+void TextViewWidget::paintEvent(QPaintEvent* event) {
+    if (!scaled()) return QTextEdit::paintEvent(event);
+    QPainter p(viewport());
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    p.translate(-scroll);
+    p.scale(magnification_, magnification_);
+    const QRectF clip = QRectF(QRectF(event->rect()).translated(scroll).topLeft() / magnification_,
+                               QSizeF(event->rect().size()) / magnification_);
+    p.setClipRect(clip.adjusted(-1, -1, 1, 1));
+
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.clip = clip;
+    ctx.palette = palette();
+    const QTextCursor cursor = textCursor();
+    if (hasFocus() && caretOn_ &&
+        (!isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard)))
+        ctx.cursorPosition = cursor.position();
+    for (const QTextEdit::ExtraSelection& extra : extraSelections())
+        ctx.selections.append({extra.cursor, extra.format});
+    if (cursor.hasSelection()) {
+        const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+        QAbstractTextDocumentLayout::Selection selection;
+        selection.cursor = cursor;
+        selection.format.setBackground(palette().brush(group, QPalette::Highlight));
+        selection.format.setForeground(palette().brush(group, QPalette::HighlightedText));
+        ctx.selections.append(selection);
+    }
+    document()->documentLayout()->draw(&p, ctx);
+}
+
+void TextViewWidget::resizeEvent(QResizeEvent* event) {
+    if (!scaled()) {
+        QTextEdit::resizeEvent(event);
+    } else {
+        // The editor's own resize handling sets the scroll ranges of an unscaled view, which
+        // would show and hide the scroll bars against the scaled ranges without end. The one
+        // thing it does that matters here is the layout width, kept as at 1.0.
+        QAbstractScrollArea::resizeEvent(event);
+        if (lineWrapMode() == QTextEdit::WidgetWidth)
+            document()->setTextWidth(viewport()->width());
+        adjustScaledScrollBars();
+    }
+    emit visibleAreaChanged();
+}
+
+void TextViewWidget::showEvent(QShowEvent* event) {
+    QTextEdit::showEvent(event);
+    adjustScaledScrollBars();
+    emit visibleAreaChanged();
+}
+
+void TextViewWidget::scrollContentsBy(int dx, int dy) {
+    QTextEdit::scrollContentsBy(dx, dy);
+    emit visibleAreaChanged();
+}
+
+QVariant TextViewWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+    QVariant value = QTextEdit::inputMethodQuery(query);
+    if (!scaled() || (query != Qt::ImCursorRectangle && query != Qt::ImAnchorRectangle))
+        return value;
+    // The editor answers in unscaled layout coordinates less the scroll offset.
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRectF r = value.toRectF().translated(scroll);
+    return viewportRect(r).toRect();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Extra selection layers
+
+void TextViewWidget::setExtraSelectionLayer(int layer,
+                                            const QList<QTextEdit::ExtraSelection>& selections) {
+    if (selections.isEmpty()) extraLayers_.erase(layer);
+    else extraLayers_[layer] = selections;
+    QList<QTextEdit::ExtraSelection> all;
+    for (const auto& [rank, list] : extraLayers_)
+        all += list;
+    setExtraSelections(all);
+    if (scaled()) viewport()->update();
+}
+
+QList<QTextEdit::ExtraSelection> TextViewWidget::extraSelectionLayer(int layer) const {
+    const auto it = extraLayers_.find(layer);
+    return it == extraLayers_.end() ? QList<QTextEdit::ExtraSelection>() : it->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Kill and yank
+
+namespace {
+
+QTextDocumentFragment& sharedKillBuffer() {
+    static QTextDocumentFragment buffer;
+    return buffer;
+}
+
+} // namespace
+
+QTextDocumentFragment TextViewWidget::killBuffer() {
+    return sharedKillBuffer();
+}
+
+void TextViewWidget::setKillBuffer(const QTextDocumentFragment& fragment) {
+    sharedKillBuffer() = fragment;
+}
+
+void TextViewWidget::killToEndOfParagraph() {
+    if (isReadOnly()) return;
+    QTextCursor c = textCursor();
+    const bool append = !c.hasSelection() && lastKillEnd_ == c.position();
+    if (!c.hasSelection()) {
+        if (c.atBlockEnd()) c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        else c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    }
+    if (!c.hasSelection()) return;
+    const QTextDocumentFragment piece(c);
+    if (append && !sharedKillBuffer().isEmpty()) {
+        QTextDocument joined;
+        QTextCursor j(&joined);
+        j.insertFragment(sharedKillBuffer());
+        j.insertFragment(piece);
+        sharedKillBuffer() = QTextDocumentFragment(&joined);
+    } else {
+        sharedKillBuffer() = piece;
+    }
+    killing_ = true;
+    c.beginEditBlock();
+    c.removeSelectedText();
+    c.endEditBlock();
+    setTextCursor(c);
+    killing_ = false;
+    lastKillEnd_ = c.position();
+}
+
+void TextViewWidget::yank() {
+    if (isReadOnly() || sharedKillBuffer().isEmpty()) return;
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    c.insertFragment(sharedKillBuffer());
+    c.endEditBlock();
+    setTextCursor(c);
+    lastKillEnd_ = -1;
+}
+
+void TextViewWidget::deleteSelectionSmartly() {
+    if (isReadOnly()) return;
+    QTextCursor c = textCursor();
+    if (!c.hasSelection()) return;
+    c.beginEditBlock();
+    if (TextSubstitutions::isOn(this, TextSubstitutions::SmartInsertDelete))
+        expandForSmartDelete(c);
+    c.removeSelectedText();
+    c.endEditBlock();
+    setTextCursor(c);
+}
+
+void TextViewWidget::smartCut() {
+    if (isReadOnly() || !textCursor().hasSelection()) return;
+    copy();
+    deleteSelectionSmartly();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ScrollViewWidget::ScrollViewWidget(QWidget* parent)
+    : QFrame(parent), textView_(new TextViewWidget(this)), layout_(new QVBoxLayout(this)) {
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    layout_->addWidget(textView_, 1);
+    setFocusProxy(textView_);
+    setFrameShape(QFrame::NoFrame);
+}
+
+void ScrollViewWidget::insertStrip(QWidget* strip, StripRank rank) {
+    const char* key = "velmarinStripRank";
+    strip->setProperty(key, static_cast<int>(rank));
+    int index = 0;
+    for (; index < layout_->count(); ++index) {
+        QWidget* w = layout_->itemAt(index)->widget();
+        if (!w || w == textView_) break;
+        if (w->property(key).toInt() > static_cast<int>(rank)) break;
+    }
+    layout_->insertWidget(index, strip);
+}
+
+void ScrollViewWidget::setHasBorder(bool on) {
+    setFrameShape(on ? QFrame::StyledPanel : QFrame::NoFrame);
+    setFrameShadow(QFrame::Sunken);
+}
+
+void ScrollViewWidget::setDrawsBackground(bool on) {
+    drawsBackground_ = on;
+    setAutoFillBackground(on);
+    setAttribute(Qt::WA_TranslucentBackground, !on);
+    update();
+}
+
+} // namespace appkit

@@ -1,0 +1,206 @@
+#pragma once
+// The widgets of the rich text view: the editor itself (a QTextEdit whose document is the text
+// storage) and the frame of the scroll view around it. Typing, the platform input method
+// (preedit and commit), selection, undo and drag and drop of text are the editor's own; this
+// class adds the rich clipboard (RTF from our writer, HTML and plain text), pictures pasted or
+// dropped while graphics are imported, the events the runtime's text area raises, and the
+// replacement of the whole document without laying it out before it is shown.
+//
+// It also carries what the text tools need of the editor itself: a magnification that scales the
+// painting (text and images) while the layout keeps the line breaks of factor 1.0, with mouse,
+// drop and input-method positions mapped back into the unscaled layout; layers of extra
+// selections (spelling underlines, find highlights) that are merged into the editor's one list;
+// kill and yank; and the points where typing, pasting and deleting reach the substitutions.
+
+#include <QFrame>
+#include <QTextEdit>
+
+#include <QTextDocumentFragment>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+class QMimeData;
+class QTextDocument;
+class QTimer;
+class QVBoxLayout;
+
+namespace appkit {
+
+class TextViewWidget : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit TextViewWidget(QWidget* parent = nullptr);
+    ~TextViewWidget() override;
+
+    // Events for the runtime's control. Positions are in the editor widget's coordinates.
+    // onKeyDown answers true to swallow the key; onMouseDown true to take the press (the editor
+    // then does nothing with it, and the release goes to onMouseUp).
+    // The key text is rt::platform::keyText's (the control characters of the editing keys).
+    std::function<bool(const std::string& key)> onKeyDown;
+    std::function<bool(int x, int y)> onMouseDown;
+    std::function<void(int x, int y)> onMouseMove;
+    std::function<void(int x, int y)> onMouseUp;
+    // Answers true when it showed a menu of its own; otherwise the editor's standard one shows.
+    std::function<bool(int x, int y, int screenX, int screenY)> onContextMenu;
+    // After the editor took a drop (it inserts what it can itself).
+    std::function<void(const QMimeData& data, int x, int y, Qt::DropAction action)> onDrop;
+
+    // Styled text: off, pastes and drops take the plain text only.
+    bool isRichText() const { return acceptRichText(); }
+    void setRichText(bool on) { setAcceptRichText(on); }
+    // Pictures from the clipboard or a drop go into the text as images.
+    bool importsGraphics() const { return importsGraphics_; }
+    void setImportsGraphics(bool on) { importsGraphics_ = on; }
+    // While the editor lacks the keyboard focus its selection is not drawn.
+    void setHidesSelectionWhenInactive(bool on);
+    bool hidesSelectionWhenInactive() const { return hideInactiveSelection_; }
+
+    QColor backgroundColor() const { return background_; }
+    void setBackgroundColor(const QColor& color);
+    bool drawsBackground() const { return drawsBackground_; }
+    void setDrawsBackground(bool on);
+    bool allowsDocumentBackgroundColorChange() const { return allowsBackgroundChange_; }
+    void setAllowsDocumentBackgroundColorChange(bool on) { allowsBackgroundChange_ = on; }
+
+    // Puts a new document in place of the current one; the editor takes it over. The layout is
+    // done in steps on the event loop, so even a very long text shows at once. The undo history
+    // starts empty and the caret stands at the start.
+    void replaceDocument(QTextDocument* fresh);
+
+    // A counter taken when the editor last gained the keyboard focus (0: never); the window's undo
+    // manager follows the text view that had the focus last.
+    std::uint64_t focusSerial() const { return focusSerial_; }
+
+    // Magnification: 1.0 paints as laid out. Any other factor above 0 scales what is painted
+    // (text and images) while the layout keeps the width, so the line breaks stay as at 1.0.
+    // A factor that is not a finite number above 0 is ignored.
+    double magnification() const { return magnification_; }
+    void setMagnification(double factor);
+    // Viewport coordinates <-> coordinates of the unscaled layout.
+    QPointF documentPoint(const QPointF& viewportPoint) const;
+    QRectF viewportRect(const QRectF& documentRect) const;
+    // The cursor at the text position under a viewport point (magnification taken into account).
+    QTextCursor cursorAtViewportPoint(const QPoint& viewportPoint) const;
+    // The range [first, last] of positions whose text lies in the visible part of the viewport.
+    std::pair<int, int> visiblePositionRange() const;
+
+    // Extra selections come in layers (spelling, find, ...); the editor shows all of them, the
+    // lower layer numbers first.
+    void setExtraSelectionLayer(int layer, const QList<QTextEdit::ExtraSelection>& selections);
+    QList<QTextEdit::ExtraSelection> extraSelectionLayer(int layer) const;
+
+    // Kill and yank. Kill removes from the caret to the end of its paragraph (the paragraph break
+    // itself when the caret stands at the end) and keeps it in the kill buffer, which all text
+    // views share; kills in a row without a move in between add to the buffer. Yank inserts the
+    // buffer at the caret, in place of the selection. Each is one undo step.
+    void killToEndOfParagraph();
+    void yank();
+    static QTextDocumentFragment killBuffer();
+    static void setKillBuffer(const QTextDocumentFragment& fragment);
+
+    // Removes the selection as the delete key does; with smart delete on, one of the two blanks
+    // that removing whole words leaves side by side goes too. One undo step.
+    void deleteSelectionSmartly();
+    // Cut with smart delete.
+    void smartCut();
+
+signals:
+    void magnificationChanged(double factor);
+    // The visible part of the text moved (scrolling, resizing, magnification, a new document).
+    void visibleAreaChanged();
+    // A key press inserted this text at the caret (after the editor took it).
+    void textTyped(const QString& text);
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+private:
+    void applyPalette();
+    bool scaled() const { return magnification_ != 1.0; }
+    QPointF unscaledEventPoint(const QPointF& viewportPoint) const;
+    void adjustScaledScrollBars();
+    void ensureScaledCursorVisible();
+    void showStandardContextMenu(const QPoint& viewportPoint, const QPoint& globalPoint);
+    QObject* textControl() const;
+    void watchLayout();
+    void setScaledWiring(bool on);
+
+private slots:
+    // The editor's text control reports in layout coordinates; while scaled they are mapped here.
+    void scaledUpdateRequest(const QRectF& rect);
+    void scaledVisibilityRequest(const QRectF& rect);
+    void scaledSizeChanged();
+
+private:
+    double magnification_ = 1.0;
+    QTimer* blink_ = nullptr;
+    bool caretOn_ = true;
+    std::map<int, QList<QTextEdit::ExtraSelection>> extraLayers_;
+    int lastKillEnd_ = -1; // the caret position after the last kill, while no move followed
+    bool killing_ = false;
+
+    bool importsGraphics_ = false;
+    bool hideInactiveSelection_ = false;
+    bool drawsBackground_ = true;
+    bool allowsBackgroundChange_ = false;
+    bool mouseTaken_ = false; // the program took the last press: its release is the program's
+    QColor background_;
+    std::uint64_t focusSerial_ = 0;
+};
+
+// The scroll view's widget: the frame (border, background) that holds the editor.
+class ScrollViewWidget : public QFrame {
+    Q_OBJECT
+public:
+    explicit ScrollViewWidget(QWidget* parent = nullptr);
+    TextViewWidget* textView() const { return textView_; }
+
+    // The strips above the text, top to bottom in the order of their rank: the inspector bar,
+    // the ruler, the find bar. The frame takes the strip over.
+    enum StripRank { InspectorStrip = 0, RulerStrip = 1, FindStrip = 2 };
+    void insertStrip(QWidget* strip, StripRank rank);
+
+    void setHasBorder(bool on);
+    bool hasBorder() const { return frameShape() != QFrame::NoFrame; }
+    void setDrawsBackground(bool on);
+    bool drawsBackground() const { return drawsBackground_; }
+
+private:
+    TextViewWidget* textView_;
+    QVBoxLayout* layout_;
+    bool drawsBackground_ = true;
+};
+
+// The rich clipboard's forms of a range [from, to) of a document: text/rtf (the RTF writer,
+// pictures embedded), text/html and text/plain. The caller owns the result.
+QMimeData* mimeDataForRange(const QTextDocument* document, int from, int to);
+
+// Inserts what the data carries at the cursor, richest form first: RTF, HTML, then plain text;
+// with graphics on, a picture as an image. rich off takes the plain text only. Answers whether
+// anything was inserted.
+bool insertMimeData(QTextCursor& cursor, const QMimeData* source, bool rich, bool graphics);
+
+} // namespace appkit

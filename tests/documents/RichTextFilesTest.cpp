@@ -1,0 +1,152 @@
+// The five routines that carry a document between the text view and a file, with their failure
+// texts, and the rule that a file is only ever replaced by complete new data.
+
+#include "platform/textview/TextViewFixture.h"
+
+#include "app/GlobalModule.h"
+#include "documents/RichTextFiles.h"
+#include "platform/appkit/NSData.h"
+#include "platform/objc/Class.h"
+#include "platform/runtime/Dialogs.h"
+#include "platform/runtime/Streams.h"
+
+#include <QFileInfo>
+
+#include <memory>
+
+using textview_test::TextViewTest;
+
+namespace {
+
+// Replaces one method of the text view for the life of the object: a text view that misbehaves.
+class MethodOverride {
+public:
+    MethodOverride(const char* selector, objc::Imp imp)
+        : cls_(objc::lookUpClass("NSTextView")), sel_(objc::NSSelectorFromString(selector)),
+          saved_(cls_->instanceMethod(sel_)) {
+        cls_->addMethod(sel_, std::move(imp));
+    }
+    ~MethodOverride() { cls_->addMethod(sel_, *saved_); }
+
+private:
+    objc::Class* cls_;
+    objc::Sel sel_;
+    std::shared_ptr<const objc::Imp> saved_;
+};
+
+std::vector<std::string> messagesShown() {
+    std::vector<std::string> texts;
+    for (const auto& d : rt::DialogScript::shown())
+        if (d.kind == rt::ShownDialog::Kind::Message) texts.push_back(d.message);
+    return texts;
+}
+
+using Messages = std::vector<std::string>;
+
+} // namespace
+
+class RichTextFilesTest : public TextViewTest {};
+
+TEST_F(RichTextFilesTest, RtfFileHoldsTheWholeTextAndReplacesALongerFile) {
+    area->setText("行一😀\nlast😀");
+    const std::string path = root() + "/doc.rtf";
+    writeFile(path, std::string(100000, 'x'));
+    GlobalModule::SaveRTF(*area, rt::FolderItem(path));
+    const std::string written = readFile(path);
+    EXPECT_EQ(written, GlobalModule::RTFValue(*area));
+    EXPECT_EQ(written.rfind("\\rtf1", 10), 1u);
+    EXPECT_EQ(written.back(), '}');
+    EXPECT_EQ(written.find('x' + std::string(50, 'x')), std::string::npos);
+    EXPECT_TRUE(GlobalModule::tos != nullptr);
+    EXPECT_TRUE(messagesShown().empty());
+
+    auto other = makeArea(*window);
+    ASSERT_TRUE(GlobalModule::ReadRTFDFromFile(*other, path));
+    EXPECT_EQ(other->text(), "行一😀\nlast😀"); // up to the last character
+}
+
+TEST_F(RichTextFilesTest, WritersWithoutAFileItemSayFNilAndWriteNothing) {
+    area->setText("text");
+    GlobalModule::tos.reset();
+    GlobalModule::SaveRTF(*area, rt::FolderItem());
+    GlobalModule::SaveRTFD(*area, rt::FolderItem());
+    EXPECT_EQ(messagesShown(), (Messages{"f nil", "f nil"}));
+    EXPECT_EQ(GlobalModule::tos, nullptr);
+}
+
+TEST_F(RichTextFilesTest, NoRtfDataIsReportedAndTheOldFileStaysIntact) {
+    const std::string path = root() + "/kept.rtf";
+    writeFile(path, "{\\rtf1 old manuscript}");
+    area->setText("new text");
+    MethodOverride noData(
+        "RTFFromRange:",
+        [](objc::Id, objc::Sel, const std::vector<objc::Value>&) { return objc::Value(); });
+    EXPECT_EQ(GlobalModule::RTFValue(*area), "");
+    GlobalModule::SaveRTF(*area, rt::FolderItem(path));
+    EXPECT_EQ(messagesShown(), (Messages{"Sorry, but an error occured."}));
+    EXPECT_EQ(readFile(path), "{\\rtf1 old manuscript}");
+}
+
+TEST_F(RichTextFilesTest, RtfdPackageIsWrittenOrTheRefusalShownOnce) {
+    area->setText("package");
+    const std::string package = root() + "/Doc.RTFD";
+    GlobalModule::SaveRTFD(*area, rt::FolderItem(package));
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(package + "/TXT.rtf")).isFile());
+    EXPECT_TRUE(messagesShown().empty());
+
+    GlobalModule::SaveRTFD(*area, rt::FolderItem(root() + "/missing/Doc.RTFD"));
+    EXPECT_EQ(messagesShown(), (Messages{"Sorry, but an error occured."}));
+
+    auto other = makeArea(*window);
+    EXPECT_TRUE(GlobalModule::ReadRTFDFromFile(*other, package));
+    EXPECT_EQ(other->text(), "package");
+}
+
+TEST_F(RichTextFilesTest, PdfExportWritesThePdfOverALongerFile) {
+    area->setText("PDF にする文章");
+    const std::string path = root() + "/out.pdf";
+    writeFile(path, std::string(2 << 20, 'x'));
+    EXPECT_EQ(GlobalModule::ExportTextAreaAsPDF(*area, rt::FolderItem(path)), "");
+    const std::string pdf = readFile(path);
+    EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+    EXPECT_EQ(pdf.find(std::string(64, 'x')), std::string::npos);
+    EXPECT_TRUE(messagesShown().empty());
+}
+
+TEST_F(RichTextFilesTest, PdfExportFailuresAnswerTheirTextsAndLeaveTheFileAlone) {
+    const std::string path = root() + "/old.pdf";
+    writeFile(path, "%PDF old");
+    area->setText("text");
+    {
+        MethodOverride nil(
+            "dataWithPDFInsideRect:",
+            [](objc::Id, objc::Sel, const std::vector<objc::Value>&) { return objc::Value(); });
+        EXPECT_EQ(GlobalModule::ExportTextAreaAsPDF(*area, rt::FolderItem(path)),
+                  "Failed to get the PDFData");
+    }
+    {
+        MethodOverride empty("dataWithPDFInsideRect:",
+                             [](objc::Id, objc::Sel, const std::vector<objc::Value>&) {
+                                 return objc::Value(appkit::NSData::create({})->autorelease());
+                             });
+        EXPECT_EQ(GlobalModule::ExportTextAreaAsPDF(*area, rt::FolderItem(path)),
+                  "Failed to allocate enough memory to prepare writing to disk");
+    }
+    EXPECT_EQ(readFile(path), "%PDF old");
+
+    // A file that cannot be created answers the stream's message; nothing is thrown.
+    std::string message;
+    EXPECT_NO_THROW(message = GlobalModule::ExportTextAreaAsPDF(
+                        *area, rt::FolderItem(root() + "/missing/out.pdf")));
+    EXPECT_FALSE(message.empty());
+    EXPECT_TRUE(messagesShown().empty());
+}
+
+TEST_F(RichTextFilesTest, ReadingAnUnreadableFileAnswersFalseQuietly) {
+    area->setText("unchanged");
+    EXPECT_FALSE(GlobalModule::ReadRTFDFromFile(*area, root() + "/none.rtf"));
+    writeFile(root() + "/bad.rtf", "plain words");
+    EXPECT_FALSE(GlobalModule::ReadRTFDFromFile(*area, root() + "/bad.rtf"));
+    EXPECT_EQ(area->text(), "unchanged");
+    EXPECT_TRUE(rt::DialogScript::shown().empty());
+}

@@ -1,0 +1,251 @@
+// The text area's operations as the program uses them: texts and selections counted in
+// characters, the selection's and the whole text's formats, lines, and the events.
+
+#include "platform/textview/TextViewFixture.h"
+
+#include "platform/runtime/ContextualMenu.h"
+#include "platform/runtime/MenuItem.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using textview_test::TextViewTest;
+
+namespace {
+
+// The character format at a position (of the character after it).
+QTextCharFormat formatAt(appkit::TextViewWidget* w, int position) {
+    QTextCursor c(w->document());
+    c.setPosition(position + 1);
+    return c.charFormat();
+}
+
+} // namespace
+
+TEST_F(TextViewTest, TextAndSelectionCountCharactersNotCodeUnits) {
+    area->setText("a😀b\nc");
+    EXPECT_EQ(area->text(), "a😀b\nc");
+    EXPECT_EQ(area->length(), 5); // the emoji is one character, two UTF-16 units
+    area->setSelStart(2);
+    area->setSelLength(1);
+    EXPECT_EQ(area->selText(), "b");
+    EXPECT_EQ(area->selStart(), 2);
+    EXPECT_EQ(area->selLength(), 1);
+    area->setSelStart(1);
+    area->setSelLength(1);
+    EXPECT_EQ(area->selText(), "😀");
+
+    // setText replaces everything, formats and all.
+    area->selectAll();
+    area->setSelBold(true);
+    area->setText("new");
+    EXPECT_EQ(area->text(), "new");
+    area->selectAll();
+    EXPECT_FALSE(area->selBold());
+
+    // Positions past the end are held to it.
+    area->setSelStart(99);
+    EXPECT_EQ(area->selStart(), 3);
+    EXPECT_EQ(area->selLength(), 0);
+}
+
+TEST_F(TextViewTest, AssigningTheSelectedTextReplacesOrInsertsAtTheCaret) {
+    area->setText("abcdef");
+    area->setSelStart(3);
+    area->setSelText("XY");
+    EXPECT_EQ(area->text(), "abcXYdef");
+    EXPECT_EQ(area->selStart(), 5);
+    area->setSelStart(0);
+    area->setSelLength(3);
+    area->setSelText("日本");
+    EXPECT_EQ(area->text(), "日本XYdef");
+    EXPECT_EQ(area->selLength(), 0);
+    EXPECT_EQ(area->selStart(), 2);
+}
+
+TEST_F(TextViewTest, LineNumbersFollowParagraphsAndLineBreaks) {
+    area->setText("one\ntwo\n\n😀three");
+    const struct {
+        std::int64_t position, line;
+    } cases[] = {{0, 0}, {3, 0},  {4, 1},  {7, 1},   {8, 2},
+                 {9, 3}, {10, 3}, {15, 3}, {500, 3}, {-4, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(area->lineNumAtCharPos(c.position), c.line) << "position " << c.position;
+    // The count the window shows: the line of the end, plus one.
+    area->setText("");
+    EXPECT_EQ(area->lineNumAtCharPos(area->length()) + 1, 1);
+    // A line break inside a paragraph (U+2028) ends a line too.
+    area->setText("a\xE2\x80\xA8"
+                  "b");
+    EXPECT_EQ(area->lineNumAtCharPos(2), 1);
+}
+
+TEST_F(TextViewTest, SelectionFontSizeAndColourApplyToTheSelectionOnly) {
+    area->setTextFont("Osaka");
+    area->setTextSize(14);
+    area->setText("hello world");
+    area->setSelStart(0);
+    area->setSelLength(5);
+    area->setSelTextFont("ヒラギノ明朝 ProN");
+    area->setSelTextSize(24);
+    area->setSelTextColor(rt::Color::fromRGB(0x336699));
+    EXPECT_EQ(area->selTextFont(), "ヒラギノ明朝 ProN");
+    EXPECT_FLOAT_EQ(area->selTextSize(), 24);
+    EXPECT_EQ(area->selTextColor(), rt::Color::fromRGB(0x336699));
+
+    // The document keeps the Mac name; the installed Mincho face renders it.
+    const QStringList families = formatAt(editor(), 0).fontFamilies().toStringList();
+    ASSERT_FALSE(families.isEmpty());
+    EXPECT_EQ(families.first(), QString::fromUtf8("ヒラギノ明朝 ProN"));
+    EXPECT_TRUE(families.contains("Noto Serif CJK JP"));
+
+    area->setSelStart(6);
+    area->setSelLength(5);
+    EXPECT_EQ(area->selTextFont(), "Osaka");
+    EXPECT_FLOAT_EQ(area->selTextSize(), 14);
+
+    // A size of 0 or less leaves the size alone.
+    area->setSelTextSize(-1);
+    EXPECT_FLOAT_EQ(area->selTextSize(), 14);
+}
+
+TEST_F(TextViewTest, StyleTogglesTakeTheWholeSelectionIntoAccount) {
+    area->setText("hello world");
+    area->setSelStart(0);
+    area->setSelLength(5);
+    area->toggleSelBold();
+    area->toggleSelItalic();
+    area->toggleSelUnderline();
+    EXPECT_TRUE(area->selBold());
+    EXPECT_TRUE(area->selItalic());
+    EXPECT_TRUE(area->selUnderline());
+
+    // Partly bold: the toggle makes all of it bold, the next one none of it.
+    area->selectAll();
+    EXPECT_FALSE(area->selBold());
+    area->toggleSelBold();
+    EXPECT_TRUE(area->selBold());
+    EXPECT_TRUE(formatAt(editor(), 8).fontWeight() > QFont::Medium);
+    area->toggleSelBold();
+    EXPECT_FALSE(area->selBold());
+    EXPECT_FALSE(formatAt(editor(), 0).fontWeight() > QFont::Medium);
+
+    area->setSelPlain();
+    EXPECT_FALSE(area->selItalic());
+    EXPECT_FALSE(area->selUnderline());
+
+    // With nothing selected the toggle holds for what is typed next.
+    area->setSelStart(area->length());
+    area->toggleSelBold();
+    area->setSelText("!");
+    area->setSelStart(11);
+    area->setSelLength(1);
+    EXPECT_TRUE(area->selBold());
+}
+
+TEST_F(TextViewTest, WholeTextFontAndSizeCoverTheTextAndWhatIsTypedNext) {
+    area->setText("abc");
+    area->setTextFont("ヒラギノ角ゴシック");
+    area->setTextSize(18);
+    area->setTextColor(rt::Color::fromRGB(0x102030));
+    EXPECT_EQ(area->textFont(), "ヒラギノ角ゴシック");
+    EXPECT_FLOAT_EQ(area->textSize(), 18);
+    area->selectAll();
+    EXPECT_EQ(area->selTextFont(), "ヒラギノ角ゴシック");
+    EXPECT_FLOAT_EQ(area->selTextSize(), 18);
+    EXPECT_EQ(area->selTextColor(), rt::Color::fromRGB(0x102030));
+
+    // A new text, and typing into it, take the whole text's values.
+    area->setText("");
+    area->setFocus();
+    type(editor(), "xy");
+    EXPECT_EQ(area->text(), "xy");
+    area->selectAll();
+    EXPECT_EQ(area->selTextFont(), "ヒラギノ角ゴシック");
+    EXPECT_FLOAT_EQ(area->selTextSize(), 18);
+    EXPECT_EQ(formatAt(editor(), 0).foreground().color(), QColor(0x10, 0x20, 0x30));
+
+    area->setBackgroundColor(rt::Color::fromRGB(0xFFFEFE));
+    EXPECT_EQ(area->backgroundColor(), rt::Color::fromRGB(0xFFFEFE));
+}
+
+TEST_F(TextViewTest, KeyDownSeesEveryKeyAndMaySwallowIt) {
+    std::vector<std::string> keys;
+    bool swallow = false;
+    area->KeyDown = [&](const std::string& key) {
+        keys.push_back(key);
+        return swallow;
+    };
+    int changes = 0, selections = 0;
+    area->TextChange = [&] { ++changes; };
+    area->SelChange = [&] { ++selections; };
+    area->setFocus();
+    type(editor(), "ab");
+    press(editor(), Qt::Key_Return);
+    press(editor(), Qt::Key_Left);
+    press(editor(), Qt::Key_Shift); // a modifier alone is no key press
+    EXPECT_EQ(area->text(), "ab\n");
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0], "a");
+    EXPECT_EQ(keys[2], "\r");
+    EXPECT_EQ(keys[3], "\x1c");
+    EXPECT_GE(changes, 3);
+    EXPECT_GE(selections, 4);
+
+    swallow = true;
+    type(editor(), "z");
+    EXPECT_EQ(area->text(), "ab\n");
+    EXPECT_EQ(keys.back(), "z");
+}
+
+TEST_F(TextViewTest, AnErrorInAnEventHandlerDoesNotReachTheEventLoop) {
+    area->KeyDown = [](const std::string&) -> bool { throw std::runtime_error("handler failed"); };
+    area->setFocus();
+    type(editor(), "q");
+    // The key went on as if the handler had answered false.
+    EXPECT_EQ(area->text(), "q");
+}
+
+TEST_F(TextViewTest, ContextMenuShowsTheProgramsItemsAndMousePressesMayBeTaken) {
+    rt::ContextualMenuScript::reset();
+    rt::ContextualMenuScript::chooseNext("Two");
+    std::string chosen;
+    area->ConstructContextualMenu = [](rt::MenuItem& base, int, int) {
+        base.addChild(std::make_shared<rt::MenuItem>("one", "One"));
+        base.addChild(std::make_shared<rt::MenuItem>("two", "Two"));
+        return true;
+    };
+    area->ContextualMenuAction = [&](rt::MenuItem& item) {
+        chosen = item.name();
+        return true;
+    };
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(20, 20),
+                              editor()->viewport()->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(editor()->viewport(), &request);
+    EXPECT_EQ(chosen, "two");
+    ASSERT_EQ(rt::ContextualMenuScript::shown().size(), 1u);
+    EXPECT_EQ(rt::ContextualMenuScript::shown()[0].size(), 2u);
+    rt::ContextualMenuScript::reset();
+
+    area->setText("abcdef");
+    area->setSelStart(0);
+    std::vector<std::string> events;
+    area->MouseDown = [&](int x, int y) {
+        events.push_back("down " + std::to_string(x) + "," + std::to_string(y));
+        return true;
+    };
+    area->MouseUp = [&](int, int) { events.push_back("up"); };
+    const QPoint at = editor()->cursorRect(editor()->textCursor()).center() + QPoint(40, 0);
+    QMouseEvent down(QEvent::MouseButtonPress, at, editor()->viewport()->mapToGlobal(at),
+                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor()->viewport(), &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, editor()->viewport()->mapToGlobal(at),
+                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(editor()->viewport(), &up);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1], "up");
+    // The press was the program's: the editor did not move the caret.
+    EXPECT_EQ(area->selStart(), 0);
+}
