@@ -1,13 +1,21 @@
 #include "platform/appkit/NSWindow.h"
 
+#include "platform/appkit/NSColor.h"
+#include "platform/appkit/NSTitlebarAccessoryViewController.h"
+#include "platform/appkit/NSUndoManager.h"
+#include "platform/appkit/NSUserNotification.h"
+#include "platform/appkit/NSView.h"
 #include "platform/objc/Handles.h"
 #include "platform/objc/WidgetResponders.h"
+#include "platform/runtime/TitleBar.h"
 #include "platform/runtime/Window.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace appkit {
@@ -39,6 +47,9 @@ objc::Class* NSWindow::classObject() {
 NSWindow::NSWindow(rt::Window* window) : window_(window) {}
 
 NSWindow::~NSWindow() {
+    objc::release(background_);
+    for (NSTitlebarAccessoryViewController* c : accessories_)
+        c->release();
     if (window_) {
         auto& objects = windowObjects();
         auto it = objects.find(window_);
@@ -124,7 +135,140 @@ objc::Id NSWindow::firstResponder() const {
     return const_cast<NSWindow*>(this);
 }
 
+void NSWindow::setMovableByWindowBackground(bool on) {
+    movableByBackground_ = on;
+    if (window_) window_->setMovableByBackground(on);
+}
+
+void NSWindow::setTitleWithRepresentedFilename(const std::string& path) {
+    representedFilename_ = path;
+    QString p = QString::fromStdString(path);
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    QString name = QFileInfo(p).fileName();
+    if (name.isEmpty()) name = p; // the root folder
+    setTitle(name.toStdString());
+}
+
+void NSWindow::setTitleVisibility(std::int64_t visibility) {
+    titleVisibility_ = visibility;
+    if (!window_) return;
+    rt::platform::WindowChrome::titleBar(*window_)->setTitleVisible(visibility !=
+                                                                    NSWindowTitleHidden);
+    rt::platform::WindowChrome::refresh(*window_);
+}
+
+void NSWindow::setTitlebarAppearsTransparent(bool on) {
+    titlebarTransparent_ = on;
+    if (!window_) return;
+    rt::platform::WindowChrome::titleBar(*window_)->setTransparent(on);
+    rt::platform::WindowChrome::refresh(*window_);
+}
+
+std::uint64_t NSWindow::styleMask() const {
+    std::uint64_t mask = styleMask_ & ~NSWindowStyleMaskFullScreen;
+    if (window_ && window_->fullScreen()) mask |= NSWindowStyleMaskFullScreen;
+    return mask;
+}
+
+void NSWindow::setStyleMask(std::uint64_t mask) {
+    styleMask_ = mask & ~NSWindowStyleMaskFullScreen;
+    if (!window_) return;
+    using rt::platform::WindowChrome;
+    WindowChrome::titleBar(*window_)->setButtons(mask & NSWindowStyleMaskClosable,
+                                                 mask & NSWindowStyleMaskMiniaturizable,
+                                                 mask & NSWindowStyleMaskResizable);
+    WindowChrome::setFullSizeContent(*window_, mask & NSWindowStyleMaskFullSizeContentView);
+    WindowChrome::setFrameless(*window_, !(mask & NSWindowStyleMaskTitled));
+}
+
+void NSWindow::addTitlebarAccessoryViewController(NSTitlebarAccessoryViewController* controller) {
+    if (!controller) return;
+    if (std::find(accessories_.begin(), accessories_.end(), controller) == accessories_.end()) {
+        controller->retain();
+        accessories_.push_back(controller);
+    }
+    if (!window_) return;
+    if (QWidget* view = controller->viewWidget()) {
+        rt::platform::WindowChrome::titleBar(*window_)->addAccessory(
+            view, int(controller->layoutAttribute()));
+        rt::platform::WindowChrome::refresh(*window_);
+    }
+}
+
+void NSWindow::setOpaque(bool on) {
+    opaque_ = on;
+    applySurface();
+}
+
+objc::Id NSWindow::backgroundColor() const {
+    if (background_) return background_;
+    const QWidget* top = widget();
+    const QColor c = top ? top->palette().color(QPalette::Window)
+                         : QApplication::palette().color(QPalette::Window);
+    return NSColor::create(c)->autorelease();
+}
+
+void NSWindow::setBackgroundColor(NSColor* color) {
+    if (color != background_) {
+        objc::retain(color);
+        objc::release(background_);
+        background_ = color;
+    }
+    applySurface();
+}
+
+void NSWindow::applySurface() {
+    if (window_) rt::platform::WindowChrome::setSurface(*window_, colorOf(background_), opaque_);
+}
+
+void NSWindow::miniaturize(objc::Id) {
+    if (window_) window_->minimize();
+}
+
+void NSWindow::deminiaturize(objc::Id) {
+    if (window_ && window_->isMinimized()) window_->restore();
+}
+
+bool NSWindow::isMiniaturized() const {
+    return window_ && window_->isMinimized();
+}
+
+void NSWindow::zoom(objc::Id) {
+    if (!window_) return;
+    if (window_->isMaximized())
+        window_->restore();
+    else
+        window_->maximize();
+}
+
+bool NSWindow::isZoomed() const {
+    return window_ && window_->isMaximized();
+}
+
+void NSWindow::toggleFullScreen(objc::Id) {
+    if (window_) window_->setFullScreen(!window_->fullScreen());
+}
+
+objc::Id NSWindow::undoManager() const {
+    return undoManagerForWindow(window_);
+}
+
+objc::Id NSWindow::contentView() const {
+    return window_ ? NSView::ofWidget(static_cast<QWidget*>(window_->contentWidget())) : nullptr;
+}
+
+objc::NSRect NSWindow::frame() const {
+    const QWidget* top = widget();
+    if (!top) return {};
+    const QRect f = top->frameGeometry();
+    return {double(f.x()), double(f.y()), double(f.width()), double(f.height())};
+}
+
 void registerWindowClass() {
+    registerViewClass();
+    registerViewControllerClasses();
+    registerUserNotificationClasses();
     objc::ClassBuilder<NSWindow>("NSWindow", "NSResponder")
         .method("title", &NSWindow::title)
         .method("setTitle:", &NSWindow::setTitle)
@@ -133,7 +277,33 @@ void registerWindowClass() {
         .method("isVisible", &NSWindow::isVisible)
         .method("isMovableByWindowBackground", &NSWindow::isMovableByWindowBackground)
         .method("setMovableByWindowBackground:", &NSWindow::setMovableByWindowBackground)
-        .method("firstResponder", &NSWindow::firstResponder);
+        .method("firstResponder", &NSWindow::firstResponder)
+        .method("setTitleWithRepresentedFilename:", &NSWindow::setTitleWithRepresentedFilename)
+        .method("representedFilename", &NSWindow::representedFilename)
+        .method("setRepresentedFilename:", &NSWindow::setRepresentedFilename)
+        .method("titleVisibility", &NSWindow::titleVisibility)
+        .method("setTitleVisibility:", &NSWindow::setTitleVisibility)
+        .method("titlebarAppearsTransparent", &NSWindow::titlebarAppearsTransparent)
+        .method("setTitlebarAppearsTransparent:", &NSWindow::setTitlebarAppearsTransparent)
+        .method("styleMask", &NSWindow::styleMask)
+        .method("setStyleMask:", &NSWindow::setStyleMask)
+        .method("addTitlebarAccessoryViewController:",
+                &NSWindow::addTitlebarAccessoryViewController)
+        .method("tabbingMode", &NSWindow::tabbingMode)
+        .method("setTabbingMode:", &NSWindow::setTabbingMode)
+        .method("isOpaque", &NSWindow::isOpaque)
+        .method("setOpaque:", &NSWindow::setOpaque)
+        .method("backgroundColor", &NSWindow::backgroundColor)
+        .method("setBackgroundColor:", &NSWindow::setBackgroundColor)
+        .method("miniaturize:", &NSWindow::miniaturize)
+        .method("deminiaturize:", &NSWindow::deminiaturize)
+        .method("isMiniaturized", &NSWindow::isMiniaturized)
+        .method("zoom:", &NSWindow::zoom)
+        .method("isZoomed", &NSWindow::isZoomed)
+        .method("toggleFullScreen:", &NSWindow::toggleFullScreen)
+        .method("undoManager", &NSWindow::undoManager)
+        .method("contentView", &NSWindow::contentView)
+        .method("frame", &NSWindow::frame);
 }
 
 } // namespace appkit
