@@ -5,9 +5,12 @@
 #include "app/GlobalModule.h"
 #include "app/ResourceScripts.h"
 #include "app/VoiceTable.h"
+#include "documents/FileTypes1.h"
 #include "menus/MainMenuBar.h"
+#include "platform/runtime/Dialogs.h"
 #include "platform/runtime/Shell.h"
 #include "platform/runtime/Text.h"
+#include "window/MainWindow.h"
 
 namespace {
 
@@ -35,7 +38,18 @@ bool App::_Help_Action() {
     return true;
 }
 
-bool App::_FileOpen_Action() { return true; }
+bool App::_FileOpen_Action() {
+    MainWindow& window = TheMainWindow();
+    rt::OpenDialog dialog;
+    dialog.initialFolder = GlobalModule::initialFolderItem;
+    dialog.filter = FileTypes1::All();
+    const rt::FolderItem file = dialog.showModalWithin(&window);
+    if (!file) return true;
+    // A changed document is asked about first, and a file the text view cannot read is reported
+    // instead of replacing the document with nothing.
+    window.OpenDocumentFile(file);
+    return true;
+}
 
 bool App::_Prefarance_Action() { return true; }
 

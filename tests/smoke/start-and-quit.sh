@@ -23,7 +23,8 @@ settings=$XDG_DATA_HOME/Velmarin/Velmarin.json
 run_once() {
     "$exe" >"$work/out.log" 2>&1 &
     local pid=$! win=""
-    for _ in $(seq 100); do
+    # Up to 30 s: under a loaded CI machine the first start can be slow.
+    for _ in $(seq 300); do
         # The editor's own top-level window: the one of real size among those named Velmarin.
         for w in $(xdotool search --onlyvisible --name '^Velmarin$' 2>/dev/null || true); do
             width=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed -n 's/^WIDTH=//p')

@@ -1,0 +1,185 @@
+// The sixty menu bindings in their order, dispatch to the window that bound them, and the enabling
+// step with its table of states.
+
+#include "WindowTestSupport.h"
+
+#include "app/GlobalModule.h"
+#include "app/Pictures.h"
+#include "menus/MainMenuBar.h"
+#include "platform/runtime/Canvas.h"
+#include "platform/runtime/Clipboard.h"
+#include "platform/runtime/Label.h"
+#include "platform/runtime/MenuBar.h"
+#include "platform/runtime/TextArea.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+class MainWindowMenus : public WindowTest {
+protected:
+    rt::MenuItem& item(const std::string& name) {
+        rt::MenuItem* found = TheMainMenuBar().find(name);
+        EXPECT_NE(found, nullptr) << name;
+        return *found;
+    }
+    rt::MenuItem& item(const std::string& name, std::int64_t index) {
+        rt::MenuItem* found = TheMainMenuBar().find(name, index);
+        EXPECT_NE(found, nullptr) << name << index;
+        return *found;
+    }
+};
+
+TEST_F(MainWindowMenus, SixtyNamesAreBoundInTheirOrder) {
+    auto w = makeWindow();
+    const std::vector<std::string> expected = {
+        "EditFind",          "FileSave",       "FileSaveAs",    "HelpAbout",
+        "FilePdf",           "EditRedo",       "EditUndo",      "TextLink",
+        "TextTable",         "TextList",       "TextSpace",     "Orientation",
+        "TextSize",          "FontName",       "TextStyle",     "TextColor",
+        "FileText",          "FileHTML",       "EditYank",      "TextDictRegist",
+        "GoogleTranslate",   "FileClose",      "FileDaving",    "SpeachOff",
+        "FilePropatie",      "SpeachCrip",     "FilePrint",     "Speachfile",
+        "SpeachOn",          "SpeachCripfile", "FontPanelOpen", "OpenColorPanel",
+        "DisplayZoom",       "Ruler",          "Style",         "EditPastePlain",
+        "WindowFullScreen",  "WindowTabBar",   "DisplayRooler", "BackColor",
+        "EditAuto",          "EditSmert",      "EditWord",      "KeyBordViewer",
+        "FileNew",           "WindowLS",       "WindowToDock",  "EJTranslate",
+        "proverbDictionary", "JEDictionary",   "EEDictionary",  "JJDictionary",
+        "DJDictionary",      "EJDictionary",   "KJDictionary",  "MJDictionary",
+        "WJDictionary",      "KKDictionary",   "MacDictionary", "MMDictionary"};
+    EXPECT_EQ(w->menuHandlers().names(), expected);
+}
+
+TEST_F(MainWindowMenus, AChosenItemReachesTheHandlerOfTheWindowThatBoundIt) {
+    auto a = makeWindow();
+    auto b = makeWindow();
+    GlobalModule::zoomValue = 1.0;
+    // An item array handler receives the chosen member's index.
+    EXPECT_TRUE(a->menuHandlers().invoke(item("DisplayZoom", 1)));
+    EXPECT_DOUBLE_EQ(GlobalModule::zoomValue, 1.1);
+    EXPECT_EQ(a->BarText(1)->text(), "1.1");
+    EXPECT_EQ(b->BarText(1)->text(), "1") << "only the window the command went through";
+    EXPECT_TRUE(b->menuHandlers().invoke(item("DisplayZoom", 2)));
+    EXPECT_DOUBLE_EQ(GlobalModule::zoomValue, 1.0);
+    EXPECT_TRUE(b->menuHandlers().invoke(item("DisplayZoom", 0)));
+    EXPECT_EQ(b->BarText(1)->text(), "1");
+
+    // Print answers that it did not handle the command, whether or not there is text.
+    EXPECT_FALSE(a->menuHandlers().invoke(item("FilePrint")));
+    // Switches through the menu act on the window's flags and its own text view.
+    const double futterTop = a->FutterCanvas()->top(), leftHeight = a->LeftCanvas()->height();
+    EXPECT_TRUE(a->menuHandlers().invoke(item("WindowTabBar")));
+    EXPECT_FALSE(a->InspectorBarFlag);
+    EXPECT_TRUE(b->InspectorBarFlag);
+    EXPECT_FALSE(objc::send(a->textView(), "usesInspectorBar").asBool());
+    EXPECT_TRUE(objc::send(b->textView(), "usesInspectorBar").asBool());
+    EXPECT_EQ(a->FutterCanvas()->top(), futterTop + 26);
+    EXPECT_EQ(a->LeftCanvas()->height(), leftHeight + 26);
+    EXPECT_TRUE(a->menuHandlers().invoke(item("WindowTabBar")));
+    EXPECT_TRUE(objc::send(a->textView(), "usesInspectorBar").asBool());
+    EXPECT_EQ(a->FutterCanvas()->top(), futterTop);
+    EXPECT_EQ(a->LeftCanvas()->height(), leftHeight);
+    // The ruler command hides the ruler shown since Open, then shows it again.
+    EXPECT_TRUE(a->menuHandlers().invoke(item("DisplayRooler")));
+    EXPECT_FALSE(a->ShowRolerFlag);
+    EXPECT_FALSE(objc::send(a->textView(), "isRulerVisible").asBool());
+    EXPECT_EQ(a->RollerCanvas()->backdrop(), Pictures::RoolerSize2());
+    EXPECT_TRUE(a->menuHandlers().invoke(item("DisplayRooler")));
+    EXPECT_TRUE(a->ShowRolerFlag);
+    EXPECT_TRUE(objc::send(a->textView(), "isRulerVisible").asBool());
+    EXPECT_EQ(a->RollerCanvas()->backdrop(), Pictures::RoolerSize());
+}
+
+TEST_F(MainWindowMenus, ZoomStopsAtItsBounds) {
+    auto w = makeWindow();
+    GlobalModule::zoomValue = 2.5;
+    w->_DisplayZoom_Action(1);
+    EXPECT_DOUBLE_EQ(GlobalModule::zoomValue, 2.5);
+    GlobalModule::zoomValue = 0.4;
+    w->_DisplayZoom_Action(2);
+    EXPECT_DOUBLE_EQ(GlobalModule::zoomValue, 0.4);
+    EXPECT_EQ(w->BarText(1)->text(), "0.4");
+}
+
+TEST_F(MainWindowMenus, NamesWithoutAMenuItemAreBoundAndDoNoHarm) {
+    auto w = makeWindow();
+    for (const char* name : {"HelpAbout", "FileDaving", "OpenColorPanel", "EditSmert",
+                             "proverbDictionary", "EditAuto"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(w->menuHandlers().has(name));
+    }
+    EXPECT_EQ(TheMainMenuBar().find("HelpAbout"), nullptr);
+    EXPECT_TRUE(w->_EditSmert_Action());
+    EXPECT_TRUE(w->SmartFlag) << "the Open step left it False; the switch inverts it";
+}
+
+// The enabling step runs after the update has put every item in its default state; the names are
+// those the step touches.
+class MainWindowEnabling : public MainWindowMenus {
+protected:
+    void defaultStates() {
+        for (const char* name : {"EditUndo", "EditRedo", "FileSave", "FileText", "SpeachOn",
+                                 "SpeachOff", "Speachfile", "SpeachCripfile"})
+            item(name).setEnabled(false);
+        item("FilePdf").setEnabled(true);
+        item("SpeachCrip").setEnabled(true);
+    }
+    std::string enabledItems() {
+        std::string out;
+        for (const char* name :
+             {"EditUndo", "EditRedo", "FileSave", "FileText", "FilePdf", "SpeachOn", "SpeachOff",
+              "Speachfile", "SpeachCrip", "SpeachCripfile"})
+            if (item(name).enabled()) out += std::string(out.empty() ? "" : " ") + name;
+        return out;
+    }
+};
+
+TEST_F(MainWindowEnabling, TableOfStates) {
+    auto w = makeWindow(true);
+    struct Case {
+        const char* what;
+        std::string text;
+        bool changed;
+        std::string clipboard;
+        std::string enabled;
+    } cases[] = {
+        {"fresh, empty, unchanged", "", false, "", "FilePdf SpeachCrip"},
+        {"text", "本文", false, "", "FilePdf SpeachOn SpeachOff Speachfile SpeachCrip"},
+        {"changed, empty", "", true, "", "FileSave FileText FilePdf SpeachCrip"},
+        {"clipboard text", "", false, "写し", "FilePdf SpeachCrip SpeachCripfile"},
+        {"all", "本文", true, "写し",
+         "FileSave FileText FilePdf SpeachOn SpeachOff Speachfile SpeachCrip SpeachCripfile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->MainTextArea()->setText(c.text); // a new undo history: nothing to undo
+        w->textChangFlag = c.changed;
+        if (c.clipboard.empty())
+            QGuiApplication::clipboard()->clear();
+        else
+            rt::Clipboard::setText(c.clipboard);
+        defaultStates();
+        w->Event_EnableMenuItems();
+        EXPECT_EQ(enabledItems(), c.enabled);
+    }
+}
+
+TEST_F(MainWindowEnabling, UndoAndRedoFollowTheUndoManagerBothWays) {
+    auto w = makeWindow(true);
+    w->MainTextArea()->setFocus();
+    w->MainTextArea()->setSelText("打った文字");
+    defaultStates();
+    w->Event_EnableMenuItems();
+    EXPECT_TRUE(item("EditUndo").enabled());
+    EXPECT_FALSE(item("EditRedo").enabled());
+
+    EXPECT_TRUE(w->_EditUndo_Action());
+    EXPECT_EQ(w->MainTextArea()->text(), "");
+    item("EditUndo").setEnabled(true); // the step also disables
+    w->Event_EnableMenuItems();
+    EXPECT_FALSE(item("EditUndo").enabled());
+    EXPECT_TRUE(item("EditRedo").enabled());
+
+    EXPECT_TRUE(w->_EditRedo_Action());
+    EXPECT_EQ(w->MainTextArea()->text(), "打った文字");
+}

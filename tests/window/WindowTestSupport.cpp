@@ -1,0 +1,50 @@
+#include "WindowTestSupport.h"
+
+#include "app/GlobalModule.h"
+#include "documents/FileTypes1.h"
+#include "platform/runtime/ContextualMenu.h"
+#include "platform/runtime/DragItem.h"
+
+#include <QCoreApplication>
+#include <filesystem>
+
+void WindowTest::SetUp() {
+    TestFolders::SetUp();
+    // The pictures come from the bundle's Resources beside the application folder.
+    const std::filesystem::path resources =
+        std::filesystem::path(applicationFolder()) / "Velmarin" / "Resources";
+    std::filesystem::create_directories(resources);
+    for (const auto& entry : std::filesystem::directory_iterator(VELMARIN_SOURCE_DIR "/resources"))
+        if (entry.path().extension() == ".png")
+            std::filesystem::copy_file(entry.path(), resources / entry.path().filename());
+    GlobalModule::ResetToFactoryDefaults();
+    FileTypes1::_Initialize();
+    rt::ContextualMenuScript::reset();
+    rt::ContextualMenuScript::enable(true);
+    rt::DragScript::reset();
+    rt::DragScript::enable(true);
+}
+
+void WindowTest::TearDown() {
+    rt::ContextualMenuScript::reset();
+    rt::DragScript::reset();
+    GlobalModule::ResetToFactoryDefaults();
+    TestFolders::TearDown();
+}
+
+std::unique_ptr<MainWindow> WindowTest::makeWindow(bool shown) {
+    auto window = std::make_unique<MainWindow>();
+    if (shown) {
+        window->show();
+        QCoreApplication::processEvents();
+    }
+    return window;
+}
+
+std::string WindowTest::bookFolder(int index) const {
+    return applicationFolder() + "/DataBase/Books0" + std::to_string(index);
+}
+
+std::string WindowTest::rtfOf(const std::string& text) {
+    return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Helvetica;}}\\f0\\fs24 " + text + "}";
+}
