@@ -7,8 +7,11 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMetaObject>
 #include <QStringList>
+#include <QTranslator>
 #include <filesystem>
 
 namespace rt {
@@ -240,6 +243,11 @@ void initialiseRuntime() {
     QCoreApplication::setApplicationName(QStringLiteral("Velmarin"));
     // Closing the last window does not end the program by itself: the program asks to quit.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // The interface is Japanese: the platform's own dialogs (file, colour, print) speak it too.
+    static QTranslator platformTexts;
+    if (platformTexts.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&platformTexts);
     platform::ensureRuntimeHooks();
 }
 
