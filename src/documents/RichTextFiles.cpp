@@ -67,34 +67,41 @@ std::string RTFValue(rt::TextArea& area) {
     return buffer;
 }
 
-void SaveRTF(rt::TextArea& area, const rt::FolderItem& file) {
+bool SaveRTF(rt::TextArea& area, const rt::FolderItem& file) {
     if (!file) {
         rt::messageBox("f nil");
-        return;
+        return false;
     }
     // The data first: the file is touched only once there is something complete to put in it.
     const std::string rtf = RTFValue(area);
     if (rtf.empty()) {
         rt::messageBox(kErrorText);
-        return;
+        return false;
     }
     // The RTF writer's data is ASCII (everything beyond it is escaped), so its bytes are already
     // the UTF-8 text; any other byte is written as it stands rather than re-encoded, since RTF
     // bytes beyond ASCII belong to the code page the data declares.
-    tos = rt::TextOutputStream::create(file, true);
-    tos->write(rtf);
-    tos->close();
+    try {
+        tos = rt::TextOutputStream::create(file, true);
+        tos->write(rtf);
+        tos->close();
+    } catch (const rt::IOException& error) {
+        rt::messageBox(std::string(kErrorText) + "\n" + error.what());
+        return false;
+    }
+    return true;
 }
 
-void SaveRTFD(rt::TextArea& area, const rt::FolderItem& file) {
+bool SaveRTFD(rt::TextArea& area, const rt::FolderItem& file) {
     if (!file) {
         rt::messageBox("f nil");
-        return;
+        return false;
     }
     objc::Id textView = textViewOf(area);
     const bool written =
         objc::send(textView, "writeRTFDToFile:atomically:", file.nativePath(), true).asBool();
     if (!written) rt::messageBox(kErrorText);
+    return written;
 }
 
 std::string ExportTextAreaAsPDF(rt::TextArea& area, const rt::FolderItem& file) {

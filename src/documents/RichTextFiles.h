@@ -18,12 +18,14 @@ std::string RTFValue(rt::TextArea& area);
 
 // Writes the RTF file. An absent file item shows "f nil". The file is replaced only by complete
 // data: when the text view gives no RTF data, "Sorry, but an error occured." is shown and an
-// existing file stays as it was. The stream is kept, closed, in GlobalModule::tos.
-void SaveRTF(rt::TextArea& area, const rt::FolderItem& file);
+// existing file stays as it was; a file that cannot be written is reported the same way. The
+// stream is kept, closed, in GlobalModule::tos. Answers whether the file was written, so that a
+// failed save leaves the document counting as changed.
+bool SaveRTF(rt::TextArea& area, const rt::FolderItem& file);
 
 // Writes the RTFD package. An absent file item shows "f nil"; a write the text view refuses shows
-// "Sorry, but an error occured.".
-void SaveRTFD(rt::TextArea& area, const rt::FolderItem& file);
+// "Sorry, but an error occured.". Answers whether the package was written.
+bool SaveRTFD(rt::TextArea& area, const rt::FolderItem& file);
 
 // Writes the PDF of the text view's whole bounds; answers "" on success, else the failure's text.
 // An existing file is replaced only once the new data is complete.

@@ -150,14 +150,13 @@ MainWindow::SaveOutcome MainWindow::SaveFileOutcome() {
     const rt::FolderItem file = dialog.showModalWithin(this);
     if (!file) return SaveOutcome::Cancelled;
     const std::string name = file.name();
-    if (rt::endsWithIgnoringCase(name, ".rtf")) {
-        GlobalModule::SaveRTF(*MainTextArea(), file);
-    } else if (rt::endsWithIgnoringCase(name, ".rtfd")) {
-        GlobalModule::SaveRTFD(*MainTextArea(), file);
-    } else {
-        // Nothing was written: the document keeps counting as changed.
-        return SaveOutcome::Failed;
-    }
+    bool written = false;
+    if (rt::endsWithIgnoringCase(name, ".rtf"))
+        written = GlobalModule::SaveRTF(*MainTextArea(), file);
+    else if (rt::endsWithIgnoringCase(name, ".rtfd"))
+        written = GlobalModule::SaveRTFD(*MainTextArea(), file);
+    // Nothing written (another ending, or a failed write): the document keeps counting as changed.
+    if (!written) return SaveOutcome::Failed;
     textChangFlag = false;
     return SaveOutcome::Written;
 }

@@ -399,10 +399,9 @@ bool MainWindow::BCV_ContextualMenuAction(rt::Canvas&, rt::MenuItem&) {
     return false;
 }
 
-// The native views of controls are not handed out to the program yet; the title-bar accessory
-// messages then go to nil.
-objc::Id MainWindow::nativeViewOf(const rt::Control*) {
-    return nullptr;
+// The native view of a control, for the title-bar accessories.
+objc::Id MainWindow::nativeViewOf(const rt::Control* control) {
+    return objc::viewHandle(control);
 }
 
 // The default window: while it is open, that one; once it has closed, the front-most other open

@@ -24,16 +24,6 @@ using windowtext::colorOf;
 using windowtext::nameBeforeFirstDot;
 using windowtext::numberText;
 
-namespace {
-
-// The mask a picture is drawn through, once pictures carry one; until then the backdrop is drawn
-// whole (it is transparent white, and the controls cover the body).
-template <class P> void applyMask(P& picture, const std::shared_ptr<P>& mask) {
-    if constexpr (requires { picture.setMask(mask); }) picture.setMask(mask);
-}
-
-} // namespace
-
 void MainWindow::Event_Open() {
     const objc::Id window = nativeWindow();
 
@@ -116,7 +106,7 @@ void MainWindow::BuildBackdrop(bool openForm) {
         g.setDrawingColor(openForm ? colorOf(100, 100, 100, 0) : WindowMaskColor);
         g.fillRoundRect(0, 0, w, h, 0, 15);
     }
-    applyMask(*back, mask);
+    back->setMask(mask);
     WindowBack = back;
     WindowMask = mask;
     setBackdrop(back);

@@ -53,6 +53,26 @@ TEST_F(MainWindowDocuments, SaveWritesRtfOrRtfdByTheChosenEnding) {
     }
 }
 
+// A save that writes nothing is reported and the document keeps counting as changed, so the close
+// question still protects it.
+TEST_F(MainWindowDocuments, AFailedSaveKeepsTheDocumentChanged) {
+    auto w = makeWindow(true);
+    w->MainTextArea()->setText("守るべき本文");
+    for (const char* name : {"missing/folder/Notes.rtf", "missing/folder/Pack.rtfd"}) {
+        SCOPED_TRACE(name);
+        DialogScript::reset();
+        DialogScript::enable(true);
+        w->textChangFlag = true;
+        DialogScript::answerNextSave(rt::FolderItem(desktop() + "/" + name));
+        EXPECT_FALSE(w->SaveFile());
+        EXPECT_TRUE(w->textChangFlag);
+        ASSERT_FALSE(DialogScript::shown().empty());
+        EXPECT_EQ(DialogScript::shown().back().kind, rt::ShownDialog::Kind::Message);
+        EXPECT_NE(DialogScript::shown().back().message.find("Sorry, but an error occured."),
+                  std::string::npos);
+    }
+}
+
 TEST_F(MainWindowDocuments, TheSaveDialogOffersTheTitleAndStartsInTheCurrentBook) {
     auto w = makeWindow(true);
     w->MainTextArea()->setText("x");

@@ -74,6 +74,19 @@ std::vector<Frame> designFrames() {
     return frames;
 }
 
+const Frame& frameOf(const std::vector<Frame>& frames, const std::string& control) {
+    for (const Frame& f : frames)
+        if (f.control == control) return f;
+    throw std::out_of_range(control);
+}
+
+// The two title-bar accessory canvases and what they hold.
+bool inTitleBar(const rt::Control& c) {
+    for (const rt::Control* p = &c; p; p = p->parentControl())
+        if (p->name() == "TabLeftCanvas" || p->name() == "TabRightCanvas") return true;
+    return false;
+}
+
 } // namespace
 
 class MainWindowLayout : public WindowTest {};
@@ -101,8 +114,18 @@ TEST_F(MainWindowLayout, ControlsInCreationOrderWithTheirFramesAndAnchors) {
         const Frame& f = expected[i];
         SCOPED_TRACE(f.control);
         EXPECT_EQ(label(c), f.control);
-        EXPECT_EQ(c.left(), f.left);
-        EXPECT_EQ(c.top(), f.top);
+        if (inTitleBar(c)) {
+            // The Open step has moved the accessory canvases into the title bar: their children
+            // keep their places inside them.
+            if (const rt::Control* canvas = c.parentControl()) {
+                const Frame& p = frameOf(expected, label(*canvas));
+                EXPECT_EQ(c.left() - canvas->left(), f.left - p.left);
+                EXPECT_EQ(c.top() - canvas->top(), f.top - p.top);
+            }
+        } else {
+            EXPECT_EQ(c.left(), f.left);
+            EXPECT_EQ(c.top(), f.top);
+        }
         EXPECT_EQ(c.width(), f.width);
         EXPECT_EQ(c.height(), f.height);
         EXPECT_EQ(c.anchors(), f.anchors);
@@ -130,7 +153,6 @@ TEST_F(MainWindowLayout, ControlsFollowAResize) {
         {"FutterCanvas", 0, 1012, 1185, 15, 0},   {"LB0", 15, 130, 112, 856, 0},
         {"LeftCanvas", 0, 0, 15, 1015, 0},        {"RollerCanvas", 127, 0, 1500, 7, 0},
         {"bookBody#9", 35, 117, 92, 13, 0},       {"bookHead#4", 15, 52, 21, 13, 0},
-        {"TabLeftCanvas", 399, -126, 400, 35, 0}, {"TabRightCanvas", 398, -91, 500, 35, 0},
     };
     for (const Frame& f : after) {
         SCOPED_TRACE(f.control);
@@ -143,6 +165,9 @@ TEST_F(MainWindowLayout, ControlsFollowAResize) {
         EXPECT_EQ(c->width(), f.width);
         EXPECT_EQ(c->height(), f.height);
     }
+    // The accessory canvases stand in the title bar and keep the widths they take there.
+    EXPECT_EQ(w->TabLeftCanvas()->width(), 400);
+    EXPECT_EQ(w->TabRightCanvas()->width(), 500);
 }
 
 TEST_F(MainWindowLayout, PropertiesOfAnOpenedWindow) {

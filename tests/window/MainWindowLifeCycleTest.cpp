@@ -4,6 +4,8 @@
 
 #include "WindowTestSupport.h"
 
+#include <QWidget>
+
 #include "app/GlobalModule.h"
 #include "documents/RichTextFiles.h"
 #include "platform/runtime/BevelButton.h"
@@ -83,9 +85,15 @@ TEST_F(MainWindowLifeCycle, OpenPreparesTheTextViewAndTheLabels) {
     EXPECT_EQ(w->BarText(5)->text(), "0");
     EXPECT_TRUE(w->bookHead(0)->value());
     EXPECT_TRUE(w->bookBody(0)->value());
-    // The accessories stay above the content area, never seen inside it.
-    EXPECT_LT(w->TabLeftCanvas()->top() + w->TabLeftCanvas()->height(), 0);
-    EXPECT_LT(w->TabRightCanvas()->top() + w->TabRightCanvas()->height(), 0);
+    // The accessories stand in the window's title bar, never inside the content area.
+    auto* content = static_cast<QWidget*>(w->contentWidget());
+    auto* top = static_cast<QWidget*>(w->platformWidget());
+    for (const rt::Control* canvas : {static_cast<rt::Control*>(w->TabLeftCanvas()),
+                                      static_cast<rt::Control*>(w->TabRightCanvas())}) {
+        auto* widget = static_cast<QWidget*>(canvas->platformWidget());
+        EXPECT_FALSE(content->isAncestorOf(widget)) << canvas->name();
+        EXPECT_TRUE(top->isAncestorOf(widget)) << canvas->name();
+    }
 }
 
 TEST_F(MainWindowLifeCycle, OpenListsTheFirstBook) {

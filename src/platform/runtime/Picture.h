@@ -22,8 +22,14 @@ public:
     // drawn at twice its size and carries that as its device pixel ratio.
     const void* platformImage() const;
 
+    // The mask the picture is drawn through (its alpha decides how much of the picture shows, and
+    // a window takes its outline from it); none by default.
+    void setMask(std::shared_ptr<Picture> mask) { mask_ = std::move(mask); }
+    const std::shared_ptr<Picture>& mask() const { return mask_; }
+
 private:
     Picture();
+    std::shared_ptr<Picture> mask_;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

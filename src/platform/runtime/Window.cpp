@@ -90,16 +90,6 @@ struct Chrome {
     QSize outlineContentSize;
 };
 
-// A picture's own mask, once pictures carry one.
-template <class P> std::shared_ptr<P> maskOfPicture(const P& picture) {
-    if constexpr (requires {
-                      { picture.mask() } -> std::convertible_to<std::shared_ptr<P>>;
-                  })
-        return picture.mask();
-    else
-        return nullptr;
-}
-
 // The region of the image whose alpha is above 0, in the image's own pixels.
 QRegion drawnRegion(const QImage& image) {
     const QImage source = image.convertToFormat(QImage::Format_ARGB32);
@@ -310,7 +300,7 @@ protected:
         if (!self || owner_ != w) return;
         QPainter painter(this);
         if (const QImage* image = platform::imageOf(chrome_.backdrop.get())) {
-            const std::shared_ptr<Picture> own = maskOfPicture(*chrome_.backdrop);
+            const std::shared_ptr<Picture>& own = chrome_.backdrop->mask();
             drawMasked(painter, *image, platform::imageOf(own.get()));
         }
         if (!layer.isNull()) painter.drawImage(QPointF(0, 0), layer);
@@ -402,7 +392,7 @@ private:
 void applyOutline(QWidget* top, QWidget* content, Chrome& chrome) {
     if (!top || !content) return;
     std::shared_ptr<Picture> mask = chrome.mask;
-    if (!mask && chrome.backdrop) mask = maskOfPicture(*chrome.backdrop);
+    if (!mask && chrome.backdrop) mask = chrome.backdrop->mask();
     const QImage* image = platform::imageOf(mask.get());
     QRegion local; // in the content's coordinates
     if (image) {
