@@ -29,8 +29,7 @@ constexpr int kHighlightCap = 2000;
 } // namespace
 
 TextFinder::TextFinder(TextViewWidget* view)
-    : QObject(view), view_(view), countTimer_(new QTimer(this)),
-      highlightTimer_(new QTimer(this)) {
+    : QObject(view), view_(view), countTimer_(new QTimer(this)), highlightTimer_(new QTimer(this)) {
     setObjectName(QStringLiteral("velmarin-text-finder"));
     countTimer_->setSingleShot(true);
     countTimer_->setInterval(150);
@@ -60,14 +59,18 @@ TextFinder* TextFinder::find(const TextViewWidget* view) {
 
 void TextFinder::setUsesFindBar(bool on) {
     usesBar_ = on;
-    if (on) panelPreferred_ = false;
-    else if (bar_) bar_->hide();
+    if (on)
+        panelPreferred_ = false;
+    else if (bar_)
+        bar_->hide();
 }
 
 void TextFinder::setUsesFindPanel(bool on) {
     usesPanel_ = on;
-    if (on) panelPreferred_ = true;
-    else if (panel_) panel_->hide();
+    if (on)
+        panelPreferred_ = true;
+    else if (panel_)
+        panel_->hide();
 }
 
 void TextFinder::setFindString(const QString& text) {
@@ -315,8 +318,10 @@ void TextFinder::performAction(int tag) {
         break;
     case FindNext:
     case FindPrevious:
-        if (findString_.isEmpty()) showInterface();
-        else findNext(tag == FindPrevious);
+        if (findString_.isEmpty())
+            showInterface();
+        else
+            findNext(tag == FindPrevious);
         break;
     case FindReplaceAll:
         replaceAll();
@@ -407,8 +412,7 @@ FindBar::FindBar(TextFinder* finder, bool panel, QWidget* parent)
         finder_->findNext(back);
     });
     connect(replace_, &QLineEdit::textChanged, finder_, &TextFinder::setReplaceString);
-    connect(caseBox_, &QCheckBox::toggled, this,
-            [this](bool on) { finder_->setIgnoresCase(!on); });
+    connect(caseBox_, &QCheckBox::toggled, this, [this](bool on) { finder_->setIgnoresCase(!on); });
     connect(previous, &QToolButton::clicked, this, [this] { finder_->findNext(true); });
     connect(next, &QToolButton::clicked, this, [this] { finder_->findNext(false); });
     connect(replaceOne, &QPushButton::clicked, finder_, &TextFinder::replace);
@@ -438,11 +442,14 @@ void FindBar::focusSearch() {
 }
 
 void FindBar::showCount(int count) {
-    if (count < 0) count_->clear();
-    else if (count == 0) count_->setText(QStringLiteral("見つかりません"));
+    if (count < 0)
+        count_->clear();
+    else if (count == 0)
+        count_->setText(QStringLiteral("見つかりません"));
     else if (count >= TextFinder::kCountCap)
         count_->setText(QStringLiteral("%1 件以上").arg(TextFinder::kCountCap));
-    else count_->setText(QStringLiteral("%1 件").arg(count));
+    else
+        count_->setText(QStringLiteral("%1 件").arg(count));
 }
 
 void FindBar::keyPressEvent(QKeyEvent* event) {

@@ -109,7 +109,7 @@ private:
     bool usesBar_ = false, usesPanel_ = false, panelPreferred_ = false;
     bool incremental_ = false;
     int searchAnchor_ = -1; // where an incremental search started
-    QString text_; // the plain text of textDocument_, unless stale
+    QString text_;          // the plain text of textDocument_, unless stale
     bool textStale_ = true;
     QPointer<QTextDocument> textDocument_;
     QTimer* countTimer_;

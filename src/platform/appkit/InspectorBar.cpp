@@ -51,8 +51,10 @@ QIcon alignmentIcon(Qt::Alignment alignment) {
         int length = lengths[i];
         if (alignment == Qt::AlignJustify) length = i == 3 ? 8 : 14;
         int left = 2;
-        if (alignment == Qt::AlignHCenter) left = 2 + (14 - length) / 2;
-        else if (alignment == Qt::AlignRight) left = 16 - length;
+        if (alignment == Qt::AlignHCenter)
+            left = 2 + (14 - length) / 2;
+        else if (alignment == Qt::AlignRight)
+            left = 16 - length;
         const int y = 3 + i * 4;
         p.drawLine(left, y, left + length, y);
     }
@@ -213,8 +215,8 @@ void InspectorBar::reflectSelection() {
     }
     {
         const QSignalBlocker b(size_);
-        double points = cf.hasProperty(QTextFormat::FontPointSize) ? cf.fontPointSize()
-                                                                   : font.pointSizeF();
+        double points =
+            cf.hasProperty(QTextFormat::FontPointSize) ? cf.fontPointSize() : font.pointSizeF();
         if (points <= 0) points = view_->document()->defaultFont().pointSizeF();
         size_->setEditText(QString::number(points, 'g', 4));
     }
@@ -222,20 +224,21 @@ void InspectorBar::reflectSelection() {
     italic_->setChecked(font.italic());
     underline_->setChecked(font.underline());
     strike_->setChecked(font.strikeOut());
-    color_->setIcon(swatch(QStringLiteral("A"),
-                           cf.foreground().style() == Qt::NoBrush ? QColor(Qt::black)
-                                                                  : cf.foreground().color(),
-                           false));
-    background_->setIcon(swatch(QStringLiteral("a"),
-                                cf.background().style() == Qt::NoBrush ? QColor(Qt::white)
-                                                                       : cf.background().color(),
-                                true));
+    color_->setIcon(
+        swatch(QStringLiteral("A"),
+               cf.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : cf.foreground().color(),
+               false));
+    background_->setIcon(
+        swatch(QStringLiteral("a"),
+               cf.background().style() == Qt::NoBrush ? QColor(Qt::white) : cf.background().color(),
+               true));
     const QTextBlockFormat bf = c.blockFormat();
     Qt::Alignment align = bf.alignment() & Qt::AlignHorizontal_Mask;
     if (align & Qt::AlignLeading) align = Qt::AlignLeft;
     if (align & Qt::AlignTrailing) align = Qt::AlignRight;
     if (align == Qt::AlignCenter) align = Qt::AlignHCenter;
-    if (QAbstractButton* b = alignment_->button(static_cast<int>(align))) b->setChecked(true);
+    if (QAbstractButton* b = alignment_->button(static_cast<int>(align)))
+        b->setChecked(true);
     else if (QAbstractButton* left = alignment_->button(static_cast<int>(Qt::AlignLeft)))
         left->setChecked(true);
     {
@@ -387,18 +390,19 @@ void InspectorBar::applyListStyle(ListStyle style) {
 
 void InspectorBar::pickColor(bool background) {
     const QTextCharFormat cf = view_->currentCharFormat();
-    const QColor start = background ? (cf.background().style() == Qt::NoBrush
-                                           ? QColor(Qt::white)
-                                           : cf.background().color())
-                                    : (cf.foreground().style() == Qt::NoBrush
-                                           ? QColor(Qt::black)
-                                           : cf.foreground().color());
+    const QColor start =
+        background
+            ? (cf.background().style() == Qt::NoBrush ? QColor(Qt::white) : cf.background().color())
+            : (cf.foreground().style() == Qt::NoBrush ? QColor(Qt::black)
+                                                      : cf.foreground().color());
     const std::optional<rt::Color> chosen =
         rt::selectColor(background ? "背景の色" : "文字の色", rt::platform::fromQColor(start));
     if (!chosen) return;
     const QColor color = rt::platform::toQColor(*chosen);
-    if (background) applyBackgroundColor(color);
-    else applyTextColor(color);
+    if (background)
+        applyBackgroundColor(color);
+    else
+        applyTextColor(color);
 }
 
 QString InspectorBar::shownFamily() const {

@@ -1,7 +1,9 @@
 #pragma once
 // The rich text view: the native object over the text area's editor. It reads and writes RTF and
 // RTFD, gives the RTF of a range and PDF data of the document, prints, and answers the standard
-// edit actions along the responder chain while its editor has the keyboard focus.
+// edit actions along the responder chain while its editor has the keyboard focus. The selectors
+// of its tools — inspector bar and ruler, find bar and panel, spelling and substitutions, kill
+// and yank, the text panels — are bound in NSTextViewTools.cpp.
 //
 // Ranges. The message runtime has no range value, so a range travels as a text in the form
 // Foundation writes ranges: "{location, length}" (for example "{0, 42}"), in UTF-16 code units

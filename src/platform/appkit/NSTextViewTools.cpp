@@ -169,9 +169,8 @@ void registerTextViewToolSelectors() {
                 [](NSTextView& v, objc::Id) { showTextPanel(v.widget(), TextPanelKind::Link); })
         .method("orderFrontListPanel:",
                 [](NSTextView& v, objc::Id) { showTextPanel(v.widget(), TextPanelKind::List); })
-        .method("orderFrontSpacingPanel:", [](NSTextView& v, objc::Id) {
-            showTextPanel(v.widget(), TextPanelKind::Spacing);
-        });
+        .method("orderFrontSpacingPanel:",
+                [](NSTextView& v, objc::Id) { showTextPanel(v.widget(), TextPanelKind::Spacing); });
 }
 
 } // namespace appkit

@@ -240,8 +240,8 @@ void RulerView::mousePressEvent(QMouseEvent* event) {
 
 void RulerView::mouseMoveEvent(QMouseEvent* event) {
     if (dragging_ == NoMarker) return;
-    dragX_ = std::clamp(event->position().x() - grab_, xOfTextOffset(0),
-                        xOfTextOffset(textWidth()));
+    dragX_ =
+        std::clamp(event->position().x() - grab_, xOfTextOffset(0), xOfTextOffset(textWidth()));
     dragOff_ = dragging_ == TabStop &&
                (event->position().y() < -10 || event->position().y() > height() + 10);
     update();
@@ -251,9 +251,9 @@ void RulerView::mouseReleaseEvent(QMouseEvent* event) {
     if (dragging_ == NoMarker) return;
     const bool off = dragging_ == TabStop &&
                      (event->position().y() < -10 || event->position().y() > height() + 10);
-    applyDrag(std::clamp(event->position().x() - grab_, xOfTextOffset(0),
-                         xOfTextOffset(textWidth())),
-              off);
+    applyDrag(
+        std::clamp(event->position().x() - grab_, xOfTextOffset(0), xOfTextOffset(textWidth())),
+        off);
     dragging_ = NoMarker;
     dragTab_ = -1;
     dragOff_ = false;
@@ -284,10 +284,10 @@ void RulerView::applyDrag(double x, bool remove) {
         QList<QTextOption::Tab> tabs = current.tabPositions();
         if (dragTab_ >= 0 && dragTab_ < tabs.size()) tabs.removeAt(dragTab_);
         if (!remove) tabs.append(QTextOption::Tab(offset, QTextOption::LeftTab));
-        std::sort(tabs.begin(), tabs.end(), [](const QTextOption::Tab& a,
-                                              const QTextOption::Tab& b) {
-            return a.position < b.position;
-        });
+        std::sort(tabs.begin(), tabs.end(),
+                  [](const QTextOption::Tab& a, const QTextOption::Tab& b) {
+                      return a.position < b.position;
+                  });
         change.setTabPositions(tabs);
         break;
     }

@@ -13,6 +13,8 @@
 
 #include <hunspell.h>
 
+#include <algorithm>
+
 namespace appkit {
 
 namespace {
@@ -64,6 +66,34 @@ SpellBlockData* checkedBlock(QTextBlock block) {
     return data;
 }
 
+// Paragraphs longer than this are checked only where they are visible, and nothing of them is
+// kept: one huge paragraph must not be checked whole on each keystroke.
+constexpr int kLongParagraph = 8192;
+
+// The misspelt words of the paragraph that lie in [from, to) (positions in the paragraph).
+std::vector<WordSpan> misspeltIn(QTextBlock block, int from, int to) {
+    if (block.length() <= kLongParagraph) {
+        SpellBlockData* data = checkedBlock(block);
+        return data ? data->misspelt : std::vector<WordSpan>();
+    }
+    const QString text = block.text();
+    const int n = static_cast<int>(text.size());
+    // The slice, widened to whole tokens.
+    int start = std::clamp(from - 64, 0, n);
+    int end = std::clamp(to + 64, start, n);
+    while (start > 0 && !text[start - 1].isSpace())
+        --start;
+    while (end < n && !text[end].isSpace())
+        ++end;
+    std::vector<WordSpan> out;
+    SpellDictionary& dictionary = SpellDictionary::shared();
+    for (WordSpan w : checkableWords(text.mid(start, end - start))) {
+        w.start += start;
+        if (!dictionary.isCorrect(text.mid(w.start, w.length))) out.push_back(w);
+    }
+    return out;
+}
+
 // Damerau-style test: b is a with two neighbouring letters swapped, or with one letter doubled
 // or undoubled.
 bool isTypingSlip(const QString& a, const QString& b) {
@@ -101,7 +131,8 @@ SpellDictionary& SpellDictionary::shared() {
 }
 
 SpellDictionary::SpellDictionary() {
-    for (const char* dir : {"/usr/share/hunspell", "/usr/share/myspell", "/usr/share/myspell/dicts"}) {
+    for (const char* dir :
+         {"/usr/share/hunspell", "/usr/share/myspell", "/usr/share/myspell/dicts"}) {
         const QString base = QString::fromLatin1(dir) + QStringLiteral("/en_US");
         if (QFileInfo::exists(base + QStringLiteral(".aff")) &&
             QFileInfo::exists(base + QStringLiteral(".dic"))) {
@@ -180,10 +211,11 @@ std::vector<WordSpan> checkableWords(const QString& text) {
             while (j < m && (isLatinLetter(token[j]) ||
                              (isApostrophe(token[j]) && j + 1 < m && isLatinLetter(token[j + 1]))))
                 ++j;
-            const bool touchesDigit = (start > 0 && (token[start - 1].isDigit() ||
-                                                     token[start - 1] == QLatin1Char('_'))) ||
-                                      (j < m && (token[j].isDigit() || token[j] == QLatin1Char('_') ||
-                                                 token[j].isLetter()));
+            const bool touchesDigit =
+                (start > 0 &&
+                 (token[start - 1].isDigit() || token[start - 1] == QLatin1Char('_'))) ||
+                (j < m &&
+                 (token[j].isDigit() || token[j] == QLatin1Char('_') || token[j].isLetter()));
             // A Latin run joined to letters of another script on the right, or to digits, is
             // not a word of its own (a code, a name); one joined on the left is checked.
             if (!touchesDigit && j - start > 1) words.push_back({tokenStart + start, j - start});
@@ -243,17 +275,17 @@ void SpellChecker::checkNow() {
     const QTextBlock end = doc->findBlock(last).next();
     for (QTextBlock block = doc->findBlock(first); block.isValid() && block != end;
          block = block.next()) {
-        SpellBlockData* data = checkedBlock(block);
-        if (!data) continue;
-        for (const WordSpan& w : data->misspelt) {
-            const int from = block.position() + w.start;
-            const int to = from + w.length;
+        const int from = std::max(0, first - block.position());
+        const int to = std::min(block.length(), last - block.position() + 1);
+        for (const WordSpan& w : misspeltIn(block, from, to)) {
+            const int wordFrom = block.position() + w.start;
+            const int wordTo = wordFrom + w.length;
             // The word being typed is judged once it is finished.
-            if (!caret.hasSelection() && caret.position() == to) continue;
+            if (!caret.hasSelection() && caret.position() == wordTo) continue;
             QTextEdit::ExtraSelection mark;
             mark.cursor = QTextCursor(doc);
-            mark.cursor.setPosition(from);
-            mark.cursor.setPosition(to, QTextCursor::KeepAnchor);
+            mark.cursor.setPosition(wordFrom);
+            mark.cursor.setPosition(wordTo, QTextCursor::KeepAnchor);
             mark.format = wavy;
             marks.append(mark);
         }
@@ -264,10 +296,8 @@ void SpellChecker::checkNow() {
 bool SpellChecker::misspeltWordAt(int position, QTextCursor* word) const {
     const QTextBlock block = view_->document()->findBlock(position);
     if (!block.isValid()) return false;
-    SpellBlockData* data = checkedBlock(block);
-    if (!data) return false;
     const int offset = position - block.position();
-    for (const WordSpan& w : data->misspelt) {
+    for (const WordSpan& w : misspeltIn(block, offset, offset + 1)) {
         if (offset < w.start || offset > w.start + w.length) continue;
         if (word) {
             *word = QTextCursor(view_->document());

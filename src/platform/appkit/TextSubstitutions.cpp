@@ -109,8 +109,8 @@ void TextSubstitutions::handleTyped(const QString& text) {
     const QTextCursor caret = view_->textCursor();
     if (caret.hasSelection()) return;
     const int position = caret.position();
-    const QChar typed = text.at(0) == QLatin1Char('\r') ? QChar(QChar::ParagraphSeparator)
-                                                        : text.at(0);
+    const QChar typed =
+        text.at(0) == QLatin1Char('\r') ? QChar(QChar::ParagraphSeparator) : text.at(0);
     if (on_[QuoteSubstitution] && substituteQuote(position, typed)) return;
     if (on_[DashSubstitution] && typed == QLatin1Char('-') && substituteDash(position)) return;
     if (on_[TextReplacement] && replaceFromTable(position)) return;
@@ -126,8 +126,8 @@ bool TextSubstitutions::substituteQuote(int caret, QChar typed) {
     // after anything else.
     const bool opening = before.isNull() || isBlank(before) ||
                          QStringLiteral("([{<\u201c\u2018-\u2014\u3000").contains(before);
-    const QChar quote = dbl ? (opening ? QChar(0x201c) : QChar(0x201d))
-                            : (opening ? QChar(0x2018) : QChar(0x2019));
+    const QChar quote =
+        dbl ? (opening ? QChar(0x201c) : QChar(0x201d)) : (opening ? QChar(0x2018) : QChar(0x2019));
     replaceRange(caret - 1, caret, QString(quote));
     return true;
 }

@@ -19,12 +19,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextImageFormat>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -192,11 +192,9 @@ TextViewWidget::TextViewWidget(QWidget* parent) : QTextEdit(parent) {
     blink_->setInterval(std::max(250, QApplication::cursorFlashTime() / 2));
     connect(blink_, &QTimer::timeout, this, [this] {
         caretOn_ = !caretOn_;
-        if (scaled()) viewport()->update(viewportRect(QTextEdit::cursorRect().translated(
-                                             horizontalScrollBar()->value(),
-                                             verticalScrollBar()->value()))
-                                             .toAlignedRect()
-                                             .adjusted(-2, -2, 2, 2));
+        if (scaled())
+            updateScaled(QRectF(QTextEdit::cursorRect().translated(horizontalScrollBar()->value(),
+                                                                   verticalScrollBar()->value())));
     });
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
         if (!killing_) lastKillEnd_ = -1;
@@ -346,8 +344,8 @@ void TextViewWidget::keyPressEvent(QKeyEvent* event) {
     }
     // Whether the key changed the text (the revision number moves only while undo is on).
     bool changed = false;
-    const QMetaObject::Connection watch = connect(
-        document(), &QTextDocument::contentsChanged, this, [&changed] { changed = true; });
+    const QMetaObject::Connection watch =
+        connect(document(), &QTextDocument::contentsChanged, this, [&changed] { changed = true; });
     QTextEdit::keyPressEvent(event);
     disconnect(watch);
     const QString text = event->text();
@@ -467,15 +465,10 @@ void TextViewWidget::showStandardContextMenu(const QPoint& viewportPoint,
     menu->popup(globalPoint);
 }
 
-void TextViewWidget::dragEnterEvent(QDragEnterEvent* event) {
-    QTextEdit::dragEnterEvent(event);
-}
-
 void TextViewWidget::dragMoveEvent(QDragMoveEvent* event) {
     if (!scaled()) return QTextEdit::dragMoveEvent(event);
-    QDragMoveEvent moved(unscaledEventPoint(event->position()).toPoint(),
-                         event->possibleActions(), event->mimeData(), event->buttons(),
-                         event->modifiers());
+    QDragMoveEvent moved(unscaledEventPoint(event->position()).toPoint(), event->possibleActions(),
+                         event->mimeData(), event->buttons(), event->modifiers());
     QTextEdit::dragMoveEvent(&moved);
     event->setDropAction(moved.dropAction());
     event->setAccepted(moved.isAccepted());
@@ -501,7 +494,7 @@ void TextViewWidget::focusInEvent(QFocusEvent* event) {
     QTextEdit::focusInEvent(event);
     if (scaled()) {
         caretOn_ = true;
-        blink_->start();
+        if (QApplication::cursorFlashTime() > 0) blink_->start(); // 0: no blinking
         viewport()->update();
     }
 }
@@ -567,8 +560,7 @@ void TextViewWidget::setScaledWiring(bool on) {
         disconnect(control, SIGNAL(updateRequest(QRectF)), this, SLOT(_q_repaintContents(QRectF)));
         disconnect(control, SIGNAL(visibilityRequest(QRectF)), this,
                    SLOT(_q_ensureVisible(QRectF)));
-        disconnect(control, SIGNAL(documentSizeChanged(QSizeF)), this,
-                   SLOT(_q_adjustScrollbars()));
+        disconnect(control, SIGNAL(documentSizeChanged(QSizeF)), this, SLOT(_q_adjustScrollbars()));
         connect(control, SIGNAL(updateRequest(QRectF)), this, SLOT(scaledUpdateRequest(QRectF)),
                 Qt::UniqueConnection);
         connect(control, SIGNAL(visibilityRequest(QRectF)), this,
@@ -597,7 +589,7 @@ void TextViewWidget::setMagnification(double factor) {
     if (scaled() != wasScaled) setScaledWiring(scaled());
     if (scaled()) {
         adjustScaledScrollBars();
-        if (hasFocus()) blink_->start();
+        if (hasFocus() && QApplication::cursorFlashTime() > 0) blink_->start();
     } else {
         blink_->stop();
         // The editor's own scroll bar ranges again.
@@ -627,9 +619,18 @@ void TextViewWidget::adjustScaledScrollBars() {
     h->setSingleStep(std::max(1, static_cast<int>(20 * magnification_)));
 }
 
+void TextViewWidget::updateScaled(const QRectF& documentRect) {
+    // Held to the viewport in floating point first: the text control asks for huge rectangles
+    // ("everything") that do not fit an integer rectangle once scaled.
+    const QRectF r = viewportRect(documentRect).adjusted(-2, -2, 2, 2) & QRectF(viewport()->rect());
+    if (!r.isEmpty()) viewport()->update(r.toAlignedRect());
+}
+
 void TextViewWidget::scaledUpdateRequest(const QRectF& rect) {
-    if (rect.isEmpty()) viewport()->update();
-    else viewport()->update(viewportRect(rect).toAlignedRect().adjusted(-2, -2, 2, 2));
+    if (rect.isEmpty())
+        viewport()->update();
+    else
+        updateScaled(rect);
 }
 
 void TextViewWidget::scaledVisibilityRequest(const QRectF& rect) {
@@ -639,10 +640,12 @@ void TextViewWidget::scaledVisibilityRequest(const QRectF& rect) {
     QScrollBar* h = horizontalScrollBar();
     const int height = viewport()->height();
     const int width = viewport()->width();
-    if (r.top() < 0) v->setValue(v->value() + static_cast<int>(std::floor(r.top())));
+    if (r.top() < 0)
+        v->setValue(v->value() + static_cast<int>(std::floor(r.top())));
     else if (r.bottom() > height)
         v->setValue(v->value() + static_cast<int>(std::ceil(r.bottom() - height)));
-    if (r.left() < 0) h->setValue(h->value() + static_cast<int>(std::floor(r.left())));
+    if (r.left() < 0)
+        h->setValue(h->value() + static_cast<int>(std::floor(r.left())));
     else if (r.right() > width)
         h->setValue(h->value() + static_cast<int>(std::ceil(r.right() - width)));
 }
@@ -653,9 +656,9 @@ void TextViewWidget::scaledSizeChanged() {
 
 void TextViewWidget::ensureScaledCursorVisible() {
     if (!scaled()) return;
-    const QRectF caret = QRectF(QTextEdit::cursorRect())
-                             .translated(horizontalScrollBar()->value(),
-                                         verticalScrollBar()->value());
+    const QRectF caret =
+        QRectF(QTextEdit::cursorRect())
+            .translated(horizontalScrollBar()->value(), verticalScrollBar()->value());
     scaledVisibilityRequest(caret);
 }
 
@@ -697,8 +700,7 @@ void TextViewWidget::resizeEvent(QResizeEvent* event) {
         // would show and hide the scroll bars against the scaled ranges without end. The one
         // thing it does that matters here is the layout width, kept as at 1.0.
         QAbstractScrollArea::resizeEvent(event);
-        if (lineWrapMode() == QTextEdit::WidgetWidth)
-            document()->setTextWidth(viewport()->width());
+        if (lineWrapMode() == QTextEdit::WidgetWidth) document()->setTextWidth(viewport()->width());
         adjustScaledScrollBars();
     }
     emit visibleAreaChanged();
@@ -730,8 +732,10 @@ QVariant TextViewWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 void TextViewWidget::setExtraSelectionLayer(int layer,
                                             const QList<QTextEdit::ExtraSelection>& selections) {
-    if (selections.isEmpty()) extraLayers_.erase(layer);
-    else extraLayers_[layer] = selections;
+    if (selections.isEmpty())
+        extraLayers_.erase(layer);
+    else
+        extraLayers_[layer] = selections;
     QList<QTextEdit::ExtraSelection> all;
     for (const auto& [rank, list] : extraLayers_)
         all += list;
@@ -769,8 +773,10 @@ void TextViewWidget::killToEndOfParagraph() {
     QTextCursor c = textCursor();
     const bool append = !c.hasSelection() && lastKillEnd_ == c.position();
     if (!c.hasSelection()) {
-        if (c.atBlockEnd()) c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-        else c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        if (c.atBlockEnd())
+            c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        else
+            c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     }
     if (!c.hasSelection()) return;
     const QTextDocumentFragment piece(c);

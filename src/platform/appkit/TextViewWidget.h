@@ -133,7 +133,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -146,6 +145,7 @@ private:
     void showStandardContextMenu(const QPoint& viewportPoint, const QPoint& globalPoint);
     QObject* textControl() const;
     void watchLayout();
+    void updateScaled(const QRectF& documentRect);
     void setScaledWiring(bool on);
 
 private slots:

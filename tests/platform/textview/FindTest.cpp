@@ -48,9 +48,16 @@ protected:
         const QTextCursor c = editor()->textCursor();
         return {c.selectionStart(), c.selectionEnd()};
     }
-    void typeInto(QWidget* w, const QString& text) {
+    // A key press as the platform delivers it to a control of the find interface.
+    static void key(QWidget* w, int code, const QString& text = {}) {
+        QKeyEvent down(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &down);
+        QKeyEvent up(QEvent::KeyRelease, code, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &up);
+    }
+    static void typeInto(QWidget* w, const QString& text) {
         for (QChar c : text)
-            press(static_cast<appkit::TextViewWidget*>(w), Qt::Key_A, QString(c));
+            key(w, Qt::Key_A, QString(c));
     }
     int highlights() const { return static_cast<int>(editor()->extraSelectionLayer(1).size()); }
 };
@@ -71,8 +78,7 @@ TEST_F(FindTest, TheBarShowsAboveTheTextAndEscapeClosesIt) {
     QApplication::processEvents();
     EXPECT_LT(bar->geometry().bottom(), editor()->geometry().top() + 1);
     EXPECT_TRUE(bar->searchField()->hasFocus() || !window->visible());
-    press(static_cast<appkit::TextViewWidget*>(static_cast<QWidget*>(bar->searchField())),
-          Qt::Key_Escape);
+    key(bar->searchField(), Qt::Key_Escape);
     EXPECT_FALSE(bar->isVisible());
     act(appkit::FindShowInterface);
     EXPECT_TRUE(bar->isVisible());
@@ -115,10 +121,8 @@ TEST_F(FindTest, IncrementalSearchSelectsAndHighlightsWhileTyping) {
     finder()->updateHighlights();
     EXPECT_EQ(highlights(), 1);
     // Backing up to "b" keeps the search where it started.
-    press(static_cast<appkit::TextViewWidget*>(static_cast<QWidget*>(bar->searchField())),
-          Qt::Key_Backspace);
-    press(static_cast<appkit::TextViewWidget*>(static_cast<QWidget*>(bar->searchField())),
-          Qt::Key_Backspace);
+    key(bar->searchField(), Qt::Key_Backspace);
+    key(bar->searchField(), Qt::Key_Backspace);
     EXPECT_EQ(selection(), (std::pair<int, int>{6, 7}));
     bar->searchField()->clear();
     typeInto(bar->searchField(), "apple");
@@ -138,8 +142,7 @@ TEST_F(FindTest, IncrementalSearchSelectsAndHighlightsWhileTyping) {
     bar->searchField()->clear();
     typeInto(bar->searchField(), "pie");
     EXPECT_EQ(selection(), (std::pair<int, int>{0, 0}));
-    press(static_cast<appkit::TextViewWidget*>(static_cast<QWidget*>(bar->searchField())),
-          Qt::Key_Return, QStringLiteral("\r"));
+    key(bar->searchField(), Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(selection(), (std::pair<int, int>{25, 28}));
 }
 
@@ -194,8 +197,7 @@ TEST_F(FindTest, ThePanelIsASmallDialogOfItsOwn) {
     auto* field = panel->findChild<QLineEdit*>();
     ASSERT_NE(field, nullptr);
     typeInto(field, "pie");
-    press(static_cast<appkit::TextViewWidget*>(static_cast<QWidget*>(field)), Qt::Key_Return,
-          QStringLiteral("\r"));
+    key(field, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(selection(), (std::pair<int, int>{25, 28}));
     act(appkit::FindHideInterface);
     EXPECT_FALSE(panel->isVisible());

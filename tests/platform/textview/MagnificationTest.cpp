@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
+#include <QInputMethodQueryEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -179,8 +180,8 @@ TEST_F(MagnificationTest, ClicksLandOnTheCharacterUnderThePointer) {
                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(editor()->viewport(), &press);
             QMouseEvent release(QEvent::MouseButtonRelease, at,
-                                editor()->viewport()->mapToGlobal(at), Qt::LeftButton,
-                                Qt::NoButton, Qt::NoModifier);
+                                editor()->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
             QApplication::sendEvent(editor()->viewport(), &release);
             EXPECT_EQ(editor()->textCursor().position(), position) << factor;
         }
@@ -204,10 +205,31 @@ TEST_F(MagnificationTest, TheVisibleTextStaysInViewAcrossAZoom) {
     type(editor(), "x");
     QApplication::processEvents();
     QApplication::processEvents();
-    const QRectF caret = editor()->viewportRect(QRectF(editor()->QTextEdit::cursorRect())
-                                                    .translated(editor()->horizontalScrollBar()->value(),
-                                                                editor()->verticalScrollBar()->value()));
+    const QRectF caret =
+        editor()->viewportRect(QRectF(editor()->QTextEdit::cursorRect())
+                                   .translated(editor()->horizontalScrollBar()->value(),
+                                               editor()->verticalScrollBar()->value()));
     EXPECT_GE(caret.top(), 0);
     EXPECT_LE(caret.bottom(), editor()->viewport()->height());
     EXPECT_GT(editor()->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(MagnificationTest, TheInputMethodIsToldWhereTheScaledCaretIs) {
+    area->setText("caret here");
+    QTextCursor c(editor()->document());
+    c.setPosition(5);
+    editor()->setTextCursor(c);
+    layOut();
+    // As the platform's input method asks.
+    auto caretRect = [&] {
+        QInputMethodQueryEvent query(Qt::ImCursorRectangle);
+        QApplication::sendEvent(editor(), &query);
+        return query.value(Qt::ImCursorRectangle).toRect();
+    };
+    const QRect one = caretRect();
+    zoom(2.0);
+    const QRect two = caretRect();
+    EXPECT_NEAR(two.height(), 2 * one.height(), 2);
+    EXPECT_NEAR(two.left() + editor()->horizontalScrollBar()->value(), 2 * one.left(), 2);
+    EXPECT_NEAR(two.top() + editor()->verticalScrollBar()->value(), 2 * one.top(), 2);
 }

@@ -9,9 +9,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextBlock>
 
 using appkit::SpellChecker;
 using appkit::SpellDictionary;
@@ -94,6 +94,17 @@ TEST_F(SpellingTest, OnlyTheVisibleParagraphsAreChecked) {
     EXPECT_GT(lastPosition, editor()->document()->characterCount() - 100);
 }
 
+TEST_F(SpellingTest, OneHugeParagraphIsCheckedWhereItIsVisible) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "speling ";
+    area->setText(text);
+    editor()->document()->documentLayout()->documentSize();
+    const QStringList shown = underlined();
+    EXPECT_GT(shown.size(), 5);
+    EXPECT_LT(shown.size(), 2000);
+}
+
 TEST_F(SpellingTest, EditingAParagraphChecksItAgain) {
     area->setText("A speling here");
     ASSERT_EQ(underlined(), QStringList{"speling"});
@@ -140,12 +151,9 @@ TEST(SpellWords, TheWordsThatAreChecked) {
         std::vector<WordSpan> words;
     };
     const Case cases[] = {
-        {"don't stop", {{0, 5}, {6, 4}}},
-        {"a I ok", {{4, 2}}}, // single letters are left alone
-        {"abc123 x9y _abc", {}},
-        {"see www.a.com, http://b.org x@y.z", {{0, 3}}},
-        {"日本語abc def日本", {{3, 3}}},
-        {"(quoted) \"text\"", {{1, 6}, {10, 4}}},
+        {"don't stop", {{0, 5}, {6, 4}}}, {"a I ok", {{4, 2}}}, // single letters are left alone
+        {"abc123 x9y _abc", {}},          {"see www.a.com, http://b.org x@y.z", {{0, 3}}},
+        {"日本語abc def日本", {{3, 3}}},  {"(quoted) \"text\"", {{1, 6}, {10, 4}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(appkit::checkableWords(QString::fromUtf8(c.text)), c.words) << c.text;

@@ -23,8 +23,10 @@ protected:
     QString text() const { return editor()->document()->toPlainText(); }
     void typeKeys(const QString& keys) {
         for (QChar c : keys) {
-            if (c == QLatin1Char('\n')) press(editor(), Qt::Key_Return, QStringLiteral("\r"));
-            else press(editor(), Qt::Key_A, QString(c));
+            if (c == QLatin1Char('\n'))
+                press(editor(), Qt::Key_Return, QStringLiteral("\r"));
+            else
+                press(editor(), Qt::Key_A, QString(c));
         }
     }
     void undo() { objc::send(textView(), "undo:", nullptr); }
@@ -156,9 +158,9 @@ TEST_F(SubstitutionsTest, SmartDeleteTakesTheDoubledBlankAlong) {
     };
     const Case cases[] = {
         {"one two three", 4, 7, "one three", "one  three"},
-        {"one two", 3, 7, "one", "one"},           // the blank went with the selection
-        {"one two", 4, 7, "one", "one "},          // at the end of the paragraph
-        {"two three", 0, 3, "three", " three"},    // at the start
+        {"one two", 3, 7, "one", "one"},        // the blank went with the selection
+        {"one two", 4, 7, "one", "one "},       // at the end of the paragraph
+        {"two three", 0, 3, "three", " three"}, // at the start
         {"one two, three", 4, 7, "one, three", "one , three"},
         {"one twothree", 4, 7, "one three", "one three"}, // not a whole word: as selected
     };
@@ -229,7 +231,15 @@ TEST_F(SubstitutionsTest, KillTakesTheRestOfTheParagraphAndYankPutsItBack) {
     undo();
     EXPECT_EQ(text(), QStringLiteral("hello world\nsecond"));
 
+    // The kill's action as a message.
+    area->setText("abc def");
+    select(3, 3);
+    objc::send(textView(), "deleteToEndOfParagraph:", nullptr);
+    EXPECT_EQ(text(), QStringLiteral("abc"));
+    EXPECT_EQ(appkit::TextViewWidget::killBuffer().toPlainText(), QStringLiteral(" def"));
+
     // A move between two kills starts a new buffer.
+    area->setText("hello world\nsecond");
     select(0, 0);
     control(Qt::Key_K, Qt::MetaModifier);
     select(1, 1);

@@ -104,7 +104,8 @@ TEST_F(TextPanelsTest, TheLinkPanelSetsAndRemovesTheLinkOfTheSelection) {
 TEST_F(TextPanelsTest, TheListAndSpacingPanelsFormatTheParagraphs) {
     select(2, 15);
     TextPanel* list = open("orderFrontListPanel:", TextPanelKind::List);
-    list->listStyle->setCurrentIndex(list->listStyle->findData(int(QTextListFormat::ListUpperRoman)));
+    list->listStyle->setCurrentIndex(
+        list->listStyle->findData(int(QTextListFormat::ListUpperRoman)));
     list->apply();
     const QTextBlock first = editor()->document()->firstBlock();
     ASSERT_NE(first.textList(), nullptr);
