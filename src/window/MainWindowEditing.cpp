@@ -111,16 +111,6 @@ void MainWindow::ShowFind() {
     objc::send(text, "setIncrementalSearchingEnabled:", true);
 }
 
-// One more complete set of plain items, one per installed font, in the font submenu. The items
-// carry no name, so that no look-up by name ever lands on one.
-void MainWindow::SetFont() {
-    rt::MenuItem* menu = FontMenu();
-    if (!menu) return;
-    const int fonts = rt::Application::fontCount();
-    for (int i = 0; i < fonts; ++i)
-        menu->addChild(std::make_shared<rt::MenuItem>(std::string(), rt::Application::font(i)));
-}
-
 // The window keeps its size: setting the width to itself makes the text view lay out anew.
 void MainWindow::zoom(double magnification) {
     objc::send(objc::send(scrollView(), "animator").asId(), "setMagnification:", magnification);
@@ -133,16 +123,6 @@ void MainWindow::MakeTable() {
 
 void MainWindow::LinkPanelOpen() {
     objc::send(textView(), "orderFrontLinkPanel:", objc::Id{});
-}
-
-// A text copied anywhere joins the head of the clipboard history once, when it first shows on a
-// tick (letter case ignored in the comparison).
-void MainWindow::ClipBordTimer_Action(rt::Timer&) {
-    if (!rt::Clipboard::hasText()) return;
-    const std::string text = rt::Clipboard::text();
-    if (rt::equalsIgnoringCase(text, GlobalModule::ClipBordText)) return;
-    GlobalModule::ClipBordText = text;
-    GlobalModule::ClipBordTexts.insert(GlobalModule::ClipBordTexts.begin(), text);
 }
 
 // ---- Menu handlers
@@ -187,88 +167,6 @@ bool MainWindow::_EditAuto_Action() {
 
 bool MainWindow::_EditSmert_Action() {
     SetSmart();
-    return true;
-}
-
-bool MainWindow::_KeyBordViewer_Action() {
-    ResourceScripts::KeyBordOpen({});
-    return true;
-}
-
-bool MainWindow::_TextDictRegist_Action() {
-    ResourceScripts::DicRegistration({});
-    return true;
-}
-
-bool MainWindow::_SpeachOn_Action() {
-    rt::TextArea& area = *MainTextArea();
-    if (area.selLength() > 0)
-        ResourceScripts::Say({area.selText(), GlobalModule::selectVoice});
-    else if (const std::string text = area.text(); !text.empty())
-        ResourceScripts::Say({text, GlobalModule::selectVoice});
-    return true;
-}
-
-bool MainWindow::_SpeachCrip_Action() {
-    ResourceScripts::Say({rt::Clipboard::text(), GlobalModule::selectVoice});
-    return true;
-}
-
-bool MainWindow::_SpeachOff_Action() {
-    ResourceScripts::StopSay({});
-    return true;
-}
-
-namespace {
-
-// The sound file's place, asked for in a save dialog that opens on the Desktop; no item when
-// cancelled.
-rt::FolderItem askSoundFile() {
-    rt::SaveDialog dialog;
-    dialog.initialFolder = rt::specialFolder(rt::SpecialFolderKind::Desktop);
-    return dialog.showModal();
-}
-
-} // namespace
-
-bool MainWindow::_Speachfile_Action() {
-    const rt::FolderItem file = askSoundFile();
-    if (!file) return true;
-    rt::TextArea& area = *MainTextArea();
-    const std::string text = area.selLength() > 0 ? area.selText() : area.text();
-    ResourceScripts::SaySave({text, GlobalModule::selectVoice, file.nativePath()});
-    return true;
-}
-
-bool MainWindow::_SpeachCripfile_Action() {
-    const rt::FolderItem file = askSoundFile();
-    if (!file) return true;
-    ResourceScripts::SaySave({rt::Clipboard::text(), GlobalModule::selectVoice, file.nativePath()});
-    return true;
-}
-
-bool MainWindow::_FontPanelOpen_Action() {
-    // The shared application shows no font panel of its own here; the text view's inspector bar
-    // carries the font choice.
-    const objc::Id app = GlobalModule::NSApp();
-    if (objc::respondsToSelector(app, objc::NSSelectorFromString("orderFrontFontPanel:")))
-        objc::send(app, "orderFrontFontPanel:", objc::Id{});
-    return true;
-}
-
-// The check goes to the chosen item and leaves the one chosen before, so choosing the same item
-// twice leaves it unchecked.
-bool MainWindow::_FontName_Action(std::int64_t index) {
-    rt::MenuItem* chosen = FontNameItem(index);
-    if (chosen) chosen->setChecked(true);
-    if (rt::MenuItem* before = FontNameItem(selectFontNo)) before->setChecked(false);
-    selectFontNo = index;
-    if (!chosen) return true;
-    rt::TextArea& area = *MainTextArea();
-    if (area.selLength() > 0)
-        area.setSelTextFont(chosen->text());
-    else
-        area.setTextFont(chosen->text());
     return true;
 }
 
@@ -318,73 +216,13 @@ bool MainWindow::_DisplayZoom_Action(std::int64_t index) {
     return true;
 }
 
-// Item 8 is the see-through switch; the fixed background colours come with the format commands.
-bool MainWindow::_BackColor_Action(std::int64_t index) {
-    if (index == 8) MakeWindowTransparent();
-    return true;
-}
-
 // The commands below come with the editing and look-up commands; bound now, they do nothing yet.
 bool MainWindow::_Orientation_Action() {
-    return true;
-}
-bool MainWindow::_TextSize_Action(std::int64_t) {
-    return true;
-}
-bool MainWindow::_TextStyle_Action(std::int64_t) {
-    return true;
-}
-bool MainWindow::_TextColor_Action(std::int64_t) {
-    return true;
-}
-bool MainWindow::_OpenColorPanel_Action() {
     return true;
 }
 bool MainWindow::_Ruler_Action(std::int64_t) {
     return true;
 }
 bool MainWindow::_Style_Action(std::int64_t) {
-    return true;
-}
-bool MainWindow::_GoogleTranslate_Action() {
-    return true;
-}
-bool MainWindow::_EJTranslate_Action(std::int64_t) {
-    return true;
-}
-bool MainWindow::_proverbDictionary_Action() {
-    return true;
-}
-bool MainWindow::_JEDictionary_Action(std::int64_t) {
-    return true;
-}
-bool MainWindow::_EEDictionary_Action(std::int64_t) {
-    return true;
-}
-bool MainWindow::_JJDictionary_Action(std::int64_t) {
-    return true;
-}
-bool MainWindow::_DJDictionary_Action(std::int64_t) {
-    return true;
-}
-bool MainWindow::_EJDictionary_Action(std::int64_t) {
-    return true;
-}
-bool MainWindow::_KJDictionary_Action(std::int64_t) {
-    return true;
-}
-bool MainWindow::_MJDictionary_Action(std::int64_t) {
-    return true;
-}
-bool MainWindow::_WJDictionary_Action(std::int64_t) {
-    return true;
-}
-bool MainWindow::_KKDictionary_Action(std::int64_t) {
-    return true;
-}
-bool MainWindow::_MacDictionary_Action() {
-    return true;
-}
-bool MainWindow::_MMDictionary_Action(std::int64_t) {
     return true;
 }
