@@ -1,6 +1,7 @@
 // The RTF/RTFD codec on generated styled Japanese documents of 100 kB, 1 MB and 10 MB:
 // reading (RTF bytes -> QTextDocument), writing (QTextDocument -> RTF bytes), RTFD packages
-// written and read, and the peak memory of one read and one write in a child process.
+// written and read, and the peak memory of one read and one write in a child process; and a
+// document that is one list of 20,000 items read and written.
 #include "PeakMemory.h"
 #include "StyledJapaneseRtf.h"
 
@@ -105,6 +106,54 @@ void BM_ReadRtf(benchmark::State& state) {
     setFileCounters(state, data.size());
 }
 
+constexpr int kLongListItems = 20'000;
+
+// One \ls list of kLongListItems short Japanese items, bulleted or numbered.
+const QByteArray& longListRtf(bool numbered) {
+    static QByteArray cache[2];
+    QByteArray& rtf = cache[numbered];
+    if (!rtf.isEmpty()) return rtf;
+    rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl\\f0\\fnil\\fcharset128 "
+          "HiraginoSans-W3;}\n{\\*\\listtable{\\list\\listtemplateid1\\listhybrid"
+          "{\\listlevel\\levelnfc";
+    rtf += numbered ? "0" : "23";
+    rtf += "\\levelstartat1{\\*\\levelmarker ";
+    rtf += numbered ? "\\{decimal\\}." : "\\{disc\\}";
+    rtf += "}{\\leveltext ;}\\fi-360\\li720\\lin720 }\\listid1}}\n"
+           "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\n"
+           "\\f0\\fs24\\uc0\n";
+    for (int i = 1; i <= kLongListItems; ++i) {
+        rtf += "\\pard\\li720\\fi-360\\ls1\\ilvl0 \\u38917 \\u30446 "; // 項目
+        rtf += QByteArray::number(i);
+        rtf += i == kLongListItems ? "\n}" : "\\par\n";
+    }
+    return rtf;
+}
+
+void BM_ReadLongList(benchmark::State& state) {
+    const QByteArray& data = longListRtf(state.range(0) != 0);
+    for (auto _ : state) {
+        auto doc = std::make_unique<QTextDocument>();
+        if (!richtext::readRtf(data, doc.get()).ok) state.SkipWithError("the RTF was refused");
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    setFileCounters(state, data.size());
+}
+
+void BM_WriteLongList(benchmark::State& state) {
+    QTextDocument doc;
+    richtext::readRtf(longListRtf(state.range(0) != 0), &doc);
+    int64_t written = 0;
+    for (auto _ : state) {
+        const QByteArray rtf = richtext::writeRtf(&doc);
+        written = rtf.size();
+        benchmark::DoNotOptimize(rtf.constData());
+    }
+    setFileCounters(state, written);
+}
+
 void BM_WriteRtf(benchmark::State& state) {
     const QTextDocument& doc = documentOf(state.range(0));
     int64_t written = 0;
@@ -207,7 +256,14 @@ void once(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 }
 
+void bulletsAndNumbers(benchmark::internal::Benchmark* b) {
+    b->ArgName("numbered")->Arg(0)->Arg(1);
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+}
+
 BENCHMARK(BM_ReadRtf)->Apply(sizesAndEncodings);
+BENCHMARK(BM_ReadLongList)->Apply(bulletsAndNumbers);
+BENCHMARK(BM_WriteLongList)->Apply(bulletsAndNumbers);
 BENCHMARK(BM_WriteRtf)->Apply(sizes);
 BENCHMARK(BM_WriteRtfdPackage)->Apply(sizes);
 BENCHMARK(BM_ReadRtfdPackage)->Apply(sizes);

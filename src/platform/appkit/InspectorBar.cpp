@@ -1,6 +1,7 @@
 #include "platform/appkit/InspectorBar.h"
 
 #include "platform/appkit/TextViewWidget.h"
+#include "platform/richtext/RichTextProperties.h"
 #include "platform/runtime/ControlSupport.h"
 #include "platform/runtime/Dialogs.h"
 
@@ -374,9 +375,12 @@ void InspectorBar::applyListStyle(ListStyle style) {
         const auto wanted =
             style == BulletList ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal;
         if (QTextList* list = c.currentList()) {
-            QTextListFormat lf = list->format();
-            lf.setStyle(wanted);
-            list->setFormat(lf);
+            // A long list read in parts changes as one.
+            for (QTextList* part : richtext::listChain(list)) {
+                QTextListFormat lf = part->format();
+                lf.setStyle(wanted);
+                part->setFormat(lf);
+            }
         } else {
             QTextListFormat lf;
             lf.setStyle(wanted);

@@ -1,6 +1,7 @@
 #include "platform/appkit/TextPanels.h"
 
 #include "platform/appkit/TextViewWidget.h"
+#include "platform/richtext/RichTextProperties.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -203,9 +204,12 @@ void TextPanel::apply() {
     case TextPanelKind::List: {
         const auto style = static_cast<QTextListFormat::Style>(listStyle->currentData().toInt());
         if (QTextList* list = c.currentList()) {
-            QTextListFormat f = list->format();
-            f.setStyle(style);
-            list->setFormat(f);
+            // A long list read in parts changes as one.
+            for (QTextList* part : richtext::listChain(list)) {
+                QTextListFormat f = part->format();
+                f.setStyle(style);
+                part->setFormat(f);
+            }
         } else {
             QTextListFormat f;
             f.setStyle(style);

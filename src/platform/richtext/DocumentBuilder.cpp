@@ -22,6 +22,9 @@ namespace {
 constexpr int kMaxColumns = 63;
 
 QAtomicInt imageSerial;
+// Numbers the long lists built as parts, unique in the process so that parts of lists pasted
+// from another document never join a list of this one.
+QAtomicInt listChainSerial;
 
 class Builder {
   public:
@@ -75,11 +78,31 @@ class Builder {
         auto it = lists_.lower_bound({p.listKey, p.listLevel + 1});
         while (it != lists_.end() && it->first.first == p.listKey) it = lists_.erase(it);
         auto found = lists_.find({p.listKey, p.listLevel});
-        if (found != lists_.end() && found->second) {
-            found->second->add(cursor.block());
-        } else {
-            lists_[{p.listKey, p.listLevel}] = cursor.createList(p.list);
+        if (found == lists_.end() || !found->second.list) {
+            OpenList& open = lists_[{p.listKey, p.listLevel}];
+            open.list = cursor.createList(p.list);
+            open.items = 1;
+            return;
         }
+        OpenList& open = found->second;
+        if (open.items < listPartItems(open.list->format())) {
+            open.list->add(cursor.block());
+            ++open.items;
+            return;
+        }
+        // Each paragraph that joins a QTextList costs a look-up of every item already in it,
+        // so a long list goes on in a new part with the same format, numbered on from the
+        // last part; ListChain ties the parts together for the writer.
+        QTextListFormat format = open.list->format();
+        if (!format.hasProperty(ListChain)) {
+            format.setProperty(ListChain, listChainSerial.fetchAndAddRelaxed(1) + 1);
+            open.list->setFormat(format);
+        }
+        const int first =
+            format.hasProperty(ListStartNumber) ? format.intProperty(ListStartNumber) : 1;
+        format.setProperty(ListStartNumber, first + open.items);
+        open.list = cursor.createList(format);
+        open.items = 1;
     }
 
     void insertImage(QTextCursor& cursor, model::Image& image, const QTextCharFormat& base) {
@@ -165,7 +188,11 @@ class Builder {
 
     model::Document& m_;
     QTextDocument* doc_;
-    std::map<std::pair<int, int>, QTextList*> lists_;
+    struct OpenList {
+        QTextList* list = nullptr;
+        int items = 0; // in the current part
+    };
+    std::map<std::pair<int, int>, OpenList> lists_;
 };
 
 } // namespace

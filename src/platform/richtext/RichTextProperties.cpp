@@ -4,10 +4,38 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTextDocument>
+#include <QTextBlock>
 #include <QTextImageFormat>
+#include <QTextList>
 #include <QUrl>
 
 namespace richtext {
+
+int listPartItems(const QTextListFormat& format) {
+    switch (format.style()) {
+    case QTextListFormat::ListDecimal:
+    case QTextListFormat::ListLowerAlpha:
+    case QTextListFormat::ListUpperAlpha:
+    case QTextListFormat::ListLowerRoman:
+    case QTextListFormat::ListUpperRoman: return kNumberedListPartItems;
+    default: return kBulletListPartItems;
+    }
+}
+
+QList<QTextList*> listChain(QTextList* list) {
+    if (!list) return {};
+    const QTextListFormat format = list->format();
+    if (!format.hasProperty(ListChain)) return {list};
+    const int chain = format.intProperty(ListChain);
+    QList<QTextList*> parts;
+    for (QTextBlock b = list->document()->begin(); b.isValid(); b = b.next()) {
+        QTextList* l = b.textList();
+        if (l && !parts.contains(l) && l->format().hasProperty(ListChain) &&
+            l->format().intProperty(ListChain) == chain)
+            parts.append(l);
+    }
+    return parts;
+}
 
 QString imageTypeOf(const QByteArray& b) {
     if (b.startsWith("\x89PNG\r\n\x1a\n")) return QStringLiteral("png");

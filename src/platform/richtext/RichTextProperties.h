@@ -3,11 +3,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTextFormat>
 
 class QTextDocument;
 class QTextImageFormat;
+class QTextList;
+class QTextListFormat;
 
 namespace richtext {
 
@@ -21,7 +24,25 @@ enum Property : int {
     TableColumnsAuto,
     // QTextListFormat: the number the list starts at, when not 1.
     ListStartNumber,
+    // QTextListFormat: lists that carry the same number are parts of one long list, in
+    // document order (see listChain). Qt marks every item of a QTextList as changed each time
+    // a paragraph joins it, so one list of n items costs n*n/2 block look-ups to build (20,000
+    // items: a minute); the reader builds a long list as parts of at most listPartItems items
+    // instead, each later part with ListStartNumber set to the number of its first item. The
+    // writer writes the parts as one list.
+    ListChain,
 };
+
+// The most items the reader puts in one QTextList. Bullets look the same whatever list they
+// are in, so bulleted parts are short; Qt numbers the items of each QTextList from 1, so
+// numbered parts are long enough that real documents seldom have a second one.
+constexpr int kBulletListPartItems = 128;
+constexpr int kNumberedListPartItems = 1024;
+int listPartItems(const QTextListFormat& format);
+
+// The lists that make up the long list `list` belongs to, in document order; just `list` when
+// it was not split. A change meant for the whole list (its style, say) goes to each of them.
+QList<QTextList*> listChain(QTextList* list);
 
 // "png", "jpeg", "gif", "tiff", "bmp" from the leading bytes, or "" when unknown.
 QString imageTypeOf(const QByteArray& bytes);

@@ -352,19 +352,30 @@ class Writer {
     ListFamily& familyFor(QTextList* list) {
         auto it = listFamily_.constFind(list);
         if (it == listFamily_.constEnd()) {
-            const int level = std::clamp(list->format().indent() - 1, 0, 8);
-            // A nested list joins the family of the list whose item it follows.
+            const QTextListFormat format = list->format();
+            const int level = std::clamp(format.indent() - 1, 0, 8);
+            const int chain = format.hasProperty(ListChain) ? format.intProperty(ListChain) : 0;
+            auto part = chain ? chains_.find(chain) : chains_.end();
             int fam = -1;
-            if (level > 0 && lastFamily_ >= 0 &&
-                static_cast<int>(families_[lastFamily_].levels.size()) <= level + 8)
-                fam = lastFamily_;
-            if (fam < 0 || (level == 0)) {
-                fam = static_cast<int>(families_.size());
-                families_.push_back(ListFamily{fam + 1, {}});
+            if (part != chains_.end()) {
+                // A later part of a long list: the same RTF list, numbered on.
+                fam = part->family;
+                listOffset_.insert(list, Part{part->first, part->items});
+                part->items += list->count();
+            } else {
+                // A nested list joins the family of the list whose item it follows.
+                if (level > 0 && lastFamily_ >= 0 &&
+                    static_cast<int>(families_[lastFamily_].levels.size()) <= level + 8)
+                    fam = lastFamily_;
+                if (fam < 0 || (level == 0)) {
+                    fam = static_cast<int>(families_.size());
+                    families_.push_back(ListFamily{fam + 1, {}});
+                }
+                if (chain) chains_.insert(chain, Chain{fam, list->count(), format});
             }
             auto& levels = families_[fam].levels;
             if (static_cast<int>(levels.size()) <= level) levels.resize(level + 1);
-            if (levels[level].style() == QTextListFormat::ListStyleUndefined) levels[level] = list->format();
+            if (levels[level].style() == QTextListFormat::ListStyleUndefined) levels[level] = format;
             it = listFamily_.insert(list, fam);
         }
         lastFamily_ = *it;
@@ -379,8 +390,15 @@ class Writer {
         const QTextListFormat f = list->format();
         QString marker;
         if (isNumbered(f)) {
-            const int start = f.hasProperty(ListStartNumber) ? f.property(ListStartNumber).toInt() : 1;
-            const int n = list->itemNumber(block) + start;
+            // Later parts of a long list count on from the first part written: their own
+            // ListStartNumber may be stale once items were added or removed.
+            const auto part = listOffset_.constFind(list);
+            const QTextListFormat& numbering = part != listOffset_.constEnd() ? part->first : f;
+            const int start = numbering.hasProperty(ListStartNumber)
+                                  ? numbering.property(ListStartNumber).toInt()
+                                  : 1;
+            const int offset = part != listOffset_.constEnd() ? part->items : 0;
+            const int n = offset + list->itemNumber(block) + start;
             QString num;
             switch (f.style()) {
             case QTextListFormat::ListLowerAlpha:
@@ -657,6 +675,17 @@ class Writer {
     QHash<QRgb, int> colorIndex_;
     std::vector<ListFamily> families_;
     QHash<QTextList*, int> listFamily_;
+    struct Chain {
+        int family;
+        int items;             // in the parts met so far
+        QTextListFormat first; // of the first part met: where the numbering starts
+    };
+    QHash<int, Chain> chains_; // by ListChain
+    struct Part {
+        QTextListFormat first;
+        int items; // of the chain's parts before this one
+    };
+    QHash<QTextList*, Part> listOffset_; // the later parts of chains
     int lastFamily_ = -1;
 };
 
