@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
 # SaySave.scpt TEXT VOICE PATH — writes TEXT, spoken in VOICE, as an AIFF sound file at PATH. The
-# file takes its place only when it is complete; an existing file is replaced.
+# file takes its place only when it is complete; an existing file is replaced. TEXT of the form
+# "@file:PATH" names a file that holds the text, as for Say.scpt.
 set -u
 here=$(dirname -- "$(readlink -f -- "$0")")
 source "$here/lib/desktop.bash"
+
+# Writes the text argument to the file: the text itself, or for "@file:PATH" what that file holds.
+text_to_file() {
+    if [[ "$1" == @file:* ]]; then
+        cat -- "${1#@file:}" >"$2"
+    else
+        printf '%s' "$1" >"$2"
+    fi
+}
 
 text=${1-}
 voice=$(espeak_voice "${2-}")
@@ -22,7 +32,7 @@ work=$(mktemp -d) || exit 1
 partial=$(mktemp -- "$folder/.$(basename -- "$target").XXXXXX") || { rm -rf -- "$work"; exit 1; }
 trap 'rm -rf -- "$work"; rm -f -- "$partial"' EXIT
 
-printf '%s' "$text" >"$work/text"
+text_to_file "$text" "$work/text" || exit 1
 espeak-ng -b 1 -v "$voice" -w "$work/speech.wav" -f "$work/text" || exit 1
 if [[ "$converter" == sox ]]; then
     sox "$work/speech.wav" -t aiff "$partial" || exit 1

@@ -382,22 +382,7 @@ rt::Label* MainWindow::BarText(std::int64_t index) const {
     return barText_(index);
 }
 
-// The icon bar's behaviour (hover pictures, commands, menus) comes with its own work; its
-// handlers are bound from the start.
-bool MainWindow::BCV_MouseDown(rt::Canvas&, std::int64_t, std::int64_t) {
-    return false;
-}
-void MainWindow::BCV_Open(rt::Canvas&) {}
-void MainWindow::BCV_MouseEnter(rt::Canvas&) {}
-void MainWindow::BCV_MouseExit(rt::Canvas&) {}
-void MainWindow::BCV_MouseUp(rt::Canvas&, std::int64_t, std::int64_t) {}
-bool MainWindow::BCV_ConstructContextualMenu(rt::Canvas&, rt::MenuItem&, std::int64_t,
-                                             std::int64_t) {
-    return false;
-}
-bool MainWindow::BCV_ContextualMenuAction(rt::Canvas&, rt::MenuItem&) {
-    return false;
-}
+// The icon bar's handlers are in MainWindowIconBar.cpp.
 
 // The native view of a control, for the title-bar accessories.
 objc::Id MainWindow::nativeViewOf(const rt::Control* control) {

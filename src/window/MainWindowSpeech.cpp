@@ -3,26 +3,61 @@
 #include "window/MainWindow.h"
 
 #include "app/GlobalModule.h"
-#include "app/Pictures.h"
 #include "app/ResourceScripts.h"
-#include "menus/MainMenuBar.h"
 #include "platform/runtime/Clipboard.h"
 #include "platform/runtime/Dialogs.h"
 #include "platform/runtime/FolderItem.h"
-#include "platform/runtime/Label.h"
-#include "platform/runtime/MenuItem.h"
-#include "platform/runtime/Text.h"
+#include "platform/runtime/TemporaryFile.h"
 #include "platform/runtime/TextArea.h"
-#include "window/WindowText.h"
+
+#include <cstddef>
+#include <string>
 
 namespace {
 
-// The sound file's place, asked for in a save dialog that opens on the Desktop; no item when
-// cancelled.
-rt::FolderItem askSoundFile() {
-    rt::SaveDialog dialog;
+// The system refuses a single argument over 128 KiB, so a longer text reaches the speech scripts
+// as "@file:" followed by the path of a private file that holds it. A text that itself begins
+// with "@file:" goes the same way, so that the scripts never take a spoken text for a path.
+constexpr std::size_t LongestTextArgument = 100 * 1024;
+constexpr char TextFileMark[] = "@file:";
+
+// The text parameter of one script run; a file made for it is removed when the run is over.
+class TextParameter {
+public:
+    explicit TextParameter(const std::string& text) : value_(text) {
+        if (text.size() <= LongestTextArgument && text.rfind(TextFileMark, 0) != 0) return;
+        file_ = rt::writePrivateTemporaryFile("velmarin-speech", text);
+        // Without the file the text goes as it is; the script run may fail then, as any may.
+        if (file_) value_ = TextFileMark + file_.nativePath();
+    }
+    ~TextParameter() {
+        if (file_) file_.remove();
+    }
+    TextParameter(const TextParameter&) = delete;
+    TextParameter& operator=(const TextParameter&) = delete;
+
+    const std::string& value() const { return value_; }
+
+private:
+    std::string value_;
+    rt::FolderItem file_;
+};
+
+void say(const std::string& text) {
+    const TextParameter parameter(text);
+    ResourceScripts::Say({parameter.value(), GlobalModule::selectVoice});
+}
+
+void saySave(const std::string& text, const rt::FolderItem& file) {
+    const TextParameter parameter(text);
+    ResourceScripts::SaySave({parameter.value(), GlobalModule::selectVoice, file.nativePath()});
+}
+
+// The sound file's place: a save dialog that opens on the Desktop, shown as a sheet on the window.
+// No item when cancelled.
+rt::FolderItem askSoundFile(rt::SaveDialog& dialog, rt::Window* window) {
     dialog.initialFolder = rt::specialFolder(rt::SpecialFolderKind::Desktop);
-    return dialog.showModal();
+    return dialog.showModalWithin(window);
 }
 
 } // namespace
@@ -39,15 +74,15 @@ bool MainWindow::_TextDictRegist_Action() {
 
 bool MainWindow::_SpeachOn_Action() {
     rt::TextArea& area = *MainTextArea();
-    if (area.selLength() > 0)
-        ResourceScripts::Say({area.selText(), GlobalModule::selectVoice});
+    if (const std::string selected = area.selText(); !selected.empty())
+        say(selected);
     else if (const std::string text = area.text(); !text.empty())
-        ResourceScripts::Say({text, GlobalModule::selectVoice});
+        say(text);
     return true;
 }
 
 bool MainWindow::_SpeachCrip_Action() {
-    ResourceScripts::Say({rt::Clipboard::text(), GlobalModule::selectVoice});
+    say(rt::Clipboard::hasText() ? rt::Clipboard::text() : std::string());
     return true;
 }
 
@@ -56,18 +91,36 @@ bool MainWindow::_SpeachOff_Action() {
     return true;
 }
 
+// The prompt tells what there is to record when the dialog opens; the text is read again once it
+// has closed, as the document may have changed meanwhile.
 bool MainWindow::_Speachfile_Action() {
-    const rt::FolderItem file = askSoundFile();
-    if (!file) return true;
+    rt::SaveDialog dialog;
     rt::TextArea& area = *MainTextArea();
-    const std::string text = area.selLength() > 0 ? area.selText() : area.text();
-    ResourceScripts::SaySave({text, GlobalModule::selectVoice, file.nativePath()});
+    if (!area.selText().empty())
+        dialog.promptText = "選択文で音声ファイル作成(.aiff)";
+    else if (!area.text().empty())
+        dialog.promptText = "書類全文で音声ファイル作成(.aiff)";
+    else
+        dialog.promptText = "データーがありません。";
+    dialog.suggestedFileName = title();
+    const rt::FolderItem file = askSoundFile(dialog, this);
+    if (!file) return true;
+    if (const std::string selected = area.selText(); !selected.empty())
+        saySave(selected, file);
+    else if (const std::string text = area.text(); !text.empty())
+        saySave(text, file);
     return true;
 }
 
+// Records the clipboard as it is when the command is chosen, whatever it holds once the dialog
+// has closed.
 bool MainWindow::_SpeachCripfile_Action() {
-    const rt::FolderItem file = askSoundFile();
+    rt::SaveDialog dialog;
+    dialog.title = "クリップボードで音声ファイル作成";
+    dialog.suggestedFileName = "名称未設定";
+    const std::string text = rt::Clipboard::hasText() ? rt::Clipboard::text() : std::string();
+    const rt::FolderItem file = askSoundFile(dialog, this);
     if (!file) return true;
-    ResourceScripts::SaySave({rt::Clipboard::text(), GlobalModule::selectVoice, file.nativePath()});
+    saySave(text, file);
     return true;
 }
