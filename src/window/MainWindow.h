@@ -233,6 +233,9 @@ public:
     // ---- Documents
     bool SaveFile();
     void LBList();
+    void SaveText();
+    void SavePDF();
+    void OpenHtmlAsText();
 
     // ---- Editing and the text view
     void ShowRoler();
@@ -291,6 +294,8 @@ private:
     // Saves through the save dialog; true when the document may be dropped now: its text is empty
     // or it was written.
     bool SaveDocument();
+    // Runs a file command; a run-time error it raises is shown and answers false.
+    template <class F> bool RunFileCommand(F&& command);
 
     void BindWindowEvents();
     void BuildBackdrop(bool openForm);

@@ -5,17 +5,27 @@
 
 #include "app/GlobalModule.h"
 #include "documents/FileTypes1.h"
+#include "documents/PropatieWindow.h"
 #include "documents/RichTextFiles.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/BevelButton.h"
 #include "platform/runtime/Dialogs.h"
+#include "platform/runtime/DragItem.h"
 #include "platform/runtime/FolderItem.h"
+#include "platform/runtime/Graphics.h"
+#include "platform/runtime/Keyboard.h"
 #include "platform/runtime/Label.h"
 #include "platform/runtime/ListBox.h"
+#include "platform/runtime/Picture.h"
+#include "platform/runtime/Streams.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/TextArea.h"
 #include "platform/runtime/TextField.h"
 #include "window/WindowText.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
 
 using windowtext::bookFolderName;
 
@@ -23,9 +33,26 @@ namespace {
 
 const std::string PackageEnding = ".RTFD";
 
+// The Delete key left of the digits' row end (Backspace here).
+constexpr int DeleteKeyCode = 51;
+
 // The folder of a book inside "DataBase" beside the application.
 rt::FolderItem bookFolder(const std::string& folderName) {
     return rt::Application::applicationFolder().child("DataBase").child(folderName);
+}
+
+// The package a row stands for: the item of the book named row + ".RTFD", found without regard to
+// letter case (the row of "memo.rtfd" finds it on a file system that tells case apart). A row text
+// that would name anything but an item of the book itself answers no item.
+rt::FolderItem documentOfRow(const rt::FolderItem& book, const std::string& row) {
+    if (!book || row.find('/') != std::string::npos || row.find('\0') != std::string::npos)
+        return {};
+    const std::string wanted = row + PackageEnding;
+    const rt::FolderItem exact = book.child(wanted);
+    if (exact.exists()) return exact;
+    for (const rt::FolderItem& item : book.children())
+        if (rt::equalsIgnoringCase(item.name(), wanted)) return item;
+    return exact;
 }
 
 } // namespace
@@ -55,12 +82,94 @@ void MainWindow::LBList() {
     if (list.rowCount() > 0) list.setListIndex(0);
 }
 
-// Opening, moving and dragging documents come with the document list's own commands.
-void MainWindow::LB0_DoubleClick(rt::ListBox&) {}
-bool MainWindow::LB0_DragRow(rt::ListBox&, rt::DragItem&, std::int64_t) {
-    return false;
+// Opens the document of the selected row, or moves it to the Trash while the Delete key is held.
+// A changed document is asked about first; the key is read after the answer.
+void MainWindow::LB0_DoubleClick(rt::ListBox& list) {
+    try {
+        if (textChangFlag) {
+            switch (AskSaveQuestion()) {
+            case SaveAnswer::Save:
+                // A save that wrote nothing keeps the changes in the editor: reading the document
+                // over them would lose them.
+                if (!SaveDocument()) return;
+                textChangFlag = false;
+                break;
+            case SaveAnswer::DontSave:
+                textChangFlag = false;
+                break;
+            case SaveAnswer::Cancel:
+                return;
+            case SaveAnswer::Other:
+                break;
+            }
+        }
+        const rt::FolderItem book = bookFolder(selectDB);
+        const std::string row = list.cell(list.listIndex(), 0); // no selection: out of range
+        const rt::FolderItem document = documentOfRow(book, row);
+        GlobalModule::initialFolderItem = book;
+        if (!document) {
+            LBList();
+            return;
+        }
+
+        if (rt::Keyboard::AsyncKeyDown(DeleteKeyCode)) {
+            list.removeRow(list.listIndex());
+            if (document.exists()) document.moveToTrash(); // a refused move leaves it listed
+            LBList();
+            return;
+        }
+
+        // Only a document that was read gives the window its name: the save command offers that
+        // name, and a save under it would replace the package with the text still in the editor.
+        if (!document.exists()) return;
+        if (!GlobalModule::ReadRTFDFromFile(*MainTextArea(), document.nativePath())) {
+            rt::messageBox("Sorry, but an error occured.");
+            return;
+        }
+        textCount = std::int64_t(MainTextArea()->length());
+        textChangFlag = false;
+        const std::string name = document.name();
+        setTitle(name);
+        windowTitle()->setText(windowtext::nameBeforeFirstDot(name));
+    } catch (const std::exception&) {
+        LBList();
+    }
 }
-void MainWindow::LB0_DropObject(rt::ListBox&, rt::DragItem&, rt::DragAction) {}
+
+// Dragging a row out moves its package to the Desktop, wherever the drag ends.
+bool MainWindow::LB0_DragRow(rt::ListBox& list, rt::DragItem& drag, std::int64_t row) {
+    const int height = std::max(1, list.rowHeight());
+    auto picture = std::make_shared<rt::Picture>(100, height);
+    {
+        rt::Graphics g(*picture);
+        g.setTextSize(12);
+        g.setDrawingColor(rt::Color::fromRGB(0x0000FF)); // pure blue, opaque
+        g.drawRect(0, 0, 100, height);
+        g.drawString(list.cell(int(row), 0), 10, 10);
+    }
+    drag.setDragPicture(picture);
+    drag.drag();
+
+    if (list.listIndex() >= 0) {
+        const rt::FolderItem document =
+            documentOfRow(bookFolder(selectDB), list.cell(list.listIndex(), 0));
+        if (document && document.exists())
+            document.moveTo(rt::specialFolder(rt::SpecialFolderKind::Desktop));
+    }
+    LBList();
+    return true;
+}
+
+// A package dropped on the list moves into the current book, keeping its name; an item of that
+// name already in the book is never replaced.
+void MainWindow::LB0_DropObject(rt::ListBox&, rt::DragItem& item, rt::DragAction) {
+    if (!item.folderItemAvailable()) return;
+    const rt::FolderItem dropped = item.folderItems().front();
+    if (!dropped || !rt::endsWithIgnoringCase(dropped.name(), "RTFD")) return;
+    const rt::FolderItem file(dropped.nativePath());
+    if (file.exists()) file.moveTo(bookFolder(selectDB));
+    LBList();
+}
 bool MainWindow::LB0_KeyDown(rt::ListBox&, const std::string&) {
     return true;
 }
@@ -223,16 +332,76 @@ bool MainWindow::_FileDaving_Action() {
     return true;
 }
 
-// The exports, the plain-text import and the properties sheet come with the document commands.
+// Run-time errors of a file command (a file that cannot be created, written or read) end the
+// command; the user is told what failed and the handler answers that it did not succeed.
+template <class F> bool MainWindow::RunFileCommand(F&& command) {
+    try {
+        command();
+        return true;
+    } catch (const std::exception& e) {
+        rt::messageBox(e.what());
+        return false;
+    }
+}
+
 bool MainWindow::_FileText_Action() {
-    return true;
+    return RunFileCommand([this] { SaveText(); });
 }
 bool MainWindow::_FilePdf_Action() {
-    return true;
+    return RunFileCommand([this] { SavePDF(); });
 }
 bool MainWindow::_FileHTML_Action() {
+    return RunFileCommand([this] { OpenHtmlAsText(); });
+}
+
+bool MainWindow::_FilePropatie_Action() {
+    PropatieWindow::instance().showModalWithin(this);
     return true;
 }
-bool MainWindow::_FilePropatie_Action() {
-    return true;
+
+// The text as a PDF file; the export goes ahead for an empty text too.
+void MainWindow::SavePDF() {
+    rt::SaveDialog dialog;
+    dialog.filter = FileTypes1::PDF().name;
+    dialog.suggestedFileName = title();
+    const rt::FolderItem file = dialog.showModalWithin(this);
+    if (!file) return;
+    const std::string failure = GlobalModule::ExportTextAreaAsPDF(*MainTextArea(), file);
+    if (!failure.empty()) rt::messageBox(failure);
+}
+
+// The plain text in UTF-8, without styles. The document keeps counting as changed: the export is
+// no save of it. An existing file is replaced only once the whole text is written.
+void MainWindow::SaveText() {
+    rt::SaveDialog dialog;
+    dialog.filter = FileTypes1::TEXT().name;
+    dialog.suggestedFileName = title();
+    const rt::FolderItem file = dialog.showModalWithin(this);
+    if (!file) return;
+    auto stream = rt::TextOutputStream::create(file);
+    stream->write(MainTextArea()->text());
+    stream->close();
+}
+
+// A text, HTML, XML or JSON file shown as it stands, markup included, in place of the whole text.
+// The window's name, counts and flag stay: the file does not become the document.
+void MainWindow::OpenHtmlAsText() {
+    rt::OpenDialog dialog;
+    dialog.title = "Select a Text file";
+    dialog.filter = rt::combineFilters(
+        rt::combineFilters(rt::combineFilters(FileTypes1::TEXT(), FileTypes1::HTML()),
+                           FileTypes1::XML()),
+        FileTypes1::JSON());
+    const rt::FolderItem file = dialog.showModal();
+    if (!file) return;
+    // Replacing a changed document asks first, as every other way of replacing it does.
+    if (textChangFlag) {
+        const SaveAnswer answer = AskSaveQuestion();
+        if (answer == SaveAnswer::Cancel) return;
+        if (answer == SaveAnswer::Save && !SaveDocument()) return;
+    }
+    auto stream = rt::TextInputStream::open(file);
+    const std::string text = stream->readAll();
+    stream->close();
+    MainTextArea()->setText(text);
 }

@@ -1,0 +1,102 @@
+#include "documents/PropatieWindow.h"
+
+#include "platform/runtime/Label.h"
+#include "platform/runtime/PushButton.h"
+#include "platform/runtime/TextField.h"
+
+#include <string>
+
+namespace {
+
+constexpr unsigned LeftTop = rt::AnchorLeft | rt::AnchorTop;
+
+struct Placed {
+    std::int64_t index;
+    const char* text;
+    double left, top, width, height;
+};
+
+// The labels in the order they were laid out; labels 4 and 5 stand beside fields 5 and 4.
+constexpr Placed Labels[] = {
+    {0, "所有者：", 39, 28, 54, 19},   {1, "所属：", 39, 55, 54, 19},
+    {2, "コピーライト：", 7, 79, 86, 22}, {3, "タイトル：", 32, 103, 54, 19},
+    {5, "主題：", 38, 124, 54, 19},    {4, "コメント：", 18, 145, 73, 21},
+};
+
+// The fields in focus order; the comment field is a tall one-line field.
+constexpr Placed Fields[] = {
+    {0, "", 97, 30, 240, 20}, {1, "", 98, 55, 240, 20},  {2, "", 98, 79, 240, 20},
+    {3, "", 98, 102, 240, 20}, {4, "", 98, 125, 240, 20}, {5, "", 97, 148, 243, 97},
+};
+
+} // namespace
+
+PropatieWindow::PropatieWindow() : textLabel_("TextLabel"), tf_("TF") {
+    setBounds(left(), top(), 370, 290);
+    setMinimumSize(64, 64);
+    setTitle("スペルと文法チェック");
+
+    for (const Placed& p : Labels) {
+        rt::Label& label = textLabel_.create(p.index);
+        label.setText(p.text);
+        label.setAlignment(rt::TextAlignment::Right);
+        label.setMultiline(false);
+        label.setSelectable(false);
+        label.setTransparent(true);
+        label.setTextColor(rt::Color::fromRGB(0x000000));
+        label.setBounds(p.left, p.top, p.width, p.height);
+        label.setAnchors(LeftTop);
+        label.embedIn(*this);
+    }
+    for (const Placed& p : Fields) {
+        rt::TextField& field = tf_.create(p.index);
+        field.setHasBorder(true);
+        field.setBackgroundColor(rt::Color::fromRGB(0xFFFFFF));
+        field.setText("");
+        field.setBounds(p.left, p.top, p.width, p.height);
+        field.setAnchors(LeftTop);
+        field.embedIn(*this);
+        // Return in any field presses the default button; every other key is typing.
+        field.KeyDown = [this](const std::string& key) {
+            if (key != "\r" && key != "\x03") return false;
+            pb_->push();
+            return true;
+        };
+    }
+    pb_ = std::make_unique<rt::PushButton>();
+    pb_->setName("PB");
+    pb_->setCaption("閉じる");
+    pb_->setDefault(true);
+    pb_->setBounds(270, 257, 80, 20);
+    pb_->setAnchors(LeftTop);
+    pb_->embedIn(*this);
+    pb_->Action = [this] { PB_Action(); };
+
+    openControls();
+}
+
+PropatieWindow::~PropatieWindow() = default;
+
+PropatieWindow& PropatieWindow::instance() {
+    // Kept for the life of the program, like the document windows; a closed sheet gives way to a
+    // new one so that its fields come back empty.
+    static PropatieWindow* sheet = nullptr;
+    if (sheet && sheet->isClosed()) {
+        delete sheet;
+        sheet = nullptr;
+    }
+    if (!sheet) sheet = new PropatieWindow;
+    return *sheet;
+}
+
+rt::Label* PropatieWindow::TextLabel(std::int64_t index) const {
+    return textLabel_(index);
+}
+
+rt::TextField* PropatieWindow::TF(std::int64_t index) const {
+    return tf_(index);
+}
+
+void PropatieWindow::PB_Action() {
+    close();
+}
