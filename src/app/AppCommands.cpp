@@ -3,6 +3,7 @@
 #include "app/App.h"
 
 #include "app/GlobalModule.h"
+#include "app/PrefWindow.h"
 #include "app/ResourceScripts.h"
 #include "app/VoiceTable.h"
 #include "documents/FileTypes1.h"
@@ -51,7 +52,13 @@ bool App::_FileOpen_Action() {
     return true;
 }
 
-bool App::_Prefarance_Action() { return true; }
+// The settings dialog, application-modal; returns once it has closed, and the closed dialog goes
+// with its controls (the next command makes a new one).
+bool App::_Prefarance_Action() {
+    PrefWindow::Instance().showModal();
+    PrefWindow::Release();
+    return true;
+}
 
 bool App::_Calculator_Action() {
     openUtility("Calculator");
