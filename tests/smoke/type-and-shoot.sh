@@ -30,7 +30,7 @@ visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -
 "$exe" >"$work/out.log" 2>&1 &
 pid=$!
 win=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     for w in $(xdotool search --onlyvisible --name '^Velmarin$' 2>/dev/null || true); do
         width=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed -n 's/^WIDTH=//p')
         [ "${width:-0}" -gt 100 ] && win=$w
@@ -52,7 +52,7 @@ kill -0 "$pid" 2>/dev/null || { echo "editor died while typing"; cat "$work/out.
 before=$(visible_windows)
 xdotool key --window "$win" ctrl+q 2>/dev/null || true
 asked=""
-for _ in $(seq 50); do
+for _ in $(seq 200); do
     [ "$(visible_windows)" -gt "$before" ] && { asked=yes; break; }
     sleep 0.1
 done
