@@ -5,6 +5,7 @@
 #include "platform/runtime/ContextualMenu.h"
 #include "platform/runtime/DragItem.h"
 
+#include <QString>
 #include <QCoreApplication>
 #include <filesystem>
 
@@ -46,5 +47,15 @@ std::string WindowTest::bookFolder(int index) const {
 }
 
 std::string WindowTest::rtfOf(const std::string& text) {
-    return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Helvetica;}}\\f0\\fs24 " + text + "}";
+    // Non-ASCII characters as \uN escapes (UTF-16 units), as RTF writers spell them.
+    std::string body;
+    for (const QChar unit : QString::fromStdString(text)) {
+        if (unit.unicode() < 0x80) {
+            body += char(unit.unicode());
+        } else {
+            body += "\\u" + std::to_string(std::int16_t(unit.unicode())) + " ";
+        }
+    }
+    return "{\\rtf1\\ansi\\ansicpg1252\\uc0\\deff0{\\fonttbl{\\f0 Helvetica;}}\\f0\\fs24 " + body +
+           "}";
 }
