@@ -1,7 +1,7 @@
 #include "platform/appkit/InspectorBar.h"
 
+#include "platform/appkit/ListEditing.h"
 #include "platform/appkit/TextViewWidget.h"
-#include "platform/richtext/RichTextProperties.h"
 #include "platform/runtime/ControlSupport.h"
 #include "platform/runtime/Dialogs.h"
 
@@ -358,36 +358,11 @@ void InspectorBar::applyListStyle(ListStyle style) {
     if (!view_ || view_->isReadOnly()) return;
     QTextCursor c = view_->textCursor();
     c.beginEditBlock();
-    if (style == NoList) {
-        QTextDocument* doc = view_->document();
-        const QTextBlock last = doc->findBlock(c.selectionEnd());
-        for (QTextBlock b = doc->findBlock(c.selectionStart()); b.isValid(); b = b.next()) {
-            if (QTextList* list = b.textList()) {
-                list->remove(b);
-                QTextCursor bc(b);
-                QTextBlockFormat bf = b.blockFormat();
-                bf.setIndent(0);
-                bc.setBlockFormat(bf);
-            }
-            if (b == last) break;
-        }
-    } else {
-        const auto wanted =
-            style == BulletList ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal;
-        if (QTextList* list = c.currentList()) {
-            // A long list read in parts changes as one.
-            for (QTextList* part : richtext::listChain(list)) {
-                QTextListFormat lf = part->format();
-                lf.setStyle(wanted);
-                part->setFormat(lf);
-            }
-        } else {
-            QTextListFormat lf;
-            lf.setStyle(wanted);
-            lf.setIndent(1);
-            c.createList(lf);
-        }
-    }
+    if (style == NoList)
+        removeFromLists(c);
+    else
+        appkit::applyListStyle(c, style == BulletList ? QTextListFormat::ListDisc
+                                                       : QTextListFormat::ListDecimal);
     c.endEditBlock();
     reflectSelection();
 }

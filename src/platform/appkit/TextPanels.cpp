@@ -1,7 +1,7 @@
 #include "platform/appkit/TextPanels.h"
 
+#include "platform/appkit/ListEditing.h"
 #include "platform/appkit/TextViewWidget.h"
-#include "platform/richtext/RichTextProperties.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -203,19 +203,7 @@ void TextPanel::apply() {
     }
     case TextPanelKind::List: {
         const auto style = static_cast<QTextListFormat::Style>(listStyle->currentData().toInt());
-        if (QTextList* list = c.currentList()) {
-            // A long list read in parts changes as one.
-            for (QTextList* part : richtext::listChain(list)) {
-                QTextListFormat f = part->format();
-                f.setStyle(style);
-                part->setFormat(f);
-            }
-        } else {
-            QTextListFormat f;
-            f.setStyle(style);
-            f.setIndent(1);
-            c.createList(f);
-        }
+        applyListStyle(c, style);
         break;
     }
     case TextPanelKind::Spacing: {
@@ -259,18 +247,7 @@ void TextPanel::remove() {
         url->clear();
     } else if (kind_ == TextPanelKind::List) {
         c.beginEditBlock();
-        QTextDocument* doc = view_->document();
-        const QTextBlock last = doc->findBlock(c.selectionEnd());
-        for (QTextBlock b = doc->findBlock(c.selectionStart()); b.isValid(); b = b.next()) {
-            if (QTextList* list = b.textList()) {
-                list->remove(b);
-                QTextCursor bc(b);
-                QTextBlockFormat bf = b.blockFormat();
-                bf.setIndent(0);
-                bc.setBlockFormat(bf);
-            }
-            if (b == last) break;
-        }
+        removeFromLists(c);
         c.endEditBlock();
     }
 }
