@@ -4,7 +4,7 @@
 
 #include "app/GlobalModule.h"
 #include "menus/FontName.h"
-#include "platform/runtime/Dialogs.h"
+#include "platform/runtime/windows/Dialogs.h"
 #include "window/MainWindow.h"
 
 #include <exception>

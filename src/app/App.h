@@ -2,7 +2,7 @@
 // The application object: start-up's Open and the quit's Close, and the application-level menu
 // commands (About, help, open, settings, voices, page setup, the outside utilities).
 
-#include "platform/runtime/Application.h"
+#include "platform/runtime/kernel/Application.h"
 
 #include <cstdint>
 

@@ -8,9 +8,9 @@
 #include "app/VoiceTable.h"
 #include "documents/FileTypes1.h"
 #include "menus/MainMenuBar.h"
-#include "platform/runtime/Dialogs.h"
-#include "platform/runtime/Shell.h"
-#include "platform/runtime/Text.h"
+#include "platform/runtime/windows/Dialogs.h"
+#include "platform/runtime/files/Shell.h"
+#include "platform/runtime/kernel/Text.h"
 #include "window/MainWindow.h"
 
 namespace {

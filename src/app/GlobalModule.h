@@ -4,8 +4,8 @@
 // application, the menu look-up behind the menu tree, the keyboard input source).
 
 #include "platform/objc/Runtime.h"
-#include "platform/runtime/Color.h"
-#include "platform/runtime/FolderItem.h"
+#include "platform/runtime/graphics/Color.h"
+#include "platform/runtime/files/FolderItem.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,8 +3,8 @@
 
 #include "app/GlobalModule.h"
 
-#include "platform/runtime/Application.h"
-#include "platform/runtime/MenuBar.h"
+#include "platform/runtime/kernel/Application.h"
+#include "platform/runtime/kernel/MenuBar.h"
 #include "platform/textinput/InputSources.h"
 
 #include <vector>

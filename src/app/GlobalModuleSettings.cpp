@@ -1,6 +1,6 @@
 #include "app/GlobalModule.h"
 
-#include "platform/runtime/Streams.h"
+#include "platform/runtime/files/Streams.h"
 
 namespace GlobalModule {
 

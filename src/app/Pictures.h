@@ -1,7 +1,7 @@
 #pragma once
 // The resource pictures, each loaded by its resource name on first use and kept for the whole run.
 
-#include "platform/runtime/Picture.h"
+#include "platform/runtime/graphics/Picture.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "app/GlobalModule.h"
 #include "app/VoiceTable.h"
 #include "platform/objc/Handles.h"
-#include "platform/runtime/Text.h"
+#include "platform/runtime/kernel/Text.h"
 
 #include <array>
 #include <memory>

@@ -8,17 +8,17 @@
 // The dialog is used through its implicit instance and exists only while it is open: once closed,
 // the next request makes a new one, so nothing carries over but the globals.
 
-#include "platform/runtime/CheckBox.h"
-#include "platform/runtime/Color.h"
-#include "platform/runtime/ControlSet.h"
-#include "platform/runtime/GroupBox.h"
-#include "platform/runtime/Label.h"
-#include "platform/runtime/PopupMenu.h"
-#include "platform/runtime/PushButton.h"
-#include "platform/runtime/RadioButton.h"
-#include "platform/runtime/TabPanel.h"
-#include "platform/runtime/TextField.h"
-#include "platform/runtime/Window.h"
+#include "platform/runtime/controls/CheckBox.h"
+#include "platform/runtime/graphics/Color.h"
+#include "platform/runtime/controls/ControlSet.h"
+#include "platform/runtime/controls/GroupBox.h"
+#include "platform/runtime/controls/Label.h"
+#include "platform/runtime/controls/PopupMenu.h"
+#include "platform/runtime/controls/PushButton.h"
+#include "platform/runtime/controls/RadioButton.h"
+#include "platform/runtime/controls/TabPanel.h"
+#include "platform/runtime/controls/TextField.h"
+#include "platform/runtime/windows/Window.h"
 
 #include <cstdint>
 #include <string>

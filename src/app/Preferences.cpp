@@ -4,10 +4,10 @@
 #include "app/GlobalModule.h"
 #include "app/SettingsListText.h"
 
-#include "platform/runtime/Dialogs.h"
-#include "platform/runtime/Encoding.h"
-#include "platform/runtime/JSONItem.h"
-#include "platform/runtime/Streams.h"
+#include "platform/runtime/windows/Dialogs.h"
+#include "platform/runtime/files/Encoding.h"
+#include "platform/runtime/files/JSONItem.h"
+#include "platform/runtime/files/Streams.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "app/ResourceScripts.h"
 
-#include "platform/runtime/Application.h"
-#include "platform/runtime/ScriptRunner.h"
+#include "platform/runtime/kernel/Application.h"
+#include "platform/runtime/files/ScriptRunner.h"
 
 namespace ResourceScripts {
 

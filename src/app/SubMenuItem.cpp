@@ -1,7 +1,7 @@
 #include "app/SubMenuItem.h"
 
 #include "app/GlobalModule.h"
-#include "platform/runtime/Text.h"
+#include "platform/runtime/kernel/Text.h"
 
 objc::Sel SubMenuItem::ActionSelector() const {
     if (rt::equalsIgnoringCase(name(), "EditFind"))

@@ -3,7 +3,7 @@
 // the item's name, and which enables itself by asking whether a responder would take it.
 
 #include "platform/objc/Runtime.h"
-#include "platform/runtime/MenuItem.h"
+#include "platform/runtime/kernel/MenuItem.h"
 
 class SubMenuItem : public rt::MenuItem {
 public:

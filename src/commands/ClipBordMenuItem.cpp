@@ -1,7 +1,7 @@
 #include "commands/ClipBordMenuItem.h"
 
-#include "platform/runtime/TextArea.h"
-#include "platform/runtime/Window.h"
+#include "platform/runtime/controls/TextArea.h"
+#include "platform/runtime/windows/Window.h"
 #include "window/MainWindow.h"
 
 bool ClipBordMenuItem::Event_Action() {

@@ -2,7 +2,7 @@
 // An entry of the clipboard-history menu: its caption is the start of a recorded text, its Tag the
 // whole text, which choosing the entry puts in place of the front document's selection.
 
-#include "platform/runtime/MenuItem.h"
+#include "platform/runtime/kernel/MenuItem.h"
 
 #include <string>
 

@@ -4,8 +4,8 @@
 #include "app/Pictures.h"
 #include "commands/ClipBordMenuItem.h"
 #include "menus/MainMenuBar.h"
-#include "platform/runtime/Application.h"
-#include "platform/runtime/Text.h"
+#include "platform/runtime/kernel/Application.h"
+#include "platform/runtime/kernel/Text.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // The eight document file types of the open and save dialogs and of file drops, made once at start-up.
 
-#include "platform/runtime/FileType.h"
+#include "platform/runtime/files/FileType.h"
 
 #include <string>
 

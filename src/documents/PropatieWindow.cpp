@@ -1,8 +1,8 @@
 #include "documents/PropatieWindow.h"
 
-#include "platform/runtime/Label.h"
-#include "platform/runtime/PushButton.h"
-#include "platform/runtime/TextField.h"
+#include "platform/runtime/controls/Label.h"
+#include "platform/runtime/controls/PushButton.h"
+#include "platform/runtime/controls/TextField.h"
 
 #include <string>
 

@@ -4,8 +4,8 @@
 // and nothing is kept, so closing drops what was typed. One sheet exists at a time; a closed one is
 // replaced by a fresh, empty one the next time it is asked for.
 
-#include "platform/runtime/ControlSet.h"
-#include "platform/runtime/Window.h"
+#include "platform/runtime/controls/ControlSet.h"
+#include "platform/runtime/windows/Window.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,9 +2,9 @@
 
 #include "app/GlobalModule.h"
 #include "platform/objc/Runtime.h"
-#include "platform/runtime/Dialogs.h"
-#include "platform/runtime/Streams.h"
-#include "platform/runtime/TextArea.h"
+#include "platform/runtime/windows/Dialogs.h"
+#include "platform/runtime/files/Streams.h"
+#include "platform/runtime/controls/TextArea.h"
 
 #include <cstdint>
 #include <exception>

@@ -3,7 +3,7 @@
 // The text view produces and takes the RTF, RTFD and PDF data; these routines only carry the
 // data between it and the file and report failures.
 
-#include "platform/runtime/FolderItem.h"
+#include "platform/runtime/files/FolderItem.h"
 
 #include <string>
 

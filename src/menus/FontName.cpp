@@ -1,6 +1,6 @@
 #include "menus/FontName.h"
 
-#include "platform/runtime/Application.h"
+#include "platform/runtime/kernel/Application.h"
 
 #include <memory>
 

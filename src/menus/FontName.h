@@ -3,7 +3,7 @@
 // per installed font from index 1 on. Member 0 is the plain item the menu bar builds.
 
 #include "menus/MainMenuBar.h"
-#include "platform/runtime/MenuItem.h"
+#include "platform/runtime/kernel/MenuItem.h"
 
 class FontName : public rt::MenuItem {
   public:

@@ -2,7 +2,7 @@
 // The program's menu bar: the whole tree of menus, built once in code when the single instance is
 // first asked for. The application and every document window show this same instance.
 
-#include "platform/runtime/MenuBar.h"
+#include "platform/runtime/kernel/MenuBar.h"
 
 #include <cstdint>
 #include <stdexcept>

@@ -1,5 +1,5 @@
 #include "menus/MainMenuBar.h"
-#include "platform/runtime/Application.h"
+#include "platform/runtime/kernel/Application.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // row. Used by the builders of MainMenuBar only.
 
 #include "app/Pictures.h"
-#include "platform/runtime/MenuBar.h"
+#include "platform/runtime/kernel/MenuBar.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -12,10 +12,10 @@
 // commands).
 
 #include "platform/objc/Runtime.h"
-#include "platform/runtime/Color.h"
-#include "platform/runtime/ControlSet.h"
-#include "platform/runtime/FolderItem.h"
-#include "platform/runtime/Window.h"
+#include "platform/runtime/graphics/Color.h"
+#include "platform/runtime/controls/ControlSet.h"
+#include "platform/runtime/files/FolderItem.h"
+#include "platform/runtime/windows/Window.h"
 
 #include <cstddef>
 #include <cstdint>

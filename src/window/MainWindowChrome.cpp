@@ -6,10 +6,10 @@
 
 #include "app/GlobalModule.h"
 #include "platform/objc/Handles.h"
-#include "platform/runtime/Canvas.h"
-#include "platform/runtime/FolderItem.h"
-#include "platform/runtime/TextArea.h"
-#include "platform/runtime/Ticks.h"
+#include "platform/runtime/controls/Canvas.h"
+#include "platform/runtime/files/FolderItem.h"
+#include "platform/runtime/controls/TextArea.h"
+#include "platform/runtime/kernel/Ticks.h"
 
 namespace {
 

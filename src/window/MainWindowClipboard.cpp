@@ -4,8 +4,8 @@
 
 #include "app/GlobalModule.h"
 #include "commands/ClipboardHistory.h"
-#include "platform/runtime/Clipboard.h"
-#include "platform/runtime/Text.h"
+#include "platform/runtime/kernel/Clipboard.h"
+#include "platform/runtime/kernel/Text.h"
 
 // A text copied anywhere joins the head of the clipboard history once, when it first shows on a
 // tick (letter case ignored in the comparison). The menu is made anew on every tick, whether or

@@ -6,9 +6,9 @@
 #include "window/MainWindow.h"
 
 #include "app/GlobalModule.h"
-#include "platform/runtime/Label.h"
-#include "platform/runtime/TextArea.h"
-#include "platform/runtime/Timer.h"
+#include "platform/runtime/controls/Label.h"
+#include "platform/runtime/controls/TextArea.h"
+#include "platform/runtime/kernel/Timer.h"
 
 #include <string>
 

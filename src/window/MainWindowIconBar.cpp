@@ -5,10 +5,10 @@
 
 #include "app/GlobalModule.h"
 #include "app/Pictures.h"
-#include "platform/runtime/Canvas.h"
-#include "platform/runtime/Label.h"
-#include "platform/runtime/MenuItem.h"
-#include "platform/runtime/TextArea.h"
+#include "platform/runtime/controls/Canvas.h"
+#include "platform/runtime/controls/Label.h"
+#include "platform/runtime/kernel/MenuItem.h"
+#include "platform/runtime/controls/TextArea.h"
 #include "window/WindowText.h"
 
 #include <cstddef>

@@ -5,9 +5,9 @@
 #include "window/MainWindow.h"
 
 #include "app/GlobalModule.h"
-#include "platform/runtime/Clipboard.h"
-#include "platform/runtime/MenuBar.h"
-#include "platform/runtime/TextArea.h"
+#include "platform/runtime/kernel/Clipboard.h"
+#include "platform/runtime/kernel/MenuBar.h"
+#include "platform/runtime/controls/TextArea.h"
 
 void MainWindow::AddMenuHandlers() {
     // In this order; names that no item carries are bound like the others.

@@ -4,11 +4,11 @@
 
 #include "app/GlobalModule.h"
 #include "app/ResourceScripts.h"
-#include "platform/runtime/Clipboard.h"
-#include "platform/runtime/Dialogs.h"
-#include "platform/runtime/FolderItem.h"
-#include "platform/runtime/TemporaryFile.h"
-#include "platform/runtime/TextArea.h"
+#include "platform/runtime/kernel/Clipboard.h"
+#include "platform/runtime/windows/Dialogs.h"
+#include "platform/runtime/files/FolderItem.h"
+#include "platform/runtime/files/TemporaryFile.h"
+#include "platform/runtime/controls/TextArea.h"
 
 #include <cstddef>
 #include <string>

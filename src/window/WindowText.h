@@ -1,7 +1,7 @@
 #pragma once
 // Small text and colour forms the window's parts share.
 
-#include "platform/runtime/Color.h"
+#include "platform/runtime/graphics/Color.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "app/App.h"
 #include "app/GlobalModule.h"
 #include "platform/objc/Handles.h"
-#include "platform/runtime/Dialogs.h"
+#include "platform/runtime/windows/Dialogs.h"
 #include "support/TestFolders.h"
 
 #include <QAbstractButton>

@@ -4,7 +4,7 @@
 #include "app/App.h"
 #include "app/GlobalModule.h"
 #include "app/SettingsListText.h"
-#include "platform/runtime/Dialogs.h"
+#include "platform/runtime/windows/Dialogs.h"
 #include "support/TestFolders.h"
 
 #include <QJsonDocument>

@@ -7,8 +7,8 @@
 #include "documents/RichTextFiles.h"
 #include "platform/appkit/NSData.h"
 #include "platform/objc/Class.h"
-#include "platform/runtime/Dialogs.h"
-#include "platform/runtime/Streams.h"
+#include "platform/runtime/windows/Dialogs.h"
+#include "platform/runtime/files/Streams.h"
 
 #include <QFileInfo>
 

@@ -6,7 +6,7 @@
 #include "app/App.h"
 #include "menus/FontName.h"
 #include "menus/MainMenuBar.h"
-#include "platform/runtime/Application.h"
+#include "platform/runtime/kernel/Application.h"
 
 #include <gtest/gtest.h>
 

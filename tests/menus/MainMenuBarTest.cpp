@@ -7,8 +7,8 @@
 #include "app/SubMenuItem.h"
 #include "menus/MainMenuBar.h"
 #include "menus/MenuTable.h"
-#include "platform/runtime/Picture.h"
-#include "platform/runtime/Text.h"
+#include "platform/runtime/graphics/Picture.h"
+#include "platform/runtime/kernel/Text.h"
 
 #include <gtest/gtest.h>
 

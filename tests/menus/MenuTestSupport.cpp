@@ -2,8 +2,8 @@
 
 #include "app/Startup.h"
 #include "menus/ApplicationMenuHandlers.h"
-#include "platform/runtime/Application.h"
-#include "platform/runtime/FolderItem.h"
+#include "platform/runtime/kernel/Application.h"
+#include "platform/runtime/files/FolderItem.h"
 
 #include <QTemporaryDir>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 // Walks over a menu tree for the menu tests.
 
-#include "platform/runtime/MenuItem.h"
+#include "platform/runtime/kernel/MenuItem.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "support/TestFolders.h"
 
-#include "platform/runtime/Dialogs.h"
-#include "platform/runtime/FolderItem.h"
+#include "platform/runtime/windows/Dialogs.h"
+#include "platform/runtime/files/FolderItem.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,12 +4,12 @@
 #include "WindowTestSupport.h"
 
 #include "app/GlobalModule.h"
-#include "platform/runtime/Dialogs.h"
-#include "platform/runtime/DragItem.h"
-#include "platform/runtime/Keyboard.h"
-#include "platform/runtime/Label.h"
-#include "platform/runtime/ListBox.h"
-#include "platform/runtime/TextArea.h"
+#include "platform/runtime/windows/Dialogs.h"
+#include "platform/runtime/kernel/DragItem.h"
+#include "platform/runtime/kernel/Keyboard.h"
+#include "platform/runtime/controls/Label.h"
+#include "platform/runtime/controls/ListBox.h"
+#include "platform/runtime/controls/TextArea.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,11 +10,11 @@
 #include "commands/ClipBordMenuItem.h"
 #include "commands/ClipboardHistory.h"
 #include "menus/MainMenuBar.h"
-#include "platform/runtime/Application.h"
-#include "platform/runtime/Clipboard.h"
-#include "platform/runtime/Picture.h"
-#include "platform/runtime/TextArea.h"
-#include "platform/runtime/Timer.h"
+#include "platform/runtime/kernel/Application.h"
+#include "platform/runtime/kernel/Clipboard.h"
+#include "platform/runtime/graphics/Picture.h"
+#include "platform/runtime/controls/TextArea.h"
+#include "platform/runtime/kernel/Timer.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

@@ -4,11 +4,11 @@
 #include "WindowTestSupport.h"
 
 #include "documents/PropatieWindow.h"
-#include "platform/runtime/Dialogs.h"
-#include "platform/runtime/Label.h"
-#include "platform/runtime/PushButton.h"
-#include "platform/runtime/TextArea.h"
-#include "platform/runtime/TextField.h"
+#include "platform/runtime/windows/Dialogs.h"
+#include "platform/runtime/controls/Label.h"
+#include "platform/runtime/controls/PushButton.h"
+#include "platform/runtime/controls/TextArea.h"
+#include "platform/runtime/controls/TextField.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

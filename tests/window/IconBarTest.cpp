@@ -6,11 +6,11 @@
 #include "app/GlobalModule.h"
 #include "app/Pictures.h"
 #include "platform/appkit/TextPanels.h"
-#include "platform/runtime/Canvas.h"
-#include "platform/runtime/ContextualMenu.h"
-#include "platform/runtime/Label.h"
-#include "platform/runtime/MenuItem.h"
-#include "platform/runtime/TextArea.h"
+#include "platform/runtime/controls/Canvas.h"
+#include "platform/runtime/kernel/ContextualMenu.h"
+#include "platform/runtime/controls/Label.h"
+#include "platform/runtime/kernel/MenuItem.h"
+#include "platform/runtime/controls/TextArea.h"
 
 #include <QApplication>
 

@@ -3,7 +3,7 @@
 
 #include "WindowTestSupport.h"
 
-#include "platform/runtime/Ticks.h"
+#include "platform/runtime/kernel/Ticks.h"
 
 #include <QCoreApplication>
 

@@ -4,9 +4,9 @@
 #include "WindowTestSupport.h"
 
 #include "app/GlobalModule.h"
-#include "platform/runtime/Label.h"
-#include "platform/runtime/TextArea.h"
-#include "platform/runtime/Timer.h"
+#include "platform/runtime/controls/Label.h"
+#include "platform/runtime/controls/TextArea.h"
+#include "platform/runtime/kernel/Timer.h"
 
 class MainWindowCounts : public WindowTest {
 protected:

@@ -5,12 +5,12 @@
 
 #include "app/GlobalModule.h"
 #include "documents/RichTextFiles.h"
-#include "platform/runtime/BevelButton.h"
-#include "platform/runtime/Dialogs.h"
-#include "platform/runtime/Label.h"
-#include "platform/runtime/ListBox.h"
-#include "platform/runtime/TextArea.h"
-#include "platform/runtime/TextField.h"
+#include "platform/runtime/controls/BevelButton.h"
+#include "platform/runtime/windows/Dialogs.h"
+#include "platform/runtime/controls/Label.h"
+#include "platform/runtime/controls/ListBox.h"
+#include "platform/runtime/controls/TextArea.h"
+#include "platform/runtime/controls/TextField.h"
 
 #include <QDir>
 #include <algorithm>

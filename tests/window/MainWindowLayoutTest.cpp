@@ -6,14 +6,14 @@
 #include "app/GlobalModule.h"
 #include "app/Pictures.h"
 #include "menus/MainMenuBar.h"
-#include "platform/runtime/BevelButton.h"
-#include "platform/runtime/Canvas.h"
-#include "platform/runtime/Label.h"
-#include "platform/runtime/ListBox.h"
-#include "platform/runtime/Picture.h"
-#include "platform/runtime/TextArea.h"
-#include "platform/runtime/TextField.h"
-#include "platform/runtime/Timer.h"
+#include "platform/runtime/controls/BevelButton.h"
+#include "platform/runtime/controls/Canvas.h"
+#include "platform/runtime/controls/Label.h"
+#include "platform/runtime/controls/ListBox.h"
+#include "platform/runtime/graphics/Picture.h"
+#include "platform/runtime/controls/TextArea.h"
+#include "platform/runtime/controls/TextField.h"
+#include "platform/runtime/kernel/Timer.h"
 
 #include <QCoreApplication>
 

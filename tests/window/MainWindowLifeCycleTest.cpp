@@ -8,17 +8,17 @@
 
 #include "app/GlobalModule.h"
 #include "documents/RichTextFiles.h"
-#include "platform/runtime/BevelButton.h"
-#include "platform/runtime/Canvas.h"
-#include "platform/runtime/Clipboard.h"
-#include "platform/runtime/Dialogs.h"
-#include "platform/runtime/DragItem.h"
-#include "platform/runtime/FolderItem.h"
-#include "platform/runtime/Label.h"
-#include "platform/runtime/ListBox.h"
-#include "platform/runtime/Picture.h"
-#include "platform/runtime/TextArea.h"
-#include "platform/runtime/Timer.h"
+#include "platform/runtime/controls/BevelButton.h"
+#include "platform/runtime/controls/Canvas.h"
+#include "platform/runtime/kernel/Clipboard.h"
+#include "platform/runtime/windows/Dialogs.h"
+#include "platform/runtime/kernel/DragItem.h"
+#include "platform/runtime/files/FolderItem.h"
+#include "platform/runtime/controls/Label.h"
+#include "platform/runtime/controls/ListBox.h"
+#include "platform/runtime/graphics/Picture.h"
+#include "platform/runtime/controls/TextArea.h"
+#include "platform/runtime/kernel/Timer.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,11 +6,11 @@
 #include "app/GlobalModule.h"
 #include "app/Pictures.h"
 #include "menus/MainMenuBar.h"
-#include "platform/runtime/Canvas.h"
-#include "platform/runtime/Clipboard.h"
-#include "platform/runtime/Label.h"
-#include "platform/runtime/MenuBar.h"
-#include "platform/runtime/TextArea.h"
+#include "platform/runtime/controls/Canvas.h"
+#include "platform/runtime/kernel/Clipboard.h"
+#include "platform/runtime/controls/Label.h"
+#include "platform/runtime/kernel/MenuBar.h"
+#include "platform/runtime/controls/TextArea.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -6,9 +6,9 @@
 #include "WindowTestSupport.h"
 
 #include "app/GlobalModule.h"
-#include "platform/runtime/Clipboard.h"
-#include "platform/runtime/Dialogs.h"
-#include "platform/runtime/TextArea.h"
+#include "platform/runtime/kernel/Clipboard.h"
+#include "platform/runtime/windows/Dialogs.h"
+#include "platform/runtime/controls/TextArea.h"
 
 #include <QClipboard>
 #include <QDeadlineTimer>

@@ -2,8 +2,8 @@
 
 #include "app/GlobalModule.h"
 #include "documents/FileTypes1.h"
-#include "platform/runtime/ContextualMenu.h"
-#include "platform/runtime/DragItem.h"
+#include "platform/runtime/kernel/ContextualMenu.h"
+#include "platform/runtime/kernel/DragItem.h"
 
 #include <QString>
 #include <QCoreApplication>

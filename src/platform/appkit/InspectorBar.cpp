@@ -2,8 +2,8 @@
 
 #include "platform/appkit/ListEditing.h"
 #include "platform/appkit/TextViewWidget.h"
-#include "platform/runtime/ControlSupport.h"
-#include "platform/runtime/Dialogs.h"
+#include "platform/runtime/controls/ControlSupport.h"
+#include "platform/runtime/windows/Dialogs.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -4,8 +4,8 @@
 #include "platform/appkit/NSWindow.h"
 #include "platform/appkit/Printing.h"
 #include "platform/objc/WidgetResponders.h"
-#include "platform/runtime/Application.h"
-#include "platform/runtime/MenuBar.h"
+#include "platform/runtime/kernel/Application.h"
+#include "platform/runtime/kernel/MenuBar.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #include "platform/appkit/NSMenu.h"
 
-#include "platform/runtime/MenuBar.h"
+#include "platform/runtime/kernel/MenuBar.h"
 
 #include <memory>
 

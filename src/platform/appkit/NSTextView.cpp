@@ -10,7 +10,7 @@
 #include "platform/richtext/PdfExport.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/richtext/RtfdPackage.h"
-#include "platform/runtime/Dialogs.h"
+#include "platform/runtime/windows/Dialogs.h"
 
 #include <QPageLayout>
 #include <QPrintDialog>

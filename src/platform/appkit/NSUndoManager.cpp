@@ -2,8 +2,8 @@
 
 #include "platform/appkit/NSWindow.h"
 #include "platform/appkit/TextViewWidget.h"
-#include "platform/runtime/RuntimeInternal.h"
-#include "platform/runtime/Window.h"
+#include "platform/runtime/kernel/RuntimeInternal.h"
+#include "platform/runtime/windows/Window.h"
 
 #include <QTextDocument>
 

@@ -3,7 +3,7 @@
 #include "platform/appkit/NSWindow.h"
 #include "platform/objc/ViewHandles.h"
 #include "platform/objc/WidgetResponders.h"
-#include "platform/runtime/Control.h"
+#include "platform/runtime/controls/Control.h"
 
 #include <QObject>
 #include <QWidget>

@@ -7,8 +7,8 @@
 #include "platform/appkit/NSView.h"
 #include "platform/objc/Handles.h"
 #include "platform/objc/WidgetResponders.h"
-#include "platform/runtime/TitleBar.h"
-#include "platform/runtime/Window.h"
+#include "platform/runtime/windows/TitleBar.h"
+#include "platform/runtime/windows/Window.h"
 
 #include <QApplication>
 #include <QFileInfo>

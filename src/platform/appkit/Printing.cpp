@@ -1,6 +1,6 @@
 #include "platform/appkit/Printing.h"
 
-#include "platform/runtime/Dialogs.h"
+#include "platform/runtime/windows/Dialogs.h"
 
 #include <QPageSetupDialog>
 #include <QPrinter>

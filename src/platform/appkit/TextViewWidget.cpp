@@ -4,7 +4,7 @@
 #include "platform/appkit/TextSubstitutions.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
-#include "platform/runtime/ControlSupport.h"
+#include "platform/runtime/controls/ControlSupport.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "app/Startup.h"
 #include "documents/FileTypes1.h"
 #include "menus/MainMenuBar.h"
-#include "platform/runtime/Application.h"
-#include "platform/runtime/FileType.h"
+#include "platform/runtime/kernel/Application.h"
+#include "platform/runtime/files/FileType.h"
 #include "support/TestFolders.h"
 #include "window/MainWindow.h"
 

@@ -5,7 +5,7 @@
 #include "menus/ApplicationMenuHandlers.h"
 #include "menus/FontName.h"
 #include "menus/MainMenuBar.h"
-#include "platform/runtime/Application.h"
+#include "platform/runtime/kernel/Application.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The shared application object, its main menu, its panels, and the window objects of runtime
 // windows in the responder chain.
 
-#include "platform/runtime/Application.h"
+#include "platform/runtime/kernel/Application.h"
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSMenu.h"
 #include "platform/appkit/NSWindow.h"
@@ -9,9 +9,9 @@
 #include "platform/objc/Class.h"
 #include "platform/objc/Handles.h"
 #include "platform/objc/WidgetResponders.h"
-#include "platform/runtime/Dialogs.h"
-#include "platform/runtime/MenuBar.h"
-#include "platform/runtime/Window.h"
+#include "platform/runtime/windows/Dialogs.h"
+#include "platform/runtime/kernel/MenuBar.h"
+#include "platform/runtime/windows/Window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 
 #include "platform/appkit/NSMenu.h"
 #include "platform/objc/Runtime.h"
-#include "platform/runtime/MenuBar.h"
+#include "platform/runtime/kernel/MenuBar.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "platform/appkit/NSUndoManager.h"
 #include "platform/objc/Handles.h"
 #include "platform/objc/ViewHandles.h"
-#include "platform/runtime/Canvas.h"
-#include "platform/runtime/Label.h"
-#include "platform/runtime/TitleBar.h"
+#include "platform/runtime/controls/Canvas.h"
+#include "platform/runtime/controls/Label.h"
+#include "platform/runtime/windows/TitleBar.h"
 
 #include <QAbstractButton>
 

@@ -3,12 +3,12 @@
 // the outline a mask gives, resizing, full screen, minimising and maximising, placement.
 #include "platform/controls/ControlsFixture.h"
 
-#include "platform/runtime/Canvas.h"
-#include "platform/runtime/FileType.h"
-#include "platform/runtime/Graphics.h"
-#include "platform/runtime/Label.h"
-#include "platform/runtime/MenuItem.h"
-#include "platform/runtime/Picture.h"
+#include "platform/runtime/controls/Canvas.h"
+#include "platform/runtime/files/FileType.h"
+#include "platform/runtime/graphics/Graphics.h"
+#include "platform/runtime/controls/Label.h"
+#include "platform/runtime/kernel/MenuItem.h"
+#include "platform/runtime/graphics/Picture.h"
 
 #include <QContextMenuEvent>
 #include <QDropEvent>

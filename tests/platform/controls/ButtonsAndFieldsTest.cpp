@@ -2,9 +2,9 @@
 // focus events), and labels' look.
 #include "ControlsFixture.h"
 
-#include "platform/runtime/BevelButton.h"
-#include "platform/runtime/Label.h"
-#include "platform/runtime/TextField.h"
+#include "platform/runtime/controls/BevelButton.h"
+#include "platform/runtime/controls/Label.h"
+#include "platform/runtime/controls/TextField.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

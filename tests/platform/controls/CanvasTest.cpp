@@ -1,9 +1,9 @@
 // Canvases: backdrop and Paint drawing, the mouse protocol, hover, and drawing into pictures.
 #include "ControlsFixture.h"
 
-#include "platform/runtime/Canvas.h"
-#include "platform/runtime/Graphics.h"
-#include "platform/runtime/Picture.h"
+#include "platform/runtime/controls/Canvas.h"
+#include "platform/runtime/graphics/Graphics.h"
+#include "platform/runtime/graphics/Picture.h"
 
 #include <QImage>
 #include <QMouseEvent>

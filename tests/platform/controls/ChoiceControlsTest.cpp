@@ -3,13 +3,13 @@
 // panels (only the front tab's controls show) and push buttons (default and cancel keys).
 #include "ControlsFixture.h"
 
-#include "platform/runtime/CheckBox.h"
-#include "platform/runtime/GroupBox.h"
-#include "platform/runtime/Label.h"
-#include "platform/runtime/PopupMenu.h"
-#include "platform/runtime/PushButton.h"
-#include "platform/runtime/RadioButton.h"
-#include "platform/runtime/TabPanel.h"
+#include "platform/runtime/controls/CheckBox.h"
+#include "platform/runtime/controls/GroupBox.h"
+#include "platform/runtime/controls/Label.h"
+#include "platform/runtime/controls/PopupMenu.h"
+#include "platform/runtime/controls/PushButton.h"
+#include "platform/runtime/controls/RadioButton.h"
+#include "platform/runtime/controls/TabPanel.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

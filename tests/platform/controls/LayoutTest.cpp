@@ -1,9 +1,9 @@
 // Frames of anchored controls before and after the window changes size.
 #include "ControlsFixture.h"
 
-#include "platform/runtime/Canvas.h"
-#include "platform/runtime/Label.h"
-#include "platform/runtime/TextField.h"
+#include "platform/runtime/controls/Canvas.h"
+#include "platform/runtime/controls/Label.h"
+#include "platform/runtime/controls/TextField.h"
 
 namespace {
 

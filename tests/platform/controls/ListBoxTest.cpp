@@ -2,9 +2,9 @@
 // files dropped on it.
 #include "ControlsFixture.h"
 
-#include "platform/runtime/FileType.h"
-#include "platform/runtime/ListBox.h"
-#include "platform/runtime/Picture.h"
+#include "platform/runtime/files/FileType.h"
+#include "platform/runtime/controls/ListBox.h"
+#include "platform/runtime/graphics/Picture.h"
 
 #include <QDir>
 #include <QDropEvent>

@@ -2,12 +2,12 @@
 // control sets, and the keyboard's held keys.
 #include "ControlsFixture.h"
 
-#include "platform/runtime/BevelButton.h"
-#include "platform/runtime/Canvas.h"
-#include "platform/runtime/ControlSet.h"
-#include "platform/runtime/MenuItem.h"
-#include "platform/runtime/Picture.h"
-#include "platform/runtime/TextField.h"
+#include "platform/runtime/controls/BevelButton.h"
+#include "platform/runtime/controls/Canvas.h"
+#include "platform/runtime/controls/ControlSet.h"
+#include "platform/runtime/kernel/MenuItem.h"
+#include "platform/runtime/graphics/Picture.h"
+#include "platform/runtime/controls/TextField.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
 #include "RuntimeFixture.h"
 
-#include "platform/runtime/FolderItem.h"
+#include "platform/runtime/files/FolderItem.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

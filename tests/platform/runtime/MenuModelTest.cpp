@@ -1,5 +1,5 @@
-#include "platform/runtime/MenuBar.h"
-#include "platform/runtime/MenuHandlers.h"
+#include "platform/runtime/kernel/MenuBar.h"
+#include "platform/runtime/kernel/MenuHandlers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "RuntimeFixture.h"
 
-#include "platform/runtime/NativeMenuBar.h"
-#include "platform/runtime/Picture.h"
+#include "platform/runtime/kernel/NativeMenuBar.h"
+#include "platform/runtime/graphics/Picture.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -2,10 +2,10 @@
 // A registered application with a small menu bar, windows made on demand, and dialogs scripted so
 // that nothing waits for a person.
 
-#include "platform/runtime/Application.h"
-#include "platform/runtime/Dialogs.h"
-#include "platform/runtime/MenuBar.h"
-#include "platform/runtime/Window.h"
+#include "platform/runtime/kernel/Application.h"
+#include "platform/runtime/windows/Dialogs.h"
+#include "platform/runtime/kernel/MenuBar.h"
+#include "platform/runtime/windows/Window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

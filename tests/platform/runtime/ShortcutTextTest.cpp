@@ -1,4 +1,4 @@
-#include "platform/runtime/ShortcutText.h"
+#include "platform/runtime/kernel/ShortcutText.h"
 
 #include <QKeyEvent>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/runtime/Text.h"
-#include "platform/runtime/Color.h"
+#include "platform/runtime/kernel/Text.h"
+#include "platform/runtime/graphics/Color.h"
 
 #include <gtest/gtest.h>
 

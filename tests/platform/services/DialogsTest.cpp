@@ -1,9 +1,9 @@
 // The dialog presenter under a script: answers are taken in order by kind, what each dialog asked
 // is recorded, an unscripted dialog cancels, and the save dialog's extension rule applies.
 
-#include "platform/runtime/Dialogs.h"
-#include "platform/runtime/FileType.h"
-#include "platform/runtime/Window.h"
+#include "platform/runtime/windows/Dialogs.h"
+#include "platform/runtime/files/FileType.h"
+#include "platform/runtime/windows/Window.h"
 #include "support/TestFolders.h"
 
 #include <QApplication>

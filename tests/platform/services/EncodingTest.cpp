@@ -1,7 +1,7 @@
 // Base64 in lines of 76 characters as the settings keep the printer set-up, and URL-component
 // encoding of UTF-8 words as the look-up addresses carry them.
 
-#include "platform/runtime/Encoding.h"
+#include "platform/runtime/files/Encoding.h"
 
 #include <gtest/gtest.h>
 

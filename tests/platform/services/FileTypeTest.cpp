@@ -1,7 +1,7 @@
 // File types: the registry behind dialog filters, resolved ignoring letter case, and the joining of
 // types into filter texts.
 
-#include "platform/runtime/FileType.h"
+#include "platform/runtime/files/FileType.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Folder items: path forms, the queries, creating, removing, moving without replacing, the
 // freedesktop.org trash, renaming, launching and the special folders with their overrides.
 
-#include "platform/runtime/FolderItem.h"
+#include "platform/runtime/files/FolderItem.h"
 #include "support/TestFolders.h"
 
 #include <QDeadlineTimer>

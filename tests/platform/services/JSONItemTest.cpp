@@ -1,7 +1,7 @@
 // JSON items: members in insertion order, compact text, exact round trips, and the errors a reader
 // relies on (bad text, missing member, wrong type) as JSONException.
 
-#include "platform/runtime/JSONItem.h"
+#include "platform/runtime/files/JSONItem.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>

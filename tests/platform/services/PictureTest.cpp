@@ -1,8 +1,8 @@
 // Pictures from files and from the bundle's Resources folder: the resource name is used exactly,
 // a bare name also finds its .png or .svg file, and anything unreadable gives nothing.
 
-#include "platform/runtime/Picture.h"
-#include "platform/runtime/Application.h"
+#include "platform/runtime/graphics/Picture.h"
+#include "platform/runtime/kernel/Application.h"
 #include "support/TestFolders.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 // The shell (one command, words split without a shell, the bundle's commands first on PATH), the
 // script runner (parameters arrive verbatim, never read as code) and the bundle's "open" command.
 
-#include "platform/runtime/Shell.h"
-#include "platform/runtime/Application.h"
-#include "platform/runtime/ScriptRunner.h"
+#include "platform/runtime/files/Shell.h"
+#include "platform/runtime/kernel/Application.h"
+#include "platform/runtime/files/ScriptRunner.h"
 #include "support/TestFolders.h"
 
 #include <QDeadlineTimer>

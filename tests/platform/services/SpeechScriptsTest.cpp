@@ -2,7 +2,7 @@
 // data, StopSay ends it, SaySave writes an AIFF file. A stand-in synthesiser on PATH shows what
 // Say passes; SaySave runs the real espeak-ng and sox when they are installed.
 
-#include "platform/runtime/ScriptRunner.h"
+#include "platform/runtime/files/ScriptRunner.h"
 #include "support/TestFolders.h"
 
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 // Text and binary streams: UTF-8 text, the atomic replace (a failed write leaves the old file
 // whole), and the errors for missing files and folders.
 
-#include "platform/runtime/Streams.h"
+#include "platform/runtime/files/Streams.h"
 #include "support/TestFolders.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // Timers (modes, fire, real ticks on the event loop, re-entry), the tick counter and the clipboard.
 
-#include "platform/runtime/Timer.h"
-#include "platform/runtime/Clipboard.h"
-#include "platform/runtime/Ticks.h"
+#include "platform/runtime/kernel/Timer.h"
+#include "platform/runtime/kernel/Clipboard.h"
+#include "platform/runtime/kernel/Ticks.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -5,7 +5,7 @@
 
 #include "platform/appkit/InspectorBar.h"
 #include "platform/appkit/RulerView.h"
-#include "platform/runtime/Dialogs.h"
+#include "platform/runtime/windows/Dialogs.h"
 
 #include <QMouseEvent>
 #include <QTextBlock>

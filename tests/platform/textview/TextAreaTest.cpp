@@ -3,8 +3,8 @@
 
 #include "platform/textview/TextViewFixture.h"
 
-#include "platform/runtime/ContextualMenu.h"
-#include "platform/runtime/MenuItem.h"
+#include "platform/runtime/kernel/ContextualMenu.h"
+#include "platform/runtime/kernel/MenuItem.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>

@@ -5,8 +5,8 @@
 #include "platform/appkit/NSTextView.h"
 #include "platform/appkit/TextViewWidget.h"
 #include "platform/objc/WidgetResponders.h"
-#include "platform/runtime/TextArea.h"
-#include "platform/runtime/Window.h"
+#include "platform/runtime/controls/TextArea.h"
+#include "platform/runtime/windows/Window.h"
 #include "support/TestFolders.h"
 
 #include <QApplication>

@@ -4,9 +4,9 @@
 #include "app/App.h"
 #include "app/GlobalModule.h"
 #include "app/Startup.h"
-#include "platform/runtime/BevelButton.h"
-#include "platform/runtime/Dialogs.h"
-#include "platform/runtime/TextArea.h"
+#include "platform/runtime/controls/BevelButton.h"
+#include "platform/runtime/windows/Dialogs.h"
+#include "platform/runtime/controls/TextArea.h"
 #include "support/TestFolders.h"
 #include "window/MainWindow.h"
 

@@ -1,0 +1,129 @@
+#include "platform/runtime/controls/Canvas.h"
+
+#include "platform/runtime/controls/ControlSupport.h"
+#include "platform/runtime/graphics/Graphics.h"
+#include "platform/runtime/graphics/Picture.h"
+
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+
+namespace rt {
+
+class CanvasWidget final : public QWidget {
+public:
+    CanvasWidget() {
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+    }
+    Canvas* owner = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        Canvas* c = owner;
+        if (!c) return;
+        QPainter painter(this);
+        if (!c->transparent_) painter.fillRect(rect(), palette().window());
+        if (const QImage* image = platform::imageOf(c->backdrop_.get()))
+            painter.drawImage(QPointF(0, 0), *image);
+        if (c->Paint) {
+            Graphics g(&painter, width(), height());
+            platform::guarded([&] { c->Paint(g); });
+        }
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        Canvas* c = owner;
+        tracking_ = false;
+        if (!c || !c->MouseDown) {
+            event->ignore();
+            return;
+        }
+        const QPoint p = event->position().toPoint();
+        tracking_ = platform::guardedResult(false, [&] { return c->MouseDown(p.x(), p.y()); });
+        event->accept();
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        Canvas* c = owner;
+        if (!c || !tracking_) {
+            event->ignore();
+            return;
+        }
+        const QPoint p = event->position().toPoint();
+        if (c->MouseDrag) platform::guarded([&] { c->MouseDrag(p.x(), p.y()); });
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        Canvas* c = owner;
+        if (!c || !tracking_) {
+            event->ignore();
+            return;
+        }
+        tracking_ = false;
+        const QPoint p = event->position().toPoint();
+        if (c->MouseUp) platform::guarded([&] { c->MouseUp(p.x(), p.y()); });
+    }
+
+    void enterEvent(QEnterEvent*) override {
+        if (Canvas* c = owner; c && c->MouseEnter) platform::guarded([&] { c->MouseEnter(); });
+    }
+
+    void leaveEvent(QEvent*) override {
+        if (Canvas* c = owner; c && c->MouseExit) platform::guarded([&] { c->MouseExit(); });
+    }
+
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        Canvas* c = owner;
+        if (!c || !c->ConstructContextualMenu) {
+            event->ignore();
+            return;
+        }
+        tracking_ = false; // the menu takes the mouse from here on
+        // Copies: the handlers may be rebound while the menu is open.
+        const ContextualMenu::Construct construct = c->ConstructContextualMenu;
+        const ContextualMenu::Action action = c->ContextualMenuAction;
+        ContextualMenu::request(construct, action, event->pos().x(), event->pos().y(),
+                                event->globalPos().x(), event->globalPos().y());
+        event->accept();
+    }
+
+private:
+    bool tracking_ = false;
+};
+
+namespace {
+CanvasWidget* widgetOf(const Control& c) {
+    return static_cast<CanvasWidget*>(c.platformWidget());
+}
+} // namespace
+
+Canvas::Canvas(std::optional<std::int64_t> index) : Control(new CanvasWidget, index) {
+    widgetOf(*this)->owner = this;
+    platform::watchKeyboard();
+}
+
+// The base deletes the widget; by then only QWidget's own handlers run, none of ours.
+Canvas::~Canvas() = default;
+
+void Canvas::setBackdrop(std::shared_ptr<Picture> picture) {
+    backdrop_ = std::move(picture);
+    invalidate();
+}
+
+void Canvas::setTransparent(bool on) {
+    transparent_ = on;
+    invalidate();
+}
+
+void Canvas::invalidate() {
+    widgetOf(*this)->update();
+}
+
+void Canvas::refresh() {
+    widgetOf(*this)->repaint();
+}
+
+} // namespace rt

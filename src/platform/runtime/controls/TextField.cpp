@@ -1,0 +1,177 @@
+#include "platform/runtime/controls/TextField.h"
+
+#include "platform/runtime/controls/ControlSupport.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace rt {
+
+class TextFieldWidget final : public QLineEdit {
+public:
+    TextField* owner = nullptr;
+    bool focusRing = true;
+
+private:
+    bool focusReported_ = false; // GotFocus raised and no LostFocus since
+
+public:
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        TextField* f = owner;
+        if (f && f->KeyDown) {
+            const std::string key = platform::keyText(*event);
+            if (!key.empty() && platform::guardedResult(false, [&] { return f->KeyDown(key); })) {
+                event->accept();
+                return;
+            }
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        if (focusRing && !hasFrame()) update();
+        // Coming back from a menu or another window is no change of focus inside the window.
+        if (focusReported_) return; // back from a menu or another window: no change inside
+        focusReported_ = true;
+        if (TextField* f = owner; f && f->GotFocus) platform::guarded([&] { f->GotFocus(); });
+    }
+
+    void focusOutEvent(QFocusEvent* event) override {
+        QLineEdit::focusOutEvent(event);
+        if (focusRing && !hasFrame()) update();
+        // A menu or another window taking the focus for a while is no loss inside the window.
+        if (event->reason() == Qt::PopupFocusReason ||
+            event->reason() == Qt::ActiveWindowFocusReason)
+            return;
+        if (!focusReported_) return;
+        focusReported_ = false;
+        if (TextField* f = owner; f && f->LostFocus) platform::guarded([&] { f->LostFocus(); });
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        QLineEdit::paintEvent(event);
+        // A framed field shows the style's own focus frame; a frameless one gets a ring here.
+        if (focusRing && !hasFrame() && hasFocus()) {
+            QPainter painter(this);
+            QColor ring = palette().color(QPalette::Highlight);
+            ring.setAlpha(200);
+            painter.setPen(QPen(ring, 2));
+            painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
+    }
+};
+
+namespace {
+// The platform's own default stops at 32767 characters; a field without a limit takes any text.
+constexpr int NoLimit = 1 << 30;
+TextFieldWidget* fieldOf(const Control& c) {
+    return static_cast<TextFieldWidget*>(c.platformWidget());
+}
+} // namespace
+
+TextField::TextField(std::optional<std::int64_t> index) : Control(new TextFieldWidget, index) {
+    TextFieldWidget* w = fieldOf(*this);
+    w->owner = this;
+    w->setFocusPolicy(Qt::StrongFocus);
+    w->setAutoFillBackground(true);
+    w->setMaxLength(NoLimit);
+    QObject::connect(w, &QLineEdit::textChanged, w, [this] {
+        if (TextChange) platform::guarded([this] { TextChange(); });
+    });
+    applyFont();
+    applyColors();
+    platform::watchKeyboard();
+}
+
+TextField::~TextField() = default;
+
+std::string TextField::text() const {
+    return fieldOf(*this)->text().toStdString();
+}
+
+void TextField::setText(const std::string& text) {
+    fieldOf(*this)->setText(QString::fromStdString(text));
+}
+
+void TextField::setHasBorder(bool on) {
+    border_ = on;
+    fieldOf(*this)->setFrame(on);
+    // Without a frame the text starts at the field's edge, as the layout places it.
+    fieldOf(*this)->setTextMargins(0, 0, 0, 0);
+    fieldOf(*this)->update();
+}
+
+void TextField::applyColors() {
+    TextFieldWidget* w = fieldOf(*this);
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Base, platform::toQColor(background_));
+    palette.setColor(QPalette::Window, platform::toQColor(background_));
+    palette.setColor(QPalette::Text, platform::toQColor(textColor_));
+    w->setPalette(palette);
+}
+
+void TextField::setBackgroundColor(const Color& color) {
+    background_ = color;
+    applyColors();
+}
+
+void TextField::setTextColor(const Color& color) {
+    textColor_ = color;
+    applyColors();
+}
+
+void TextField::setAlignment(TextAlignment alignment) {
+    alignment_ = alignment;
+    fieldOf(*this)->setAlignment(platform::toQtAlignment(alignment, Qt::AlignLeft) |
+                                 Qt::AlignVCenter);
+}
+
+void TextField::applyFont() {
+    fieldOf(*this)->setFont(platform::controlFont(fontName_, fontSize_, bold_));
+}
+
+void TextField::setTextFont(const std::string& name) {
+    fontName_ = name;
+    applyFont();
+}
+void TextField::setTextSize(float size) {
+    fontSize_ = std::max(0.0f, size);
+    applyFont();
+}
+void TextField::setBold(bool on) {
+    bold_ = on;
+    applyFont();
+}
+
+void TextField::setHasFocusRing(bool on) {
+    focusRing_ = on;
+    fieldOf(*this)->focusRing = on;
+    fieldOf(*this)->update();
+}
+
+std::string TextField::hint() const {
+    return fieldOf(*this)->placeholderText().toStdString();
+}
+void TextField::setHint(const std::string& hint) {
+    fieldOf(*this)->setPlaceholderText(QString::fromStdString(hint));
+}
+bool TextField::readOnly() const {
+    return fieldOf(*this)->isReadOnly();
+}
+void TextField::setReadOnly(bool on) {
+    fieldOf(*this)->setReadOnly(on);
+}
+
+int TextField::maximumCharacters() const {
+    const int max = fieldOf(*this)->maxLength();
+    return max >= NoLimit ? 0 : max;
+}
+void TextField::setMaximumCharacters(int count) {
+    fieldOf(*this)->setMaxLength(count > 0 ? std::min(count, NoLimit) : NoLimit);
+}
+
+} // namespace rt

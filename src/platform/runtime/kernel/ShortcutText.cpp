@@ -1,0 +1,136 @@
+#include "platform/runtime/kernel/ShortcutText.h"
+
+#include "platform/runtime/kernel/Text.h"
+
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <string>
+
+namespace rt::platform {
+
+namespace {
+
+struct ModifierWord {
+    std::string_view word;
+    Qt::KeyboardModifier modifier;
+};
+
+constexpr ModifierWord modifierWords[] = {
+    {"Cmd", Qt::ControlModifier},
+    {"Shift", Qt::ShiftModifier},
+    {"Option", Qt::AltModifier},
+    {"Control", Qt::MetaModifier},
+};
+
+std::optional<Qt::Key> keyOf(std::string_view key) {
+    if (key.size() == 1) {
+        const char c = key[0];
+        if (c >= 'A' && c <= 'Z') return Qt::Key(Qt::Key_A + (c - 'A'));
+        if (c >= 'a' && c <= 'z') return Qt::Key(Qt::Key_A + (c - 'a'));
+        if (c >= '0' && c <= '9') return Qt::Key(Qt::Key_0 + (c - '0'));
+        switch (c) {
+        case '.':
+            return Qt::Key_Period;
+        case ',':
+            return Qt::Key_Comma;
+        case '+':
+            return Qt::Key_Plus;
+        case '-':
+            return Qt::Key_Minus;
+        default:
+            return std::nullopt;
+        }
+    }
+    if (equalsIgnoringCase(key, "esc")) return Qt::Key_Escape;
+    if (key.size() >= 2 && key.size() <= 3 && (key[0] == 'F' || key[0] == 'f')) {
+        int n = 0;
+        for (char c : key.substr(1)) {
+            if (c < '0' || c > '9') return std::nullopt;
+            n = n * 10 + (c - '0');
+        }
+        if (n >= 1 && n <= 12 && key[1] != '0') return Qt::Key(Qt::Key_F1 + (n - 1));
+    }
+    return std::nullopt;
+}
+
+bool isLetterOrDigit(int key) {
+    return (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9);
+}
+
+} // namespace
+
+std::optional<QKeyCombination> parseShortcut(std::string_view text) {
+    Qt::KeyboardModifiers modifiers;
+    for (;;) {
+        bool matched = false;
+        for (const auto& m : modifierWords) {
+            // A word counts as a modifier only when a separator and a key follow it, so "Cmd+-"
+            // reads as the key "-" and not as a dangling modifier.
+            if (text.size() > m.word.size() + 1 &&
+                equalsIgnoringCase(text.substr(0, m.word.size()), m.word) &&
+                (text[m.word.size()] == '+' || text[m.word.size()] == '-')) {
+                modifiers |= m.modifier;
+                text.remove_prefix(m.word.size() + 1);
+                matched = true;
+                break;
+            }
+        }
+        if (!matched) break;
+    }
+    const auto key = keyOf(text);
+    if (!key) return std::nullopt;
+    return QKeyCombination(modifiers, *key);
+}
+
+QString shortcutDisplayText(std::string_view text) {
+    const auto combination = parseShortcut(text);
+    if (!combination) return {};
+    return QKeySequence(*combination).toString(QKeySequence::NativeText);
+}
+
+QList<QKeyCombination> keyCombinationsOf(const QKeyEvent& event) {
+    QList<QKeyCombination> list;
+    const int key = event.key();
+    switch (key) {
+    case Qt::Key_unknown:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+        return list;
+    default:
+        break;
+    }
+    const Qt::KeyboardModifiers modifiers =
+        event.modifiers() &
+        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    list.append(QKeyCombination(modifiers, Qt::Key(key)));
+    if (modifiers & Qt::ShiftModifier) {
+        if (!isLetterOrDigit(key) && !(key >= Qt::Key_F1 && key <= Qt::Key_F35) &&
+            key != Qt::Key_Escape)
+            list.append(QKeyCombination(modifiers & ~Qt::ShiftModifier, Qt::Key(key)));
+        Qt::Key base = Qt::Key_unknown;
+        switch (key) {
+        case Qt::Key_Greater:
+            base = Qt::Key_Period;
+            break;
+        case Qt::Key_Less:
+            base = Qt::Key_Comma;
+            break;
+        case Qt::Key_Underscore:
+            base = Qt::Key_Minus;
+            break;
+        default:
+            break;
+        }
+        if (base != Qt::Key_unknown) list.append(QKeyCombination(modifiers, base));
+    }
+    return list;
+}
+
+} // namespace rt::platform

@@ -1,0 +1,383 @@
+#include "platform/runtime/windows/Dialogs.h"
+
+#include "platform/runtime/files/FileType.h"
+#include "platform/runtime/kernel/Text.h"
+#include "platform/runtime/windows/Window.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <deque>
+
+namespace rt {
+
+namespace {
+
+struct Script {
+    bool enabled = false;
+    std::deque<DialogButton> buttons;
+    std::deque<FolderItem> opens;
+    std::deque<FolderItem> saves;
+    std::deque<std::optional<Color>> colors;
+    std::vector<ShownDialog> shown;
+
+    bool active() const {
+        return enabled || !buttons.empty() || !opens.empty() || !saves.empty() || !colors.empty();
+    }
+};
+
+Script& script() {
+    static Script s;
+    return s;
+}
+
+template <typename T> std::optional<T> takeNext(std::deque<T>& queue) {
+    if (queue.empty()) return std::nullopt;
+    T value = std::move(queue.front());
+    queue.pop_front();
+    return value;
+}
+
+// Real dialogs need the widget application; without one (a tool, a test that forgot to script) a
+// dialog answers Cancel rather than crash.
+bool canShowWidgets() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+QWidget* widgetOf(Window* window) {
+    return window ? static_cast<QWidget*>(window->platformWidget()) : nullptr;
+}
+
+// A sheet is modal to its window only; without a window it is modal to the application.
+void setModality(QDialog& dialog, QWidget* parent) {
+    dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+}
+
+QString qt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Extensions of a filter's types, in order, each once.
+std::vector<std::string> extensionsOf(const std::vector<FileType>& types) {
+    std::vector<std::string> all;
+    for (const FileType& type : types)
+        for (const std::string& ext : type.extensionList()) {
+            bool known = false;
+            for (const std::string& k : all)
+                known = known || equalsIgnoringCase(k, ext);
+            if (!known) all.push_back(ext);
+        }
+    return all;
+}
+
+// "RTF (*.rtf *.RTF)": the label is the extensions without their dots; both letter cases are
+// matched, as documents are often named in capitals (".RTFD").
+QString nameFilter(const std::vector<std::string>& extensions) {
+    QStringList labels, patterns;
+    for (const std::string& ext : extensions) {
+        const QString e = qt(ext);
+        labels << e.mid(1).toUpper();
+        for (const QString& variant : {e.toLower(), e.toUpper()})
+            if (!patterns.contains(QLatin1Char('*') + variant))
+                patterns << QLatin1Char('*') + variant;
+    }
+    return labels.join(QStringLiteral(", ")) + QStringLiteral(" (") +
+           patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+bool endsWithOneOf(const std::string& name, const std::vector<std::string>& extensions) {
+    for (const std::string& ext : extensions)
+        if (name.size() > ext.size() && endsWithIgnoringCase(name, ext)) return true;
+    return false;
+}
+
+// The name a save dialog answers: when the typed name does not end in an extension of the filter's
+// types, the extension of the chosen type is appended, so that the file is written in that type
+// (a title such as "報告書.2024" becomes "報告書.2024.rtfd", not a file of no known type).
+FolderItem withTypeExtension(const FolderItem& file, const std::vector<FileType>& types,
+                             std::size_t chosen) {
+    if (file.isNull() || types.empty()) return file;
+    if (endsWithOneOf(file.name(), extensionsOf(types))) return file;
+    const std::vector<std::string> own = types[std::min(chosen, types.size() - 1)].extensionList();
+    if (own.empty()) return file;
+    return file.parent().child(file.name() + own.front());
+}
+
+void record(ShownDialog entry) {
+    script().shown.push_back(std::move(entry));
+}
+
+ShownDialog recordOf(ShownDialog::Kind kind, Window* parent) {
+    ShownDialog d{kind, {}, {}, {}, {}, {}, {}, {}, false};
+    d.asSheet = parent != nullptr;
+    return d;
+}
+
+// Puts a message line above the contents of the widget-based file dialog, where the platform's
+// panels show their prompt.
+void addPrompt(QFileDialog& dialog, const std::string& prompt) {
+    if (prompt.empty()) return;
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!grid) {
+        if (dialog.windowTitle().isEmpty()) dialog.setWindowTitle(qt(prompt));
+        return;
+    }
+    struct Placed {
+        QLayoutItem* item;
+        int row, column, rowSpan, columnSpan;
+    };
+    std::vector<Placed> placed;
+    while (grid->count() > 0) {
+        int row, column, rowSpan, columnSpan;
+        grid->getItemPosition(0, &row, &column, &rowSpan, &columnSpan);
+        placed.push_back({grid->takeAt(0), row, column, rowSpan, columnSpan});
+    }
+    for (const Placed& p : placed)
+        grid->addItem(p.item, p.row + 1, p.column, p.rowSpan, p.columnSpan);
+    auto* label = new QLabel(qt(prompt), &dialog);
+    label->setWordWrap(true);
+    grid->addWidget(label, 0, 0, 1, -1);
+}
+
+// The widget-based file dialog with the platform's package rule: a folder whose name ends in an
+// extension of the filter's types (an ".rtfd" document) is a document to choose, not a place to
+// browse. The answer is taken in accept() so that the final name, extension included, is the one
+// whose replacement is confirmed.
+class FileDialog final : public QFileDialog {
+public:
+    FileDialog(QWidget* parent, bool saving, std::vector<rt::FileType> types)
+        : QFileDialog(parent), saving_(saving), types_(std::move(types)),
+          extensions_(extensionsOf(types_)) {
+        setOption(QFileDialog::DontUseNativeDialog, true);
+        setOption(QFileDialog::DontConfirmOverwrite, true); // confirmed here, for the final name
+        setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        if (!types_.empty()) {
+            QStringList filters;
+            if (saving) {
+                for (const rt::FileType& type : types_)
+                    filters << nameFilter(type.extensionList());
+            } else {
+                filters << nameFilter(extensions_);
+            }
+            setNameFilters(filters);
+        }
+        connect(this, &QFileDialog::directoryEntered, this, [this](const QString& folder) {
+            if (isPackage(folder)) choose(folder);
+        });
+    }
+
+    FolderItem chosen() const { return chosen_; }
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (files.isEmpty() || files.front().isEmpty()) return;
+        QString path = files.front();
+        if (saving_) {
+            const std::size_t typeIndex =
+                std::size_t(std::max<qsizetype>(0, nameFilters().indexOf(selectedNameFilter())));
+            path = qt(
+                withTypeExtension(FolderItem(path.toStdString()), types_, typeIndex).nativePath());
+        }
+        const QFileInfo info(path);
+        if (info.isDir() && !isPackage(path)) {
+            setDirectory(path);
+            if (saving_) selectFile(QString());
+            return;
+        }
+        if (!saving_ && !info.exists()) return;
+        choose(path);
+    }
+
+private:
+    bool isPackage(const QString& folder) const {
+        return !extensions_.empty() &&
+               endsWithOneOf(QFileInfo(folder).fileName().toStdString(), extensions_);
+    }
+
+    void choose(const QString& path) {
+        if (saving_ && QFileInfo::exists(path)) {
+            const auto answer =
+                QMessageBox::warning(this, windowTitle(),
+                                     QStringLiteral("「%1」はすでに存在します。置き換えますか?")
+                                         .arg(QFileInfo(path).fileName()),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            if (answer != QMessageBox::Yes) return;
+        }
+        chosen_ = FolderItem(path.toStdString());
+        QDialog::accept();
+    }
+
+    bool saving_;
+    std::vector<rt::FileType> types_;
+    std::vector<std::string> extensions_;
+    FolderItem chosen_;
+};
+
+FolderItem showFileDialog(bool saving, const std::string& title, const std::string& prompt,
+                          const std::string& filter, const FolderItem& initialFolder,
+                          const std::string& suggestedFileName, Window* parent) {
+    const std::vector<FileType> types = fileTypesOfFilter(filter);
+    ShownDialog entry =
+        recordOf(saving ? ShownDialog::Kind::Save : ShownDialog::Kind::Open, parent);
+    entry.title = title;
+    entry.message = prompt;
+    entry.filter = filter;
+    entry.suggestedFileName = suggestedFileName;
+    entry.initialFolder = initialFolder;
+    record(entry);
+
+    Script& s = script();
+    if (s.active()) {
+        const std::optional<FolderItem> answer = takeNext(saving ? s.saves : s.opens);
+        if (!answer || answer->isNull()) return {};
+        // A scripted answer is what the person typed with the first type chosen.
+        return saving ? withTypeExtension(*answer, types, 0) : *answer;
+    }
+    if (!canShowWidgets()) return {};
+
+    QWidget* owner = widgetOf(parent);
+    FileDialog dialog(owner, saving, types);
+    setModality(dialog, owner);
+    if (!title.empty()) dialog.setWindowTitle(qt(title));
+    addPrompt(dialog, prompt);
+    // A starting folder that does not exist falls back to its nearest existing ancestor.
+    for (FolderItem folder = initialFolder; folder; folder = folder.parent())
+        if (folder.isFolder()) {
+            dialog.setDirectory(qt(folder.nativePath()));
+            break;
+        }
+    if (saving && !suggestedFileName.empty()) dialog.selectFile(qt(suggestedFileName));
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.chosen();
+}
+
+DialogButton presentMessage(const MessageDialog& m, Window* parent) {
+    ShownDialog entry = recordOf(ShownDialog::Kind::Message, parent);
+    entry.title = m.title;
+    entry.message = m.message;
+    entry.explanation = m.explanation;
+    entry.buttons.push_back(m.actionButtonCaption);
+    if (m.cancelButtonVisible) entry.buttons.push_back(m.cancelButtonCaption);
+    if (m.alternateButtonVisible) entry.buttons.push_back(m.alternateButtonCaption);
+    record(entry);
+
+    Script& s = script();
+    if (s.active()) return takeNext(s.buttons).value_or(DialogButton::Cancel);
+    if (!canShowWidgets()) return DialogButton::Cancel;
+
+    QWidget* owner = widgetOf(parent);
+    QMessageBox box(owner);
+    setModality(box, owner);
+    box.setWindowTitle(qt(m.title));
+    box.setText(qt(m.message));
+    box.setInformativeText(qt(m.explanation));
+    QPushButton* action = box.addButton(qt(m.actionButtonCaption), QMessageBox::AcceptRole);
+    QPushButton* cancel = m.cancelButtonVisible
+                              ? box.addButton(qt(m.cancelButtonCaption), QMessageBox::RejectRole)
+                              : nullptr;
+    QPushButton* alternate = m.alternateButtonVisible ? box.addButton(qt(m.alternateButtonCaption),
+                                                                      QMessageBox::DestructiveRole)
+                                                      : nullptr;
+    box.setDefaultButton(action);
+    if (cancel) box.setEscapeButton(cancel);
+    box.exec();
+    const QAbstractButton* pressed = box.clickedButton();
+    if (pressed == action) return DialogButton::Action;
+    if (alternate && pressed == alternate) return DialogButton::Alternate;
+    // Closed without a button: Cancel where there is one, else the only answer there is.
+    return cancel || pressed ? DialogButton::Cancel : DialogButton::Action;
+}
+
+} // namespace
+
+DialogButton MessageDialog::showModal() {
+    return presentMessage(*this, nullptr);
+}
+
+DialogButton MessageDialog::showModalWithin(Window* parent) {
+    return presentMessage(*this, parent);
+}
+
+void messageBox(const std::string& text) {
+    MessageDialog dialog;
+    dialog.message = text;
+    dialog.showModal();
+}
+
+FolderItem OpenDialog::showModal() {
+    return showFileDialog(false, title, promptText, filter, initialFolder, {}, nullptr);
+}
+
+FolderItem OpenDialog::showModalWithin(Window* parent) {
+    return showFileDialog(false, title, promptText, filter, initialFolder, {}, parent);
+}
+
+FolderItem SaveDialog::showModal() {
+    return showFileDialog(true, title, promptText, filter, initialFolder, suggestedFileName,
+                          nullptr);
+}
+
+FolderItem SaveDialog::showModalWithin(Window* parent) {
+    return showFileDialog(true, title, promptText, filter, initialFolder, suggestedFileName,
+                          parent);
+}
+
+std::optional<Color> selectColor(const std::string& prompt, Color start) {
+    ShownDialog entry = recordOf(ShownDialog::Kind::Color, nullptr);
+    entry.message = prompt;
+    record(entry);
+
+    Script& s = script();
+    if (s.active()) return takeNext(s.colors).value_or(std::nullopt);
+    if (!canShowWidgets()) return std::nullopt;
+
+    QColorDialog dialog(QColor(start.red, start.green, start.blue, start.alpha));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (!prompt.empty()) dialog.setWindowTitle(qt(prompt));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QColor c = dialog.selectedColor();
+    if (!c.isValid()) return std::nullopt;
+    return Color::fromRGBA(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue()),
+                           std::uint8_t(c.alpha()));
+}
+
+void DialogScript::enable(bool on) {
+    script().enabled = on;
+}
+
+bool DialogScript::enabled() {
+    return script().enabled;
+}
+
+void DialogScript::pressNextMessageButton(DialogButton button) {
+    script().buttons.push_back(button);
+}
+
+void DialogScript::answerNextOpen(const FolderItem& file) {
+    script().opens.push_back(file);
+}
+
+void DialogScript::answerNextSave(const FolderItem& file) {
+    script().saves.push_back(file);
+}
+
+void DialogScript::answerNextColor(std::optional<Color> color) {
+    script().colors.push_back(color);
+}
+
+const std::vector<ShownDialog>& DialogScript::shown() {
+    return script().shown;
+}
+
+void DialogScript::reset() {
+    script() = Script{};
+}
+
+} // namespace rt
