@@ -215,14 +215,3 @@ bool MainWindow::_DisplayZoom_Action(std::int64_t index) {
     BarText(1)->setText(windowtext::numberText(value));
     return true;
 }
-
-// The commands below come with the editing and look-up commands; bound now, they do nothing yet.
-bool MainWindow::_Orientation_Action() {
-    return true;
-}
-bool MainWindow::_Ruler_Action(std::int64_t) {
-    return true;
-}
-bool MainWindow::_Style_Action(std::int64_t) {
-    return true;
-}
