@@ -176,7 +176,6 @@ void FontPanel::orderFront() {
                 if (TextViewWidget* view = frontTextViewOf(top);
                     view && (!target_ || view->focusSerial() > target_->focusSerial()))
                     setTarget(view);
-    reflectSelection();
     if (target_) {
         winId();
         if (QWindow* above = target_->window()->windowHandle())
@@ -184,6 +183,7 @@ void FontPanel::orderFront() {
     }
     show();
     raise();
+    reflectSelection();
 }
 
 // Another window's text view becomes the target once that window takes the focus; the panel's own
@@ -215,8 +215,9 @@ void FontPanel::setTarget(TextViewWidget* view) {
     reflectSelection();
 }
 
+// Only while shown: typing moves the caret at every key, and a hidden panel has nothing to show.
 void FontPanel::reflectSelection() {
-    if (!target_) return;
+    if (!target_ || !isVisible()) return;
     const QFont font = selectionFormat(*target_).font().resolve(target_->document()->defaultFont());
     reflecting_ = true;
     const QString family = font.family();
@@ -236,8 +237,11 @@ void FontPanel::reflectSelection() {
 
 void FontPanel::fillTypefaces(const QString& family, int weight, bool italic) {
     const QSignalBlocker blocker(typefaces);
-    typefaces->clear();
-    typefaces->addItems(QFontDatabase::styles(family));
+    if (family != typefacesFamily_) {
+        typefaces->clear();
+        typefaces->addItems(QFontDatabase::styles(family));
+        typefacesFamily_ = family;
+    }
     const QString chosen = nearestTypeface(family, weight, italic);
     const QList<QListWidgetItem*> found = typefaces->findItems(chosen, Qt::MatchExactly);
     if (!found.isEmpty()) typefaces->setCurrentItem(found.first());

@@ -44,7 +44,7 @@ public:
     double shownSize() const;
     QFont previewFont() const;
 
-    // Shows the format of the target's selection (its first character).
+    // Shows the format of the target's selection (its first character) while the panel is shown.
     void reflectSelection();
 
     // The controls, for the panel's own use and for tests.
@@ -66,6 +66,7 @@ private:
 
     QPointer<TextViewWidget> target_;
     QList<QMetaObject::Connection> watching_;
+    QString typefacesFamily_; // the family whose typefaces the list holds
     bool reflecting_ = false;
 };
 
