@@ -1,6 +1,6 @@
 // The text view's switches that the window's Open step and its icon bar use (ruler and inspector
-// bar, find bar, automatic and smart features, the font list, zoom, the panels), and the editing
-// commands of the menus as far as they reach the text view so far.
+// bar, find bar, automatic and smart features, zoom, the panels), and the Edit and Display menus'
+// commands on the text view.
 
 #include "window/MainWindow.h"
 
