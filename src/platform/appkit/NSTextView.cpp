@@ -27,8 +27,6 @@ namespace appkit {
 
 namespace {
 
-const char* kLayoutOrientation = "velmarinLayoutOrientation";
-
 PrintPanelPresenter& printPresenter() {
     static PrintPanelPresenter p;
     return p;
@@ -329,19 +327,7 @@ void registerTextViewClasses() {
         .method("delete:", &NSTextView::deleteSelection)
         .method("undo:", &NSTextView::undo)
         .method("redo:", &NSTextView::redo)
-        .method("validateMenuItem:", &NSTextView::validateMenuItem)
-        // The layout orientation: 0 horizontal, 1 vertical; other values are ignored. Kept on
-        // the editor so that the layout can follow it.
-        .method("setLayoutOrientation:",
-                [](NSTextView& v, std::int64_t orientation) {
-                    if (TextViewWidget* view = v.widget();
-                        view && (orientation == 0 || orientation == 1))
-                        view->setProperty(kLayoutOrientation, qlonglong(orientation));
-                })
-        .method("layoutOrientation", [](NSTextView& v) -> std::int64_t {
-            TextViewWidget* view = v.widget();
-            return view ? view->property(kLayoutOrientation).toLongLong() : 0;
-        });
+        .method("validateMenuItem:", &NSTextView::validateMenuItem);
     registerTextViewToolSelectors();
 }
 
