@@ -66,20 +66,21 @@ void SizeWindow::CreateControls() {
 }
 
 void SizeWindow::_CreateControls0() {
-    auto label = [this](const char* text, double left) {
+    auto label = [this](const char* text, double left, double width) {
         auto made = std::make_unique<rt::Label>();
         made->setText(text);
         made->setTextFont("System");
         made->setTextSize(14);
         made->setTransparent(true);
         made->setMultiline(false);
-        made->setBounds(left, 30, 45, 33);
+        made->setBounds(left, 30, width, 33);
         made->setAnchors(LeftTop);
         made->embedIn(*this);
         return made;
     };
-    label1_ = label("サイズ", 37);
-    label2_ = label("ポイント", 199);
+    label1_ = label("サイズ", 37, 45);
+    // Wider than the other: four characters of the desktop's font at 14 points need it.
+    label2_ = label("ポイント", 199, 64);
 
     textSize_ = std::make_unique<rt::TextField>();
     textSize_->setName("TextSize");
