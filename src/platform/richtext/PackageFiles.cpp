@@ -42,8 +42,8 @@ bool removeInside(int folderFd) {
             continue;
         }
         if (S_ISDIR(st.st_mode)) {
-            Fd child(::openat(folderFd, name.c_str(),
-                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            Fd child(
+                ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (child.fd < 0 || !removeInside(child.fd) ||
                 ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR) != 0)
                 ok = false;
@@ -125,8 +125,8 @@ std::optional<std::string> readSmallFile(const std::string& path, std::size_t li
 }
 
 bool safeEntryName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
 }
 
 } // namespace richtext::packagefiles

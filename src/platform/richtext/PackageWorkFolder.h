@@ -18,7 +18,7 @@ namespace richtext {
 enum class PackageSwap { Exchange, TwoRenames };
 
 class PackageWorkFolder {
-  public:
+public:
     // Creates the working folder in parent for the package called name; ok() says whether it was.
     PackageWorkFolder(const std::string& parent, const std::string& name);
     // Removes the working folder with whatever it still holds: a half-built package, or the old
@@ -37,7 +37,7 @@ class PackageWorkFolder {
     // old package, if any, ends in the working folder and goes with it.
     bool commit(PackageSwap swap);
 
-  private:
+private:
     bool fail(const char* why);
     bool putInPlace(const std::string& ready, const std::string& target, PackageSwap swap);
 
