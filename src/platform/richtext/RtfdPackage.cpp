@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace richtext {
 
@@ -136,7 +137,8 @@ class AttachmentNames {
 
     QString store(const QString& wanted, const QByteArray& bytes) {
         // The same array again (many references to one picture) is known by its data alone.
-        if (const auto same = byData_.constFind(bytes.constData()); same != byData_.constEnd())
+        if (const auto same = byData_.constFind({bytes.constData(), bytes.size()});
+            same != byData_.constEnd())
             return same.value();
         if (const auto equal = byBytes_.constFind(bytes); equal != byBytes_.constEnd()) {
             remember(bytes, equal.value());
@@ -157,7 +159,7 @@ class AttachmentNames {
   private:
     void remember(const QByteArray& bytes, const QString& name) {
         kept_.push_back(bytes); // keeps the data, and so its address, alive while it is a key
-        byData_.insert(bytes.constData(), name);
+        byData_.insert({bytes.constData(), bytes.size()}, name);
     }
 
     QString freeName(const QString& wanted) {
@@ -168,9 +170,16 @@ class AttachmentNames {
         if (name.isEmpty()) name = QStringLiteral("image");
         const int dot = name.lastIndexOf(QLatin1Char('.'));
         QString stem = dot > 0 ? name.left(dot) : name;
-        const QString ext = dot > 0 ? name.mid(dot) : QString();
-        // Room for " NNNNNNN" within the file system's 255 bytes of a name.
-        while (!stem.isEmpty() && (stem + ext).toUtf8().size() > 255 - 8) stem.chop(1);
+        QString ext = dot > 0 ? name.mid(dot) : QString();
+        // Room for " NNNNNNN" within the file system's 255 bytes of a name; an ending that
+        // long is no ending.
+        const auto fits = [](const QString& s) { return s.toUtf8().size() <= 255 - 8; };
+        if (!fits(ext)) {
+            stem = name;
+            ext.clear();
+        }
+        while (!stem.isEmpty() && !fits(stem + ext))
+            stem.chop(stem.back().isLowSurrogate() ? 2 : 1);
         if (stem.isEmpty()) stem = QStringLiteral("image");
         name = stem + ext;
         const QString key = name.toLower();
@@ -186,7 +195,7 @@ class AttachmentNames {
     QSet<QString> used_;
     QHash<QString, int> nextNumber_;
     QHash<QByteArray, QString> byBytes_;
-    QHash<const char*, QString> byData_;
+    QHash<std::pair<const char*, qsizetype>, QString> byData_;
     QList<QByteArray> kept_;
     bool failed_ = false;
 };

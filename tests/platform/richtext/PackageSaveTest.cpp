@@ -177,7 +177,13 @@ TEST(RtfdPackageSave, NamesUpToTheFileSystemsLimitSaveAndReplace) {
         cursor.insertText(QStringLiteral("first"));
         // An attachment named as long as the package itself still gets a file.
         addPicture(doc, cursor, QStringLiteral("p:1"), png(1), test.name.chopped(5) + ".png");
+        // And one whose ending alone is nearly that long.
+        addPicture(doc, cursor, QStringLiteral("p:2"), png(2), "x." + QString(252, u'e'));
         ASSERT_TRUE(writeRtfdPackage(&doc, path).ok);
+        EXPECT_EQ(entriesOf(path).size(), 3);
+        QTextDocument first;
+        ASSERT_TRUE(readRtfdPackage(path, &first).ok);
+        EXPECT_EQ(picturesOf(first), picturesOf(doc));
         doc.setPlainText(QStringLiteral("second"));
         ASSERT_TRUE(writeRtfdPackage(&doc, path).ok);
         QTextDocument back;
