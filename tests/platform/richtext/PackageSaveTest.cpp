@@ -438,6 +438,7 @@ TEST_P(KilledPackageReplace, LeavesTheOldOrTheNewPackageWholeUnderItsName) {
         return files == expected[0] || files == expected[1];
     };
     int leftovers = 0;
+    int nameMissing = 0; // times the watch found no package under the name
     constexpr int kKills = 48;
     for (int i = 0; i < kKills; ++i) {
         SCOPED_TRACE(i);
@@ -449,8 +450,13 @@ TEST_P(KilledPackageReplace, LeavesTheOldOrTheNewPackageWholeUnderItsName) {
             for (int n = 1;; ++n)
                 writeRtfdPackage(&versions[n % 2], path, swap);
         }
-        // From the first instant of a write to a few writes in, in steps of a tenth of one.
-        ::usleep(static_cast<useconds_t>(writeMicros * i / 10));
+        // From the first instant of a write to a few writes in, in steps of a tenth of one,
+        // watching the name all the while.
+        const QByteArray watched = QFile::encodeName(path);
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.nsecsElapsed() < writeMicros * 100 * i)
+            if (::access(watched.constData(), F_OK) != 0) ++nameMissing;
         ::kill(child.pid, SIGKILL);
         ::waitpid(child.pid, nullptr, 0);
         child.pid = -1;
@@ -464,6 +470,10 @@ TEST_P(KilledPackageReplace, LeavesTheOldOrTheNewPackageWholeUnderItsName) {
         EXPECT_EQ(entriesOf(book), QStringList{QStringLiteral("Doc.rtfd")});
     }
     RecordProperty("kills_during_a_save", leftovers);
+    RecordProperty("name_missing", nameMissing);
+    if (swap == PackageSwap::Exchange) {
+        EXPECT_EQ(nameMissing, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Swaps, KilledPackageReplace,
