@@ -228,10 +228,10 @@ ReadResult writeRtfdPackage(const QTextDocument* document, const QString& packag
     const std::string parent = QFile::encodeName(target.absolutePath()).toStdString();
     const std::string name = QFile::encodeName(target.fileName()).toStdString();
     const std::string path = packagefiles::join(parent, name);
-    if (const QString why = whyNotReplaceable(path); !why.isEmpty()) return {false, why};
-
-    // What earlier saves into this folder left behind goes first.
+    // What earlier saves into this folder left behind goes first: the package in question may be
+    // among what comes back.
     recoverPackageSaves(parent);
+    if (const QString why = whyNotReplaceable(path); !why.isEmpty()) return {false, why};
     PackageWorkFolder work(parent, name);
     if (!work.ok()) return {false, work.error()};
 
