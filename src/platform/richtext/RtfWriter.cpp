@@ -441,7 +441,11 @@ class Writer {
     }
 
     void writeImage(QByteArray& out, const QTextImageFormat& f) {
-        QByteArray bytes = imageBytes(doc_, f);
+        // A picture kept as an image is encoded once, however often the text shows it; the one
+        // array then also tells the package its references apart from new pictures.
+        auto cached = imageBytes_.find(f.name());
+        if (cached == imageBytes_.end()) cached = imageBytes_.insert(f.name(), imageBytes(doc_, f));
+        QByteArray bytes = cached.value();
         if (bytes.isEmpty()) return;
         QString type = imageTypeOf(bytes);
         if (opt_.attachments) {
@@ -671,6 +675,7 @@ class Writer {
     Written cur_;
     QStringList fonts_;
     QHash<QString, int> fontIndex_;
+    QHash<QString, QByteArray> imageBytes_;
     QList<QColor> colors_;
     QHash<QRgb, int> colorIndex_;
     std::vector<ListFamily> families_;
