@@ -589,6 +589,13 @@ class Writer {
         if (first.hasProperty(QTextFormat::TableCellLeftPadding))
             d += "\\trgaph" + QByteArray::number(twips(first.leftPadding()));
         d += "\\trleft0";
+        // The table's own border; each cell below names its sides for readers that take only
+        // cell borders.
+        if (tf.border() > 0) {
+            const QByteArray line =
+                "\\brdrs\\brdrw" + QByteArray::number(std::max(1, twips(tf.border())));
+            d += "\\trbrdrt" + line + "\\trbrdrl" + line + "\\trbrdrb" + line + "\\trbrdrr" + line;
+        }
         const Qt::Alignment a = tf.alignment() & Qt::AlignHorizontal_Mask;
         if (a & Qt::AlignHCenter) d += "\\trqc";
         else if (a & Qt::AlignRight) d += "\\trqr";
@@ -624,7 +631,9 @@ class Writer {
             }
             if (cf.background().style() != Qt::NoBrush)
                 d += "\\clcbpat" + QByteArray::number(colorIndex(cf.background().color()));
-            if (tf.border() > 0)
+            if (hasOwnBorders(cf))
+                d += cellBorders(cf);
+            else if (tf.border() > 0)
                 d += "\\clbrdrt" + border + "\\clbrdrl" + border + "\\clbrdrb" + border +
                      "\\clbrdrr" + border;
             double width = share;
@@ -638,6 +647,53 @@ class Writer {
             }
             edge += width;
             d += "\\cellx" + QByteArray::number(std::lround(edge)) + '\n';
+        }
+        return d;
+    }
+
+    static bool hasOwnBorders(const QTextTableCellFormat& f) {
+        return f.hasProperty(QTextFormat::TableCellTopBorder) ||
+               f.hasProperty(QTextFormat::TableCellLeftBorder) ||
+               f.hasProperty(QTextFormat::TableCellBottomBorder) ||
+               f.hasProperty(QTextFormat::TableCellRightBorder);
+    }
+
+    static QByteArray borderStyleWord(QTextFrameFormat::BorderStyle style) {
+        switch (style) {
+        case QTextFrameFormat::BorderStyle_Double: return "\\brdrdb";
+        case QTextFrameFormat::BorderStyle_Dotted: return "\\brdrdot";
+        case QTextFrameFormat::BorderStyle_Dashed: return "\\brdrdash";
+        case QTextFrameFormat::BorderStyle_DotDash: return "\\brdrdashd";
+        case QTextFrameFormat::BorderStyle_DotDotDash: return "\\brdrdashdd";
+        case QTextFrameFormat::BorderStyle_Inset: return "\\brdrinset";
+        case QTextFrameFormat::BorderStyle_Outset: return "\\brdroutset";
+        case QTextFrameFormat::BorderStyle_Groove: return "\\brdrengrave";
+        case QTextFrameFormat::BorderStyle_Ridge: return "\\brdremboss";
+        default: return "\\brdrs";
+        }
+    }
+
+    // Each side that the cell draws: its width, style and colour.
+    QByteArray cellBorders(const QTextTableCellFormat& f) {
+        struct Side {
+            const char* word;
+            qreal width;
+            QTextFrameFormat::BorderStyle style;
+            QBrush brush;
+        };
+        const Side sides[] = {
+            {"\\clbrdrt", f.topBorder(), f.topBorderStyle(), f.topBorderBrush()},
+            {"\\clbrdrl", f.leftBorder(), f.leftBorderStyle(), f.leftBorderBrush()},
+            {"\\clbrdrb", f.bottomBorder(), f.bottomBorderStyle(), f.bottomBorderBrush()},
+            {"\\clbrdrr", f.rightBorder(), f.rightBorderStyle(), f.rightBorderBrush()},
+        };
+        QByteArray d;
+        for (const Side& side : sides) {
+            if (side.width <= 0 || side.style == QTextFrameFormat::BorderStyle_None) continue;
+            d += side.word + borderStyleWord(side.style) + "\\brdrw" +
+                 QByteArray::number(std::max(1, twips(side.width)));
+            if (side.brush.style() != Qt::NoBrush && side.brush.color() != Qt::black)
+                d += "\\brdrcf" + QByteArray::number(colorIndex(side.brush.color()));
         }
         return d;
     }
