@@ -380,7 +380,8 @@ void MainWindow::SaveText() {
     const rt::FolderItem file = dialog.showModalWithin(this);
     if (!file) return;
     auto stream = rt::TextOutputStream::create(file);
-    stream->write(MainTextArea()->text());
+    // The text as it is shown: list items keep their markers ("1.", "•") and the tab after them.
+    stream->write(MainTextArea()->textWithListMarkers());
     stream->close();
 }
 

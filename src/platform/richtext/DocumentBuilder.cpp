@@ -1,5 +1,7 @@
 #include "platform/richtext/DocumentBuilder.h"
 
+#include "platform/richtext/ListNumbering.h"
+
 #include "platform/richtext/RichTextProperties.h"
 
 #include <QAtomicInt>
@@ -214,6 +216,10 @@ void buildDocument(model::Document& source, QTextDocument* document) {
         QTextCursor batch(document);
         batch.beginEditBlock();
         Builder(source, document).run();
+        // Lists whose numbers Qt would show wrong (a start other than 1, later parts of a long
+        // list) have their markers drawn by the text view.
+        for (QTextList* list : document->findChildren<QTextList*>())
+            if (list->count() > 0 && !qtNumbersListRight(list)) takeOverListMarkers(list);
         batch.endEditBlock();
     }
     document->setUndoRedoEnabled(undo);

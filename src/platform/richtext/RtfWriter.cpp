@@ -1,6 +1,7 @@
 #include "platform/richtext/RtfWriter.h"
 
 #include "platform/richtext/FontNameMap.h"
+#include "platform/richtext/ListNumbering.h"
 #include "platform/richtext/RichTextProperties.h"
 
 #include <QBuffer>
@@ -117,23 +118,9 @@ class Writer {
         }
     }
 
-    static bool isNumbered(const QTextListFormat& f) {
-        return f.style() == QTextListFormat::ListDecimal ||
-               f.style() == QTextListFormat::ListLowerAlpha ||
-               f.style() == QTextListFormat::ListUpperAlpha ||
-               f.style() == QTextListFormat::ListLowerRoman ||
-               f.style() == QTextListFormat::ListUpperRoman;
-    }
+    static bool isNumbered(const QTextListFormat& f) { return isNumberedStyle(f.style()); }
 
-    static QString bulletOf(const QTextListFormat& f) {
-        const QString name = markerName(f);
-        if (name == QLatin1String("circle")) return QString(QChar(0x25E6));
-        if (name == QLatin1String("square")) return QString(QChar(0x25AA));
-        if (name == QLatin1String("hyphen")) return QString(QChar(0x2043));
-        if (name == QLatin1String("check")) return QString(QChar(0x2713));
-        if (name == QLatin1String("diamond")) return QString(QChar(0x25C6));
-        return QString(QChar(0x2022));
-    }
+    static QString bulletOf(const QTextListFormat& f) { return listMarkerText(f, 1); }
 
     static int nfcOf(const QTextListFormat& f) {
         switch (f.style()) {
@@ -399,37 +386,7 @@ class Writer {
                                   : 1;
             const int offset = part != listOffset_.constEnd() ? part->items : 0;
             const int n = offset + list->itemNumber(block) + start;
-            QString num;
-            switch (f.style()) {
-            case QTextListFormat::ListLowerAlpha:
-            case QTextListFormat::ListUpperAlpha: {
-                int v = std::max(1, n);
-                while (v > 0) {
-                    --v;
-                    num.prepend(QChar('a' + v % 26));
-                    v /= 26;
-                }
-                if (f.style() == QTextListFormat::ListUpperAlpha) num = num.toUpper();
-                break;
-            }
-            case QTextListFormat::ListLowerRoman:
-            case QTextListFormat::ListUpperRoman: {
-                static const std::pair<int, const char*> r[] = {
-                    {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"},
-                    {50, "l"},   {40, "xl"},  {10, "x"},  {9, "ix"},   {5, "v"},   {4, "iv"},
-                    {1, "i"}};
-                int v = std::clamp(n, 1, 3999);
-                for (const auto& [val, s] : r)
-                    while (v >= val) {
-                        num += QLatin1String(s);
-                        v -= val;
-                    }
-                if (f.style() == QTextListFormat::ListUpperRoman) num = num.toUpper();
-                break;
-            }
-            default: num = QString::number(n); break;
-            }
-            marker = f.numberPrefix() + num + f.numberSuffix();
+            marker = listMarkerText(f, n);
         } else {
             marker = bulletOf(f);
         }
