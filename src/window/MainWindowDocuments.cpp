@@ -18,6 +18,7 @@
 #include "platform/runtime/controls/ListBox.h"
 #include "platform/runtime/graphics/Picture.h"
 #include "platform/runtime/files/Streams.h"
+#include "platform/runtime/files/TextDecoding.h"
 #include "platform/runtime/kernel/Text.h"
 #include "platform/runtime/controls/TextArea.h"
 #include "platform/runtime/controls/TextField.h"
@@ -382,7 +383,8 @@ void MainWindow::SaveText() {
     const rt::FolderItem file = dialog.showModalWithin(this);
     if (!file) return;
     auto stream = rt::TextOutputStream::create(file);
-    stream->write(MainTextArea()->text());
+    // The text as it is shown: list items keep their markers ("1.", "•") and the tab after them.
+    stream->write(MainTextArea()->textWithListMarkers());
     stream->close();
 }
 
@@ -391,10 +393,13 @@ void MainWindow::SaveText() {
 void MainWindow::OpenHtmlAsText() {
     rt::OpenDialog dialog;
     dialog.title = "Select a Text file";
+    // The Any type adds the dialog's "all files" choice, for .md, .csv or .log files.
     dialog.filter = rt::combineFilters(
-        rt::combineFilters(rt::combineFilters(FileTypes1::TEXT(), FileTypes1::HTML()),
-                           FileTypes1::XML()),
-        FileTypes1::JSON());
+        rt::combineFilters(
+            rt::combineFilters(rt::combineFilters(FileTypes1::TEXT(), FileTypes1::HTML()),
+                               FileTypes1::XML()),
+            FileTypes1::JSON()),
+        FileTypes1::Any());
     const rt::FolderItem file = dialog.showModal();
     if (!file) return;
     // Replacing a changed document asks first, as every other way of replacing it does.
@@ -404,7 +409,8 @@ void MainWindow::OpenHtmlAsText() {
         if (answer == SaveAnswer::Save && !SaveDocument()) return;
     }
     auto stream = rt::TextInputStream::open(file);
-    const std::string text = stream->readAll();
+    const std::string bytes = stream->readAll();
     stream->close();
-    MainTextArea()->setText(text);
+    // Japanese text files come in several encodings; the bytes tell which.
+    MainTextArea()->setText(rt::decodeText(bytes).utf8);
 }

@@ -96,6 +96,16 @@ TEST_F(DocumentCommands, OpenAsTextShowsTheMarkupAndLeavesTheDocumentState) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->title, "Select a Text file");
     EXPECT_FALSE(dialog->asSheet);
+    // Besides text, HTML, XML and JSON, any file can be chosen (.md, .csv, .log).
+    EXPECT_NE(dialog->filter.find("Any"), std::string::npos) << dialog->filter;
+
+    // A Shift_JIS file reads as the Japanese it holds.
+    writeFile(desktop() + "/memo.log", "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x81\x83\x82");
+    DialogScript::answerNextOpen(rt::FolderItem(desktop() + "/memo.log"));
+    EXPECT_TRUE(w->_FileHTML_Action());
+    EXPECT_EQ(w->MainTextArea()->text(), "日本語のメモ");
+    DialogScript::answerNextOpen(rt::FolderItem(desktop() + "/page.html"));
+    EXPECT_TRUE(w->_FileHTML_Action());
 
     // A changed document is asked about before it is replaced; Cancel keeps it.
     w->MainTextArea()->setText("編集中");

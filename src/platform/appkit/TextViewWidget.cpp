@@ -1,5 +1,8 @@
 #include "platform/appkit/TextViewWidget.h"
 
+#include "platform/richtext/ListMarkerPainter.h"
+#include "platform/richtext/ListNumbering.h"
+
 #include "platform/appkit/SpellChecker.h"
 #include "platform/appkit/TextSubstitutions.h"
 #include "platform/richtext/RtfReader.h"
@@ -147,7 +150,8 @@ QMimeData* mimeDataForRange(const QTextDocument* document, int from, int to) {
     options.to = to;
     data->setData(kRtfMime, richtext::writeRtf(document, options));
     data->setHtml(fragment.toHtml());
-    data->setText(fragment.toPlainText());
+    // Plain text as it is shown: list items with their markers.
+    data->setText(richtext::plainTextWithListMarkers(document, from, to));
     return data;
 }
 
@@ -663,9 +667,16 @@ void TextViewWidget::ensureScaledCursorVisible() {
 }
 
 void TextViewWidget::paintEvent(QPaintEvent* event) {
-    if (!scaled()) return QTextEdit::paintEvent(event);
-    QPainter p(viewport());
     const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    if (!scaled()) {
+        QTextEdit::paintEvent(event);
+        QPainter p(viewport());
+        p.translate(-scroll);
+        richtext::paintOwnListMarkers(p, *document(), QRectF(event->rect()).translated(scroll),
+                                    palette());
+        return;
+    }
+    QPainter p(viewport());
     p.translate(-scroll);
     p.scale(magnification_, magnification_);
     const QRectF clip = QRectF(QRectF(event->rect()).translated(scroll).topLeft() / magnification_,
@@ -690,6 +701,7 @@ void TextViewWidget::paintEvent(QPaintEvent* event) {
         ctx.selections.append(selection);
     }
     document()->documentLayout()->draw(&p, ctx);
+    richtext::paintOwnListMarkers(p, *document(), clip, palette());
 }
 
 void TextViewWidget::resizeEvent(QResizeEvent* event) {

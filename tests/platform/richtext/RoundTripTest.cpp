@@ -229,6 +229,9 @@ TEST(RtfReaderFixtures, JapaneseEncodingsAndTextEditHeaders) {
         {"unknown destinations skipped", "{\\rtf1{\\*\\foo bar}{\\header h}{\\info{\\title t}}x\\zzz y}", QStringLiteral("xy")},
         {"bad hex dropped", "{\\rtf1 a\\'zzb\\'4}", QStringLiteral("azzb")},
         {"\\bin data skipped", "{\\rtf1 a\\bin3 {}\\b}", QStringLiteral("ab")},
+        // A count larger than what is left: the data up to the end of its group is skipped and
+        // the text after the group is read.
+        {"\\bin past the end", "{\\rtf1 a{\\pict\\bin999999 xx{y}z}b \\par c}", QStringLiteral("ab \nc")},
     };
     for (const Fixture& f : cases) {
         SCOPED_TRACE(f.name);

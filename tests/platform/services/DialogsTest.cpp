@@ -263,3 +263,28 @@ TEST_F(Dialogs, OnScreenOpenChoosesADocumentPackageInsteadOfBrowsingIntoIt) {
          }});
     EXPECT_EQ(open.showModal().nativePath(), root() + "/book/メモ.RTFD");
 }
+
+// The type "Any" adds an "all files" choice to an opening dialog, after the filter's own types,
+// and a file of any name can be chosen with it.
+TEST_F(Dialogs, OnScreenOpenOffersAllFilesForTheAnyType) {
+    DialogScript::enable(false);
+    rt::FileType any;
+    any.name = "Any";
+    any.extensions = ".any";
+    any.toFilter();
+    writeFile(root() + "/book/notes.md", "# x");
+    rt::OpenDialog open;
+    open.filter = "test/rtf;Any";
+    open.initialFolder = FolderItem(root() + "/book");
+    OnScreen screen({[&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->nameFilters().size(), 2);
+        EXPECT_EQ(dialog->nameFilters()[0], "RTF (*.rtf *.RTF)");
+        EXPECT_EQ(dialog->nameFilters()[1], "すべてのファイル (*)");
+        dialog->selectNameFilter(dialog->nameFilters()[1]);
+        typeName(dialog, QString::fromStdString(root() + "/book/notes.md"));
+        static_cast<QDialog*>(dialog)->accept();
+    }});
+    EXPECT_EQ(open.showModal().nativePath(), root() + "/book/notes.md");
+}

@@ -5,6 +5,7 @@
 #include "platform/appkit/TextViewWidget.h"
 #include "platform/objc/WidgetResponders.h"
 #include "platform/richtext/FontNameMap.h"
+#include "platform/richtext/ListNumbering.h"
 #include "platform/runtime/kernel/ContextualMenu.h"
 #include "platform/runtime/controls/ControlSupport.h"
 #include "platform/runtime/kernel/MenuItem.h"
@@ -251,6 +252,10 @@ objc::Id TextArea::handle() const {
 
 std::string TextArea::text() const {
     return impl_->plain().toStdString();
+}
+
+std::string TextArea::textWithListMarkers() const {
+    return richtext::plainTextWithListMarkers(impl_->doc()).toStdString();
 }
 
 void TextArea::setText(const std::string& text) {

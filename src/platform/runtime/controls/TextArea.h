@@ -34,6 +34,9 @@ public:
     // The whole text as plain text; setting it replaces the whole contents (in the whole text's
     // font, size and colour) and starts a new undo history.
     std::string text() const;
+    // The text as it is shown, each list item with its marker and a tab ("7.\tItem"): what a
+    // plain-text export holds. text() leaves the markers out, as the counts measure it.
+    std::string textWithListMarkers() const;
     void setText(const std::string& text);
 
     // The selected text; setting it replaces the selection, or inserts at the insertion point

@@ -152,8 +152,8 @@ void addPrompt(QFileDialog& dialog, const std::string& prompt) {
 class FileDialog final : public QFileDialog {
 public:
     FileDialog(QWidget* parent, bool saving, std::vector<rt::FileType> types)
-        : QFileDialog(parent), saving_(saving), types_(std::move(types)),
-          extensions_(extensionsOf(types_)) {
+        : QFileDialog(parent), saving_(saving), anyFile_(takeAnyType(types)),
+          types_(std::move(types)), extensions_(extensionsOf(types_)) {
         setOption(QFileDialog::DontUseNativeDialog, true);
         setOption(QFileDialog::DontConfirmOverwrite, true); // confirmed here, for the final name
         setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -166,6 +166,12 @@ public:
             } else {
                 filters << nameFilter(extensions_);
             }
+            setNameFilters(filters);
+        }
+        // The type "Any" admits every file: an opening dialog offers it as its last choice.
+        if (anyFile_ && !saving) {
+            QStringList filters = types_.empty() ? QStringList() : nameFilters();
+            filters << QStringLiteral("すべてのファイル (*)");
             setNameFilters(filters);
         }
         connect(this, &QFileDialog::directoryEntered, this, [this](const QString& folder) {
@@ -196,6 +202,14 @@ public:
     }
 
 private:
+    // Takes the "Any" types out of the list; answers whether there were any.
+    static bool takeAnyType(std::vector<rt::FileType>& types) {
+        const auto any = [](const rt::FileType& t) { return equalsIgnoringCase(t.name, "Any"); };
+        const bool found = std::any_of(types.begin(), types.end(), any);
+        types.erase(std::remove_if(types.begin(), types.end(), any), types.end());
+        return found;
+    }
+
     bool isPackage(const QString& folder) const {
         return !extensions_.empty() &&
                endsWithOneOf(QFileInfo(folder).fileName().toStdString(), extensions_);
@@ -215,6 +229,7 @@ private:
     }
 
     bool saving_;
+    bool anyFile_;
     std::vector<rt::FileType> types_;
     std::vector<std::string> extensions_;
     FolderItem chosen_;
