@@ -129,6 +129,7 @@ public:
     rt::MenuItem* EditUndo() const { return MenuItemNamed("EditUndo"); }
     rt::MenuItem* EditRedo() const { return MenuItemNamed("EditRedo"); }
     rt::MenuItem* FileSave() const { return MenuItemNamed("FileSave"); }
+    rt::MenuItem* FileSaveAs() const { return MenuItemNamed("FileSaveAs"); }
     rt::MenuItem* FileText() const { return MenuItemNamed("FileText"); }
     rt::MenuItem* FilePdf() const { return MenuItemNamed("FilePdf"); }
     rt::MenuItem* SpeachOn() const { return MenuItemNamed("SpeachOn"); }
