@@ -237,6 +237,12 @@ public:
     void SaveText();
     void SavePDF();
     void OpenHtmlAsText();
+    // Operations that no command reaches.
+    void OpenFile();
+    void SaveFileAs();
+    void Print();
+    void PageSetup();
+    void OpenPDF(const std::string& text);
 
     // ---- Editing and the text view
     void ShowRoler();
