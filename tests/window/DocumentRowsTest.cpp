@@ -23,7 +23,9 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QObject>
+#include <QTreeWidget>
 
 #include <filesystem>
 #include <fstream>
@@ -251,6 +253,31 @@ TEST_F(DocumentRows, ADraggedRowMovesItsPackageOnlyWhenAnotherProgramTookIt) {
         dropOnText(*w, drag);
         EXPECT_EQ(w->MainTextArea()->text(), "本文");
     }
+}
+
+TEST_F(DocumentRows, ARowDraggedWithTheMouseCarriesItsPackageAndNoText) {
+    addPackage(bookFolder(0), "Plan.RTFD", "計画");
+    addPackage(bookFolder(0), "plan.rtfd", "小文字");
+    auto w = makeWindow(true);
+    auto* tree = static_cast<QTreeWidget*>(w->LB0()->platformWidget());
+    QWidget* viewport = tree->viewport();
+    const QPoint at = tree->visualItemRect(tree->topLevelItem(1)).center();
+    auto mouse = [&](QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(p), viewport->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &e);
+    };
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    mouse(QEvent::MouseMove, at + QPoint(0, 1), Qt::LeftButton);
+    mouse(QEvent::MouseMove, at + QPoint(0, 60), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, at + QPoint(0, 60), Qt::NoButton);
+
+    ASSERT_EQ(rt::DragScript::performed().size(), 1u);
+    const rt::DragScript::Performed& carried = rt::DragScript::performed()[0];
+    EXPECT_EQ(carried.text, "");
+    ASSERT_EQ(carried.files.size(), 1u);
+    EXPECT_EQ(carried.files[0].nativePath(), bookFolder(0) + "/plan.rtfd");
+    EXPECT_TRUE(present(bookFolder(0) + "/plan.rtfd/TXT.rtf")) << "unscripted: a cancelled drag";
 }
 
 TEST_F(DocumentRows, OnlyFoldersEndingInTheDottedEndingAreTakenIn) {

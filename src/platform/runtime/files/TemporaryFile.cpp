@@ -34,7 +34,11 @@ FolderItem copyToPrivateTemporaryFolder(const FolderItem& item, const std::strin
     const FolderItem folder(pattern);
     const FolderItem copy = folder.child(name);
     std::error_code ec;
-    std::filesystem::copy(item.nativePath(), copy.nativePath(),
+    // An alias is followed: the copy holds what it stands for.
+    std::filesystem::path source = std::filesystem::canonical(item.nativePath(), ec);
+    if (ec) source = item.nativePath();
+    ec.clear();
+    std::filesystem::copy(source, copy.nativePath(),
                           std::filesystem::copy_options::recursive |
                               std::filesystem::copy_options::copy_symlinks,
                           ec);
