@@ -45,8 +45,8 @@ rt::FolderItem bookFolder(const std::string& folderName) {
 // Whether the name is the row text followed by the ending, the ending in any letter case: "plan"
 // stands for "plan.rtfd" or "plan.RTFD", never for "Plan.RTFD".
 bool namesPackageOfRow(const std::string& name, const std::string& row) {
-    return name.size() == row.size() + PackageEnding.size() && name.compare(0, row.size(), row) == 0 &&
-           rt::endsWithIgnoringCase(name, PackageEnding);
+    return name.size() == row.size() + PackageEnding.size() &&
+           name.compare(0, row.size(), row) == 0 && rt::endsWithIgnoringCase(name, PackageEnding);
 }
 
 // The package a row stands for: the item kept behind the row when the list was filled, which

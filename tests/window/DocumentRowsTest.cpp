@@ -247,7 +247,8 @@ TEST_F(DocumentRows, ADraggedRowMovesItsPackageOnlyWhenAnotherProgramTookIt) {
         EXPECT_EQ(carried.files[0].nativePath(), bookFolder(0) + "/Plan.RTFD");
         EXPECT_EQ(present(desktop() + "/Plan.RTFD/TXT.rtf"), c.moved);
         EXPECT_EQ(present(bookFolder(0) + "/Plan.RTFD/TXT.rtf"), !c.moved);
-        EXPECT_EQ(rows(*w), c.moved ? std::vector<std::string>{} : std::vector<std::string>{"Plan"});
+        EXPECT_EQ(rows(*w),
+                  c.moved ? std::vector<std::string>{} : std::vector<std::string>{"Plan"});
 
         // What the drag carries, dropped on the document's text, adds nothing to it.
         dropOnText(*w, drag);
@@ -263,8 +264,8 @@ TEST_F(DocumentRows, ARowDraggedWithTheMouseCarriesItsPackageAndNoText) {
     QWidget* viewport = tree->viewport();
     const QPoint at = tree->visualItemRect(tree->topLevelItem(1)).center();
     auto mouse = [&](QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
-        QMouseEvent e(type, QPointF(p), viewport->mapToGlobal(QPointF(p)), Qt::LeftButton,
-                      buttons, Qt::NoModifier);
+        QMouseEvent e(type, QPointF(p), viewport->mapToGlobal(QPointF(p)), Qt::LeftButton, buttons,
+                      Qt::NoModifier);
         QCoreApplication::sendEvent(viewport, &e);
     };
     mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
@@ -286,7 +287,7 @@ TEST_F(DocumentRows, OnlyFoldersEndingInTheDottedEndingAreTakenIn) {
         const char* name;
         bool taken;
     } cases[] = {
-        {"Report.rtfd", true}, {"Upper.RTFD", true}, {"Mixed.RtFd", true},
+        {"Report.rtfd", true}, {"Upper.RTFD", true},  {"Mixed.RtFd", true},
         {"ReportRTFD", false}, {"Reportrtfd", false}, {"Report.pdf", false},
     };
     auto w = makeWindow(true);

@@ -70,8 +70,10 @@ TEST(DragOutcome, TheEndOfADragIsToldByItsActionAndItsReceiver) {
     } scripted[] = {
         {false, rt::DragAction::Default, {}, rt::DragOutcome::Cancelled},
         {false, rt::DragAction::Copy, {}, rt::DragOutcome::DroppedOutside},
-        {true, rt::DragAction::Move, rt::DragOutcome::DroppedInside, rt::DragOutcome::DroppedInside},
-        {true, rt::DragAction::Default, rt::DragOutcome::DroppedOutside, rt::DragOutcome::Cancelled},
+        {true, rt::DragAction::Move, rt::DragOutcome::DroppedInside,
+         rt::DragOutcome::DroppedInside},
+        {true, rt::DragAction::Default, rt::DragOutcome::DroppedOutside,
+         rt::DragOutcome::Cancelled},
     };
     for (const Scripted& s : scripted) {
         if (s.withOutcome)

@@ -60,13 +60,15 @@ std::shared_ptr<Picture> pictureOf(const QImage& image) {
 // it is on disk.
 QUrl fileUrlOf(const std::string& path) {
     const QByteArray encoded =
-        QByteArray("file://") + QByteArray(path.data(), qsizetype(path.size())).toPercentEncoding("/");
+        QByteArray("file://") +
+        QByteArray(path.data(), qsizetype(path.size())).toPercentEncoding("/");
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 
 // The local path of a file URL, byte for byte as the URL encodes it.
 std::string pathOfFileUrl(const QUrl& url) {
-    const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    const QByteArray path =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
     return path.toStdString();
 }
 

@@ -140,7 +140,8 @@ bool askOverFileDialog(QWidget* over, const std::string& message, const std::str
     entry.buttons = {actionCaption, "キャンセル"};
     record(entry);
     Script& s = script();
-    if (s.active()) return takeNext(s.buttons).value_or(DialogButton::Cancel) == DialogButton::Action;
+    if (s.active())
+        return takeNext(s.buttons).value_or(DialogButton::Cancel) == DialogButton::Action;
     if (!canShowWidgets()) return false;
     QMessageBox box(over);
     box.setWindowModality(Qt::WindowModal);
@@ -159,11 +160,10 @@ bool askOverFileDialog(QWidget* over, const std::string& message, const std::str
 bool confirmBesideCaseTwin(QWidget* over, const FolderItem& file) {
     const FolderItem twin = caseTwinOf(file);
     if (twin.isNull()) return true;
-    return askOverFileDialog(
-        over,
-        "「" + twin.displayName() + "」がすでにあります。「" + file.displayName() +
-            "」として別に保存しますか?",
-        "二つの名前は大文字と小文字だけが異なります。", "別に保存");
+    return askOverFileDialog(over,
+                             "「" + twin.displayName() + "」がすでにあります。「" +
+                                 file.displayName() + "」として別に保存しますか?",
+                             "二つの名前は大文字と小文字だけが異なります。", "別に保存");
 }
 
 // What a save dialog does with the path typed in it: a folder of that name (not a package) is
@@ -175,8 +175,7 @@ struct SaveStep {
 
 SaveStep saveStepFor(const FolderItem& typed, const std::vector<FileType>& types,
                      std::size_t chosenType) {
-    if (typed.isFolder() && !endsWithOneOf(typed.name(), extensionsOf(types)))
-        return {true, typed};
+    if (typed.isFolder() && !endsWithOneOf(typed.name(), extensionsOf(types))) return {true, typed};
     return {false, withTypeExtension(typed, types, chosenType)};
 }
 
