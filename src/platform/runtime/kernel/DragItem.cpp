@@ -59,6 +59,8 @@ std::shared_ptr<Picture> pictureOf(const QImage& image) {
 // A file URL made from the path's bytes, so that a name that is not UTF-8 reaches the receiver as
 // it is on disk.
 QUrl fileUrlOf(const std::string& path) {
+    if (path.empty() || path.front() != '/')
+        return QUrl::fromLocalFile(QString::fromStdString(path));
     const QByteArray encoded =
         QByteArray("file://") +
         QByteArray(path.data(), qsizetype(path.size())).toPercentEncoding("/");
