@@ -131,6 +131,7 @@ public:
     rt::MenuItem* EditUndo() const { return MenuItemNamed("EditUndo"); }
     rt::MenuItem* EditRedo() const { return MenuItemNamed("EditRedo"); }
     rt::MenuItem* FileSave() const { return MenuItemNamed("FileSave"); }
+    rt::MenuItem* FileSaveAs() const { return MenuItemNamed("FileSaveAs"); }
     rt::MenuItem* FileText() const { return MenuItemNamed("FileText"); }
     rt::MenuItem* FilePdf() const { return MenuItemNamed("FilePdf"); }
     rt::MenuItem* SpeachOn() const { return MenuItemNamed("SpeachOn"); }
@@ -238,6 +239,12 @@ public:
     void SaveText();
     void SavePDF();
     void OpenHtmlAsText();
+    // Operations that no command reaches.
+    void OpenFile();
+    void SaveFileAs();
+    void Print();
+    void PageSetup();
+    void OpenPDF(const std::string& text);
 
     // ---- Editing and the text view
     void ShowRoler();

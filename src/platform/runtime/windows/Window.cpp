@@ -357,7 +357,7 @@ protected:
         Window* w = owner_;
         const QPoint at = event->position().toPoint();
         DragItem item = admitted(event->mimeData(), at);
-        if (!w || !item.folderItemAvailable()) {
+        if (!w || fromThisProgram(*event) || !item.folderItemAvailable()) {
             event->ignore();
             return;
         }
@@ -376,8 +376,14 @@ private:
         return item;
     }
 
+    // A drag this program runs (a row of a list carrying its file) brings nothing to a window:
+    // dropped back here, it is no file to take in.
+    static bool fromThisProgram(const QDropEvent& event) {
+        return event.mimeData() && DragItem::startedByThisProgram(*event.mimeData());
+    }
+
     void admitDrag(QDropEvent& event) {
-        if (owner_ && !chrome_.acceptedTypes.empty() &&
+        if (owner_ && !chrome_.acceptedTypes.empty() && !fromThisProgram(event) &&
             admitted(event.mimeData(), event.position().toPoint()).folderItemAvailable())
             event.acceptProposedAction();
         else
