@@ -6,6 +6,7 @@
 #include "platform/richtext/RtfTokenizer.h"
 #include "platform/richtext/TextEncodings.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QTextDocument>
 #include <QTextOption>
@@ -178,33 +179,22 @@ QTextFrameFormat::BorderStyle borderStyleFor(std::string_view w) {
     return QTextFrameFormat::BorderStyle_Solid;
 }
 
-// Sets what is given of one side's border in a cell format.
+// Sets what is given of one side's border in a cell format. Qt numbers the sides' width, style
+// and brush properties top, bottom, left, right in steps of one from the top's.
 void setCellBorder(QTextTableCellFormat& f, BorderSide side, std::optional<double> width,
                    std::optional<QTextFrameFormat::BorderStyle> style, const QColor& color) {
+    int offset = 0;
     switch (side) {
-    case BorderSide::Top:
-        if (width) f.setTopBorder(*width);
-        if (style) f.setTopBorderStyle(*style);
-        if (color.isValid()) f.setTopBorderBrush(color);
-        break;
-    case BorderSide::Left:
-        if (width) f.setLeftBorder(*width);
-        if (style) f.setLeftBorderStyle(*style);
-        if (color.isValid()) f.setLeftBorderBrush(color);
-        break;
-    case BorderSide::Bottom:
-        if (width) f.setBottomBorder(*width);
-        if (style) f.setBottomBorderStyle(*style);
-        if (color.isValid()) f.setBottomBorderBrush(color);
-        break;
-    case BorderSide::Right:
-        if (width) f.setRightBorder(*width);
-        if (style) f.setRightBorderStyle(*style);
-        if (color.isValid()) f.setRightBorderBrush(color);
-        break;
+    case BorderSide::Top: offset = 0; break;
+    case BorderSide::Bottom: offset = 1; break;
+    case BorderSide::Left: offset = 2; break;
+    case BorderSide::Right: offset = 3; break;
     case BorderSide::None:
-    case BorderSide::Row: break;
+    case BorderSide::Row: return;
     }
+    if (width) f.setProperty(QTextFormat::TableCellTopBorder + offset, *width);
+    if (style) f.setProperty(QTextFormat::TableCellTopBorderStyle + offset, int(*style));
+    if (color.isValid()) f.setProperty(QTextFormat::TableCellTopBorderBrush + offset, QBrush(color));
 }
 
 QTextListFormat::Style styleForNfc(int nfc) {
