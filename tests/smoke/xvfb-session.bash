@@ -20,7 +20,11 @@ xvfb=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
-# Starts the editor and sets `win` to its document window.
+# How many windows of the editor are visible (a dialog adds one).
+visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+
+# Starts the editor and sets `win` to its document window (up to 30 s: the first start on a
+# loaded machine can be slow).
 start_editor() {
     "$exe" >"$work/out.log" 2>&1 &
     pid=$!
@@ -35,7 +39,7 @@ start_editor() {
     done
     [ -n "$win" ] || { echo "no window appeared"; cat "$work/out.log"; exit 1; }
     sleep 1
-    xdotool windowfocus "$win" 2>/dev/null || true
+    xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win" 2>/dev/null || true
 }
 
 # Waits up to ten seconds for a visible window whose title matches $1; sets `found`.
