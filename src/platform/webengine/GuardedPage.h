@@ -1,0 +1,33 @@
+#pragma once
+// A web page that goes only where a viewer of web pages should: to http and https addresses, and
+// to the addresses the program itself asks for. A page cannot lead it to local files, to data:
+// addresses or elsewhere, and a page's request for a new window opens nothing here.
+
+#include <QUrl>
+#include <QWebEnginePage>
+
+#include <functional>
+
+namespace webengine {
+
+class GuardedPage final : public QWebEnginePage {
+public:
+    GuardedPage(QWebEngineProfile* profile, QObject* parent);
+
+    // The program's own load: followed whatever its scheme.
+    void loadRequested(const QUrl& url);
+
+    // Told the address of each refused navigation (for the record; nothing is shown).
+    std::function<void(const QUrl& url)> refused;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+
+private:
+    QUrl requested_;
+};
+
+// Whether an address is one a page may lead to.
+bool isWebAddress(const QUrl& url);
+
+} // namespace webengine
