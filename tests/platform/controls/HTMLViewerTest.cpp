@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -146,6 +148,12 @@ TEST_F(HTMLViewerTest, NewWindowsGoToTheDesktopsBrowserAndOnlyForWebAddresses) {
     load("/local");
     EXPECT_TRUE(clickUntil([&] { return loadedPage(server.url("/after")); }));
     EXPECT_TRUE(opened.empty()) << opened.front();
+}
+
+
+TEST_F(HTMLViewerTest, OnlyRootRunsTheEngineWithoutItsSandbox) {
+    load("/after");
+    EXPECT_EQ(qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"), ::geteuid() == 0);
 }
 
 #include "HTMLViewerTest.moc"
