@@ -302,3 +302,25 @@ TEST_F(LookUps, WithoutAServerThePageFailsAndTheSheetStillCloses) {
     EXPECT_FALSE(ok) << "the engine shows its own error page";
     EXPECT_FALSE(sheet().visible());
 }
+
+TEST_F(LookUps, ALookUpFromAnotherWindowMovesTheShownSheetThere) {
+    auto other = makeWindow(true);
+    other->setWidth(700);
+    select("first");
+    Seen fromOther;
+    const Seen fromFirst = whileShown([&] { return window->_MMDictionary_Action(10); },
+                                      [&](TranslateWindow&) {
+                                          other->MainTextArea()->setText("second");
+                                          other->MainTextArea()->selectAll();
+                                          fromOther = whileShown(
+                                              [&] { return other->_MMDictionary_Action(10); });
+                                      });
+    EXPECT_EQ(fromFirst.url, server.url("/word?p=first&d=0"));
+    EXPECT_EQ(fromOther.url, server.url("/word?p=second&d=0"));
+    EXPECT_EQ(fromOther.width, 650);
+    EXPECT_FALSE(sheet().visible());
+    // The sheet still serves the first window afterwards.
+    select("third");
+    EXPECT_EQ(whileShown([&] { return window->_MMDictionary_Action(10); }).url,
+              server.url("/word?p=third&d=0"));
+}
