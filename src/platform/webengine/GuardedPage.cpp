@@ -1,11 +1,10 @@
 #include "platform/webengine/GuardedPage.h"
 
+#include "platform/runtime/controls/HTMLEngine.h"
+
 namespace webengine {
 
-bool isWebAddress(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
+using rt::platform::isWebAddress;
 
 GuardedPage::GuardedPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent) {}
@@ -21,7 +20,6 @@ bool GuardedPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
     // Frames inside a web page may be empty or written by the page itself.
     if (!isMainFrame && url.scheme().compare(QLatin1String("about"), Qt::CaseInsensitive) == 0)
         return true;
-    if (refused) refused(url);
     return false;
 }
 

@@ -6,8 +6,6 @@
 #include <QUrl>
 #include <QWebEnginePage>
 
-#include <functional>
-
 namespace webengine {
 
 class GuardedPage final : public QWebEnginePage {
@@ -17,17 +15,11 @@ public:
     // The program's own load: followed whatever its scheme.
     void loadRequested(const QUrl& url);
 
-    // Told the address of each refused navigation (for the record; nothing is shown).
-    std::function<void(const QUrl& url)> refused;
-
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
 
 private:
     QUrl requested_;
 };
-
-// Whether an address is one a page may lead to.
-bool isWebAddress(const QUrl& url);
 
 } // namespace webengine

@@ -12,6 +12,12 @@ class QWidget;
 
 namespace rt::platform {
 
+// The addresses a page may lead the viewer to, and that go to the desktop's browser.
+inline bool isWebAddress(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
 enum class HTMLEdit { Cut, Copy, Paste, Clear, SelectAll };
 
 // What the engine reports back to its viewer, always on the event loop.

@@ -27,6 +27,7 @@ namespace {
 using platform::CreateHTMLEngine;
 using platform::HTMLEdit;
 using platform::HTMLEngine;
+using platform::isWebAddress;
 
 struct EngineModule {
     CreateHTMLEngine create = nullptr;
@@ -103,11 +104,6 @@ void openExternally(const std::string& url) {
     QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromStdString(url)});
 }
 
-bool isWebAddress(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
-
 } // namespace
 
 struct HTMLViewer::Impl {
@@ -117,16 +113,14 @@ struct HTMLViewer::Impl {
 };
 
 HTMLViewer::HTMLViewer(std::optional<std::int64_t> index)
-    : Control(new QWidget, index), impl_(new Impl) {
+    : Control(new QWidget, index), impl_(std::make_unique<Impl>()) {
     impl_->box = static_cast<QWidget*>(platformWidget());
     auto* layout = new QVBoxLayout(impl_->box);
     layout->setContentsMargins(0, 0, 0, 0);
     impl_->box->setFocusPolicy(Qt::StrongFocus);
 }
 
-HTMLViewer::~HTMLViewer() {
-    delete impl_;
-}
+HTMLViewer::~HTMLViewer() = default;
 
 bool HTMLViewer::ensureEngine() {
     if (impl_->engine) return true;

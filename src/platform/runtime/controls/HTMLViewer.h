@@ -12,6 +12,7 @@
 #include "platform/runtime/controls/Control.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace rt {
@@ -54,7 +55,7 @@ public:
 private:
     struct Impl;
     bool ensureEngine();
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace rt
