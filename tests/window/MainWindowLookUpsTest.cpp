@@ -113,6 +113,20 @@ protected:
     std::unique_ptr<MainWindow> window;
 };
 
+// First in the file: the sheet is made once per process.
+TEST_F(LookUps, MadeOnFirstUseTheSheetOpensOnTheTranslatorsStartPage) {
+    if (TranslateWindow::existing()) GTEST_SKIP() << "an earlier test of this process made the sheet";
+    TranslateWindow& s = TranslateWindow::instance();
+    EXPECT_EQ(s.TranslateViwe()->url(), std::string("https://") + Refusing);
+    EXPECT_FALSE(s.visible());
+    EXPECT_EQ(s.width(), 800);
+    EXPECT_EQ(s.height(), 500);
+    EXPECT_EQ(s.ClosePB()->left(), 676);
+    EXPECT_EQ(s.ClosePB()->top(), 472);
+    EXPECT_EQ(s.TranslateViwe()->width(), 800);
+    EXPECT_EQ(s.TranslateViwe()->height(), 470);
+}
+
 TEST_F(LookUps, EveryCommandBuildsItsAddressFromTheSelectedWord) {
     select("a b\nc&d#e%f日本");
     const std::string word = "a%20b%0Ac%26d%23e%25f%E6%97%A5%E6%9C%AC";
@@ -205,7 +219,6 @@ TEST_F(LookUps, TheSheetFollowsTheWindowsWidthAndKeepsItsButtonAtTheCorner) {
         EXPECT_EQ(seen.width, c.sheetWidth);
         EXPECT_EQ(seen.height, 500);
     }
-    if (sheet().TranslateViwe()->url().empty()) return;
     EXPECT_EQ(sheet().title(), "翻訳");
     EXPECT_EQ(sheet().ClosePB()->caption(), " 閉じる");
     EXPECT_TRUE(sheet().ClosePB()->isDefault());
@@ -215,7 +228,7 @@ TEST_F(LookUps, TheSheetFollowsTheWindowsWidthAndKeepsItsButtonAtTheCorner) {
 
 TEST_F(LookUps, OnlyTheCloseButtonDismissesTheSheet) {
     bool stayed = false;
-    whileShown([&] { return window->_GoogleTranslate_Action(); },
+    whileShown([&] { return window->_MMDictionary_Action(10); },
                [&](TranslateWindow& s) {
                    auto* widget = static_cast<QWidget*>(s.platformWidget());
                    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -225,6 +238,9 @@ TEST_F(LookUps, OnlyTheCloseButtonDismissesTheSheet) {
                });
     EXPECT_TRUE(stayed);
     EXPECT_EQ(sheet().TranslateViwe()->url(), "about:blank") << "the button empties the page";
+    // Google翻訳 then shows the translator's start page, not the emptied one.
+    EXPECT_EQ(whileShown([&] { return window->_GoogleTranslate_Action(); }).url,
+              std::string("https://") + Refusing);
 }
 
 TEST_F(LookUps, AfterClosingTheNextLookUpShowsOnlyItsOwnPage) {
