@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
 #include <unistd.h>
 
@@ -65,6 +66,9 @@ QWebEngineProfile* startEngine(const QString& storageFolder) {
     }
     profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
     profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+    // New windows only where the user asked for one (a click): each goes to the desktop's browser,
+    // and a page must not start browsers on its own.
+    profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     // The views and the profile go while the application still runs its loop's end. Once the
     // application object is being destroyed, the views' drawing can no longer be torn down
     // safely: they are left to the end of the process (the engine ends on its own).

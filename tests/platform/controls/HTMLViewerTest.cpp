@@ -148,6 +148,14 @@ TEST_F(HTMLViewerTest, NewWindowsGoToTheDesktopsBrowserAndOnlyForWebAddresses) {
     load("/local");
     EXPECT_TRUE(clickUntil([&] { return loadedPage(server.url("/after")); }));
     EXPECT_TRUE(opened.empty()) << opened.front();
+
+    // A page's script alone opens no window.
+    server.setPage("/popup", "<html><body><script>window.open('/other');"
+                             "setTimeout(function(){location.href='/after'},300)</script></body></html>");
+    loaded.clear();
+    load("/popup");
+    EXPECT_TRUE(waitOn([&] { return loadedPage(server.url("/after")); }));
+    EXPECT_TRUE(opened.empty()) << opened.front();
 }
 
 

@@ -1,10 +1,12 @@
 #include "platform/runtime/controls/HTMLViewer.h"
 
 #include "platform/runtime/controls/HTMLEngine.h"
+#include "platform/runtime/kernel/RuntimeInternal.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibrary>
 #include <QOpenGLContext>
 #include <QProcess>
@@ -61,8 +63,8 @@ void shareOpenGLContexts() {
 const EngineModule& engineModule() {
     static const EngineModule module = [] {
         EngineModule m;
-        if (!QCoreApplication::instance()) {
-            m.problem = "no application is running";
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            m.problem = "no graphical application is running";
             return m;
         }
         shareOpenGLContexts();
@@ -131,10 +133,14 @@ bool HTMLViewer::ensureEngine() {
     platform::HTMLEngineSetup setup;
     setup.storageFolder = QString::fromStdString(storageFolder());
     setup.events.started = [this](const QUrl& url) {
-        if (DocumentBegin) DocumentBegin(url.toString(QUrl::FullyEncoded).toStdString());
+        if (!DocumentBegin) return;
+        const std::string address = url.toString(QUrl::FullyEncoded).toStdString();
+        platform::guarded([&] { DocumentBegin(address); });
     };
     setup.events.finished = [this](const QUrl& url, bool ok) {
-        if (DocumentComplete) DocumentComplete(url.toString(QUrl::FullyEncoded).toStdString(), ok);
+        if (!DocumentComplete) return;
+        const std::string address = url.toString(QUrl::FullyEncoded).toStdString();
+        platform::guarded([&] { DocumentComplete(address, ok); });
     };
     setup.events.newWindow = [](const QUrl& url) {
         if (isWebAddress(url)) openExternally(url.toString(QUrl::FullyEncoded).toStdString());
