@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <optional>
 #include <vector>
 
 namespace webengine {
@@ -31,23 +32,48 @@ void tearDown() {
     profile = nullptr;
 }
 
+// A variable of the environment set while the engine starts, which reads it then, and put back
+// afterwards: programs the editor starts later (scripts, the desktop's browser) get the user's
+// own environment.
+class EngineVariable {
+public:
+    EngineVariable(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~EngineVariable() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+    EngineVariable(const EngineVariable&) = delete;
+    EngineVariable& operator=(const EngineVariable&) = delete;
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
 // Chromium will not start as root with its sandbox; everyone else keeps it.
-void decideSandbox() {
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+QByteArray sandboxSetting() {
+    if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        return qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    return ::geteuid() == 0 ? QByteArray("1") : QByteArray();
 }
 
 // Flags that change nothing the user sees: no fetching of updates and field trials behind the
 // pages' backs; on a platform without a screen, software drawing. The user's own flags come after
 // ours, so that they win.
-void addEngineFlags() {
+QByteArray engineFlags() {
     QByteArray flags = "--disable-background-networking --disable-component-update";
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         flags += " --disable-gpu";
     const QByteArray own = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!own.isEmpty()) flags += " " + own;
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    return flags;
 }
 
 } // namespace
@@ -55,10 +81,14 @@ void addEngineFlags() {
 QWebEngineProfile* startEngine(const QString& storageFolder) {
     if (profile || tornDown) return profile;
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
-    decideSandbox();
-    addEngineFlags();
-
-    profile = new QWebEngineProfile(QStringLiteral("Velmarin"));
+    {
+        // The engine reads both as its first profile is made.
+        const QByteArray sandbox = sandboxSetting();
+        std::optional<EngineVariable> noSandbox;
+        if (!sandbox.isEmpty()) noSandbox.emplace("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
+        const EngineVariable flags("QTWEBENGINE_CHROMIUM_FLAGS", engineFlags());
+        profile = new QWebEngineProfile(QStringLiteral("Velmarin"));
+    }
     if (!storageFolder.isEmpty()) {
         QDir().mkpath(storageFolder);
         profile->setPersistentStoragePath(storageFolder);

@@ -12,8 +12,6 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -159,9 +157,15 @@ TEST_F(HTMLViewerTest, NewWindowsGoToTheDesktopsBrowserAndOnlyForWebAddresses) {
 }
 
 
-TEST_F(HTMLViewerTest, OnlyRootRunsTheEngineWithoutItsSandbox) {
+TEST_F(HTMLViewerTest, TheEngineStartsAsAnyUserAndLeavesTheEnvironmentAsItWas) {
+    // As root, Chromium starts only without its sandbox: the page loads all the same.
+    const bool sandboxSet = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     load("/after");
-    EXPECT_EQ(qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"), ::geteuid() == 0);
+    EXPECT_EQ(viewer->url(), server.url("/after"));
+    // Programs started later get the environment the editor was given.
+    EXPECT_EQ(qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"), sandboxSet);
+    EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), flags);
 }
 
 #include "HTMLViewerTest.moc"
