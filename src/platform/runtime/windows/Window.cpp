@@ -77,6 +77,8 @@ struct Chrome {
     bool inPaint = false; // a backdrop set by Paint is drawn by that same paint
     bool fullSizeContent = false;
     bool frameless = false;
+    bool closeBox = true;
+    bool resizable = true;
     QColor background; // invalid: the platform's own
     bool seeThrough = false;
     Qt::WindowStates beforeFullScreen = Qt::WindowNoState;
@@ -194,6 +196,8 @@ protected:
     void closeEvent(QCloseEvent* event) override {
         // The window's own question decides; the widget itself is only ever hidden.
         event->ignore();
+        // Without a close box the desktop's close asks nothing; code still closes the window.
+        if (!chrome_.closeBox && event->spontaneous()) return;
         if (Window* w = owner_) platform::guarded([w] { w->close(); });
     }
 
@@ -519,7 +523,19 @@ struct Window::Impl {
     void setContentRect(const QRect& r) {
         if (!widget) return;
         const int bar = barHeight(r.width());
+        // A window the user cannot resize keeps whatever size the code gives it.
+        if (!chrome.resizable) widget->setFixedSize(r.width(), r.height() + bar);
         widget->setGeometry(r.x(), r.y() - bar, r.width(), r.height() + bar);
+    }
+
+    // The title-bar buttons the desktop draws, added to the kind of window.
+    Qt::WindowFlags buttonFlags(Qt::WindowFlags kind) const {
+        if (chrome.closeBox) return kind;
+        kind |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        kind &= ~Qt::WindowCloseButtonHint;
+        if ((kind & Qt::WindowType_Mask) == Qt::Window)
+            kind |= Qt::WindowMinMaxButtonsHint;
+        return kind;
     }
 
     // Shows or hides the strip as it is wanted and keeps the content area's size; the window's
@@ -712,6 +728,38 @@ void Window::setMinimumSize(double width, double height) {
         impl_->content->setMinimumSize(std::max(0, rounded(width)), std::max(0, rounded(height)));
 }
 
+bool Window::resizable() const {
+    return impl_->chrome.resizable;
+}
+
+void Window::setResizable(bool on) {
+    if (impl_->chrome.resizable == on || !impl_->widget) return;
+    impl_->chrome.resizable = on;
+    if (on) {
+        impl_->widget->setMinimumSize(0, 0);
+        impl_->widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        impl_->setContentRect(impl_->contentRect());
+    }
+}
+
+bool Window::hasCloseBox() const {
+    return impl_->chrome.closeBox;
+}
+
+void Window::setHasCloseBox(bool on) {
+    if (impl_->chrome.closeBox == on || !impl_->widget) return;
+    impl_->chrome.closeBox = on;
+    WindowWidget* widget = impl_->widget;
+    const QRect frame = widget->geometry();
+    const bool shown = widget->isVisible();
+    const Qt::WindowFlags kept = Qt::WindowType_Mask | Qt::FramelessWindowHint |
+                                 Qt::WindowStaysOnTopHint;
+    widget->setWindowFlags(impl_->buttonFlags(widget->windowFlags() & kept)); // hides the window
+    widget->setGeometry(frame);
+    if (shown) widget->show();
+}
+
 void Window::show() {
     if (!impl_->widget) return;
     if (impl_->closed) {
@@ -754,7 +802,7 @@ void Window::showModalWithin(Window* parent) {
     const QSize size = impl_->contentRect().size();
     // A window-modal dialog of the parent: it blocks the parent only, stays above it and is
     // placed over its top edge, centred, as a sheet comes down from the title bar.
-    widget->setParent(parent->impl_->widget, Qt::Dialog);
+    widget->setParent(parent->impl_->widget, impl_->buttonFlags(Qt::Dialog));
     widget->setWindowModality(Qt::WindowModal);
     impl_->refreshMenuBar(*this);
     const QRect over = parent->impl_->contentRect();
