@@ -66,7 +66,8 @@ class SpeechScripts : public TestFolders {
 protected:
     void SetUp() override {
         TestFolders::SetUp();
-        // The stand-in writes its arguments and the text file it was given, then keeps speaking.
+        // The stand-in writes its arguments and the text file it was given (whole, before the
+        // name appears), then keeps speaking.
         const std::string stub = root() + "/bin/espeak-ng";
         writeFile(stub, "#!/bin/bash\n"
                         "out='" +
@@ -74,6 +75,7 @@ protected:
                             "'\n"
                             "printf '%s\\n' \"$@\" > \"$out/espeak-arguments\"\n"
                             "while [ $# -gt 0 ]; do [ \"$1\" = -f ] && cat -- \"$2\" > "
+                            "\"$out/espeak-text.part\" && mv \"$out/espeak-text.part\" "
                             "\"$out/espeak-text\"; shift; done\n"
                             "exec sleep 60\n");
         QFile::setPermissions(QString::fromStdString(stub),
