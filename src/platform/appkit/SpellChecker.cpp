@@ -235,6 +235,11 @@ SpellChecker::SpellChecker(TextViewWidget* view)
     connect(view, &QTextEdit::textChanged, this, &SpellChecker::schedule);
     connect(view, &QTextEdit::cursorPositionChanged, this, &SpellChecker::schedule);
     connect(view, &TextViewWidget::visibleAreaChanged, this, &SpellChecker::schedule);
+    // A check pending for the replaced document starts again on the new one.
+    connect(view, &TextViewWidget::documentReplaced, this, [this] {
+        timer_->stop();
+        schedule();
+    });
 }
 
 SpellChecker* SpellChecker::of(TextViewWidget* view) {
