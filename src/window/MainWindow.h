@@ -89,6 +89,8 @@ public:
     bool MainTextArea_ContextualMenuAction(rt::TextArea& area, rt::MenuItem& hitItem);
     void MainTextArea_TextChange(rt::TextArea& area);
     bool MainTextArea_KeyDown(rt::TextArea& area, const std::string& key);
+    // Any change of the text or its formatting, however made, marks the document changed.
+    void MainTextArea_Edited(rt::TextArea& area);
     void MainTextArea_SelChange(rt::TextArea& area);
     bool MainTextArea_MouseDown(rt::TextArea& area, std::int64_t x, std::int64_t y);
     void MainTextArea_MouseMove(rt::TextArea& area, std::int64_t x, std::int64_t y);
@@ -300,6 +302,7 @@ private:
     void BindWindowEvents();
     void BuildBackdrop(bool openForm);
     void ShowCounts();
+    bool followsEdits_ = false; // from the end of the text area's Open on
     void EndOfLife();
 
     // The sets are named in the constructor, where their members' classes are complete.

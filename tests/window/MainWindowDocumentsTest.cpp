@@ -210,7 +210,7 @@ TEST_F(MainWindowDocuments, TheDuplicateOpensANewWindowWithTheTextAndTitle) {
     EXPECT_EQ(copy->windowTitle()->text(), "Plan.RTFDコピー");
     EXPECT_EQ(copy->MainTextArea()->text(), "複製する文章");
     EXPECT_TRUE(copy->visible());
-    EXPECT_FALSE(copy->textChangFlag);
+    EXPECT_TRUE(copy->textChangFlag) << "the pasted copy is unsaved: closing it asks first";
     EXPECT_EQ(copy->textCount, 0);
     EXPECT_EQ(w->MainTextArea()->selStart(), 0);
 }
