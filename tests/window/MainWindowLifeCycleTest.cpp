@@ -32,8 +32,7 @@ protected:
     // A window whose document holds text and counts as changed.
     std::unique_ptr<MainWindow> changedWindow(const std::string& text = "変更した文章") {
         auto w = makeWindow(true);
-        w->MainTextArea()->setText(text);
-        w->textChangFlag = true;
+        editText(*w, text);
         return w;
     }
     static std::size_t questionsAsked() {
@@ -291,8 +290,7 @@ TEST_F(MainWindowLifeCycle, ADroppedRtfdPackageReplacesTheDocument) {
 
 TEST_F(MainWindowLifeCycle, ADropWithoutAFileChangesNothing) {
     auto w = makeWindow();
-    w->MainTextArea()->setText("そのまま");
-    w->textChangFlag = true;
+    editText(*w, "そのまま");
     rt::DragItem text;
     text.setText("ドラッグした文字");
     w->Event_DropObject(text, rt::DragAction::Copy);
@@ -306,8 +304,7 @@ TEST_F(MainWindowLifeCycle, ADropWithoutAFileChangesNothing) {
 TEST_F(MainWindowLifeCycle, AnUnreadableDroppedFileLeavesTheDocumentAsItWas) {
     writeFile(root() + "/in/broken.rtf", "this is not rich text");
     auto w = makeWindow();
-    w->MainTextArea()->setText("大事な文章");
-    w->textChangFlag = true;
+    editText(*w, "大事な文章");
     w->textCount = 3;
     rt::DragItem drop = dropOf(root() + "/in/broken.rtf");
     w->Event_DropObject(drop, rt::DragAction::Copy);

@@ -5,15 +5,9 @@
 #include "platform/runtime/kernel/ContextualMenu.h"
 #include "platform/runtime/kernel/DragItem.h"
 
-#include "platform/appkit/NSTextView.h"
-#include "platform/appkit/TextViewWidget.h"
-#include "platform/runtime/controls/TextArea.h"
 
 #include <QCoreApplication>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QString>
-#include <QWidget>
 
 #include <filesystem>
 
@@ -69,37 +63,4 @@ std::string WindowTest::rtfOf(const std::string& text) {
     }
     return "{\\rtf1\\ansi\\ansicpg1252\\uc0\\deff0{\\fonttbl{\\f0 Helvetica;}}\\f0\\fs24 " + body +
            "}";
-}
-
-QWidget* WindowTest::documentEditor(MainWindow& window) {
-    return static_cast<appkit::NSTextView*>(window.textView())->widget();
-}
-
-void WindowTest::pressKey(MainWindow& window, int key, Qt::KeyboardModifiers modifiers,
-                          const QString& text) {
-    window.MainTextArea()->setFocus();
-    QWidget* editor = documentEditor(window);
-    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
-    QCoreApplication::sendEvent(editor, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
-    QCoreApplication::sendEvent(editor, &up);
-}
-
-void WindowTest::typeKeys(MainWindow& window, const QString& text) {
-    for (const QChar c : text) {
-        // Letters of A to Z have their own key; anything else comes as a key with its text.
-        const bool letter = c.toUpper() >= QLatin1Char('A') && c.toUpper() <= QLatin1Char('Z');
-        const int key = letter ? Qt::Key_A + (c.toUpper().unicode() - 'A') : Qt::Key_Space;
-        pressKey(window, key, Qt::NoModifier, QString(c));
-    }
-}
-
-void WindowTest::commitInput(MainWindow& window, const QString& text) {
-    window.MainTextArea()->setFocus();
-    QWidget* editor = documentEditor(window);
-    QInputMethodEvent composing(text, {});
-    QCoreApplication::sendEvent(editor, &composing);
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QCoreApplication::sendEvent(editor, &commit);
 }

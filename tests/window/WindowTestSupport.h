@@ -5,15 +5,11 @@
 
 #include "support/EventLoop.h"
 #include "support/TestFolders.h"
+#include "support/UserInput.h"
 #include "window/MainWindow.h"
-
-#include <QString>
-#include <Qt>
 
 #include <memory>
 #include <string>
-
-class QWidget;
 
 class WindowTest : public TestFolders {
 protected:
@@ -28,17 +24,4 @@ protected:
 
     // An RTF file holding the plain text.
     static std::string rtfOf(const std::string& text);
-
-    // The editor widget behind the window's text area, where the platform delivers keys and the
-    // input method's text.
-    static QWidget* documentEditor(MainWindow& window);
-    // Key presses and releases as the platform delivers them to the focused editor (the text area
-    // takes the focus first): one key press for each character of the text.
-    static void typeKeys(MainWindow& window, const QString& text);
-    static void pressKey(MainWindow& window, int key,
-                         Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-                         const QString& text = {});
-    // An input method's composition of the text, then its commit, as a Japanese input method
-    // sends them: no key press reaches the editor.
-    static void commitInput(MainWindow& window, const QString& text);
 };
