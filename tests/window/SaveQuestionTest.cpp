@@ -186,6 +186,8 @@ TEST_F(SaveQuestion, EachAnswerDoesWhatItSays) {
                 operation.run(*w);
                 expectTheSaveQuestion();
                 EXPECT_FALSE(operation.done(*w));
+                EXPECT_FALSE(w->isClosed());
+                EXPECT_TRUE(w->textChangFlag);
             }
         }
         if (!canProceed) continue;
@@ -199,7 +201,9 @@ TEST_F(SaveQuestion, EachAnswerDoesWhatItSays) {
             expectTheSaveQuestion();
             EXPECT_TRUE(operation.done(*w));
             EXPECT_TRUE(shown(rt::ShownDialog::Kind::Save).empty());
-            if (!w->isClosed()) {
+            if (w->isClosed()) {
+                EXPECT_TRUE(w->textChangFlag) << "a closed window's flag is left as it was";
+            } else {
                 EXPECT_FALSE(w->textChangFlag);
             }
         }
