@@ -8,6 +8,8 @@
 #include "platform/appkit/SpellChecker.h"
 #include "support/EventLoop.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -111,4 +113,22 @@ TEST_F(DocumentReplacementTest, ToolsFollowEachKindOfReplacement) {
             << editor()->document()->toPlainText().toStdString();
         finder->hideInterface();
     }
+}
+
+// A suggestion chosen from a menu made for the replaced document changes nothing of the new one,
+// even where the new text holds the same word at the same place.
+TEST_F(DocumentReplacementTest, ASuggestionOfTheReplacedDocumentIsNotApplied) {
+    if (!SpellDictionary::shared().available()) GTEST_SKIP() << "no en_US dictionary";
+    objc::send(textView(), "setContinuousSpellCheckingEnabled:", true);
+    area->setText("a speling b");
+    QMenu menu;
+    SpellChecker::find(editor())->addSuggestions(&menu, 4);
+    QAction* spelling = nullptr;
+    for (QAction* a : menu.actions())
+        if (a->text() == QStringLiteral("spelling")) spelling = a;
+    ASSERT_NE(spelling, nullptr);
+    area->setText("a speling b, read anew");
+    runEventLoop(50);
+    spelling->trigger();
+    EXPECT_EQ(editor()->document()->toPlainText(), QStringLiteral("a speling b, read anew"));
 }
