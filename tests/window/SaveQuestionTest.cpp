@@ -278,3 +278,18 @@ TEST_F(SaveQuestion, SavingClearsTheFlagUntilTheNextEdit) {
     objc::send(w->textView(), "undo:", objc::Id{});
     EXPECT_TRUE(w->textChangFlag);
 }
+
+// What changes the window's look and not the document is no edit: no question for it.
+TEST_F(SaveQuestion, ViewSettingsAreNoEdits) {
+    auto w = loadedWindow();
+    for (int icon : {0, 1, 2, 3, 5})
+        for (int press = 0; press < 2; ++press)
+            w->BCV_MouseDown(*w->BCV(icon), 4, 4);
+    w->MainTextArea()->selectAll();
+    pressKey(*w, Qt::Key_Right);
+    runEventLoop(100); // the spell checker's and the find bar's timers
+    EXPECT_FALSE(w->textChangFlag);
+    startRecording();
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(shown(rt::ShownDialog::Kind::Message).empty());
+}
