@@ -302,8 +302,9 @@ private:
     void BindWindowEvents();
     void BuildBackdrop(bool openForm);
     void ShowCounts();
-    bool followsEdits_ = false; // from the end of the text area's Open on
     void EndOfLife();
+
+    bool followsEdits_ = false; // the text area's edits count from the end of its Open on
 
     // The sets are named in the constructor, where their members' classes are complete.
     std::unique_ptr<rt::Timer> openTimer_;
