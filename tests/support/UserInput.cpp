@@ -5,7 +5,7 @@
 #include "platform/runtime/controls/TextArea.h"
 #include "window/MainWindow.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QWidget>
@@ -14,13 +14,26 @@ QWidget* documentEditor(MainWindow& window) {
     return static_cast<appkit::NSTextView*>(window.textView())->widget();
 }
 
-void pressKey(MainWindow& window, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+namespace {
+
+// Where the platform delivers keys and input-method text: the focused widget, which is the
+// document's editor once its text area took the focus. A window that is not shown has no focused
+// widget; its editor takes them directly.
+QWidget* focusedEditor(MainWindow& window) {
     window.MainTextArea()->setFocus();
     QWidget* editor = documentEditor(window);
+    QWidget* focused = QApplication::focusWidget();
+    return focused && (focused == editor || editor->isAncestorOf(focused)) ? focused : editor;
+}
+
+} // namespace
+
+void pressKey(MainWindow& window, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    QWidget* editor = focusedEditor(window);
     QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
-    QCoreApplication::sendEvent(editor, &down);
+    QApplication::sendEvent(editor, &down);
     QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
-    QCoreApplication::sendEvent(editor, &up);
+    QApplication::sendEvent(editor, &up);
 }
 
 void typeKeys(MainWindow& window, const QString& text) {
@@ -33,13 +46,12 @@ void typeKeys(MainWindow& window, const QString& text) {
 }
 
 void commitInput(MainWindow& window, const QString& text) {
-    window.MainTextArea()->setFocus();
-    QWidget* editor = documentEditor(window);
+    QWidget* editor = focusedEditor(window);
     QInputMethodEvent composing(text, {});
-    QCoreApplication::sendEvent(editor, &composing);
+    QApplication::sendEvent(editor, &composing);
     QInputMethodEvent commit;
     commit.setCommitString(text);
-    QCoreApplication::sendEvent(editor, &commit);
+    QApplication::sendEvent(editor, &commit);
 }
 
 void editText(MainWindow& window, const std::string& text) {
