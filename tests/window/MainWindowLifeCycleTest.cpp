@@ -20,7 +20,6 @@
 #include "platform/runtime/controls/TextArea.h"
 #include "platform/runtime/kernel/Timer.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
 
@@ -170,7 +169,7 @@ TEST_F(MainWindowLifeCycle, EveryPaintBuildsTheBackdropAtTheWindowsSize) {
     auto w = makeWindow(true);
     const auto first = w->WindowBack;
     w->setBounds(w->left(), w->top(), 1100, 950);
-    QCoreApplication::processEvents();
+    runEventLoop(0);
     w->Event_Paint();
     ASSERT_TRUE(w->WindowBack);
     EXPECT_NE(w->WindowBack, first) << "nothing is reused between paints";
