@@ -8,11 +8,14 @@
 #include "app/GlobalModule.h"
 #include "app/Startup.h"
 #include "documents/RichTextFiles.h"
+#include "menus/MainMenuBar.h"
 #include "platform/runtime/controls/ListBox.h"
 #include "platform/runtime/controls/TextArea.h"
 #include "platform/runtime/files/FolderItem.h"
 #include "platform/runtime/kernel/Application.h"
 #include "platform/runtime/kernel/DragItem.h"
+#include "platform/runtime/kernel/MenuBar.h"
+#include "platform/runtime/kernel/MenuItem.h"
 #include "platform/runtime/windows/Dialogs.h"
 
 #include <QApplication>
@@ -46,7 +49,8 @@ protected:
         writeFile(root() + "/in/Other.rtf", rtfOf("other file"));
         writeFile(root() + "/in/Dropped.rtf", rtfOf("dropped file"));
         writeFile(bookFolder(0) + "/Listed.RTFD/TXT.rtf", rtfOf("listed package"));
-        if (!rt::Application::instance()) _NewAppInstance();
+        // An application of its own: a quit that went through in an earlier test is over for good.
+        _NewAppInstance();
     }
 
     // A window holding a document just read from a file: unchanged.
@@ -292,4 +296,24 @@ TEST_F(SaveQuestion, ViewSettingsAreNoEdits) {
     startRecording();
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(shown(rt::ShownDialog::Kind::Message).empty());
+}
+
+// A few characters from the input method in a new window: 保存 is offered at once, and quitting
+// asks before the text goes.
+TEST_F(SaveQuestion, AShortNewTextCanBeSavedAndIsAskedAboutAtQuit) {
+    auto w = makeWindow(true);
+    commitInput(*w, QStringLiteral("大事なメモ"));
+    EXPECT_EQ(w->KeyDownCount, 0) << "no key press reached the text area";
+    rt::MenuItem* save = TheMainMenuBar().find("FileSave");
+    ASSERT_NE(save, nullptr);
+    save->setEnabled(false); // as the menu update leaves it before the window's step
+    w->Event_EnableMenuItems();
+    EXPECT_TRUE(save->enabled());
+
+    startRecording();
+    DialogScript::pressNextMessageButton(DialogButton::Cancel);
+    rt::Application::instance()->quit();
+    expectTheSaveQuestion();
+    EXPECT_FALSE(w->isClosed());
+    EXPECT_EQ(w->MainTextArea()->text(), "大事なメモ");
 }
