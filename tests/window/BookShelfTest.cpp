@@ -110,9 +110,7 @@ TEST_F(BookShelf, ADoubleClickOpensTheSelectedDocument) {
 TEST_F(BookShelf, AChangedDocumentIsAskedAboutBeforeAnotherOpens) {
     addDocument("Plan.RTFD", "計画");
     auto w = makeWindow(true);
-    auto edited = [&] {
-        editText(*w, "編集中の文章");
-    };
+    auto edited = [&] { editText(*w, "編集中の文章"); };
     const rt::FolderItem elsewhere(desktop());
 
     // Cancel: nothing changes.

@@ -1,7 +1,7 @@
 // The window's text tools while its document is replaced in every way the window knows: spelling
-// (the オート icon), find highlights, link detection and substitutions (the スマート icon) are at work
-// on typed text, the document goes (New, Open, a row of the list, a dropped file, a text set by
-// the program), the timers fire in a real event loop, and typing goes on in the new document.
+// (the オート icon), find highlights, link detection and substitutions (the スマート icon) are at
+// work on typed text, the document goes (New, Open, a row of the list, a dropped file, a text set
+// by the program), the timers fire in a real event loop, and typing goes on in the new document.
 
 #include "WindowTestSupport.h"
 

@@ -5,10 +5,6 @@
 #include "platform/runtime/kernel/ContextualMenu.h"
 #include "platform/runtime/kernel/DragItem.h"
 
-
-#include <QCoreApplication>
-#include <QString>
-
 #include <filesystem>
 
 void WindowTest::SetUp() {
