@@ -138,6 +138,7 @@ void MainWindow::CreateControls() {
         area.KeyDown = [this, &area](const std::string& key) {
             return MainTextArea_KeyDown(area, key);
         };
+        area.Edited = [this, &area] { MainTextArea_Edited(area); };
         area.SelChange = [this, &area] { MainTextArea_SelChange(area); };
         area.MouseDown = [this, &area](int x, int y) { return MainTextArea_MouseDown(area, x, y); };
         area.MouseMove = [this, &area](int x, int y) { MainTextArea_MouseMove(area, x, y); };

@@ -110,10 +110,7 @@ TEST_F(BookShelf, ADoubleClickOpensTheSelectedDocument) {
 TEST_F(BookShelf, AChangedDocumentIsAskedAboutBeforeAnotherOpens) {
     addDocument("Plan.RTFD", "計画");
     auto w = makeWindow(true);
-    auto edited = [&] {
-        w->MainTextArea()->setText("編集中の文章");
-        w->textChangFlag = true;
-    };
+    auto edited = [&] { editText(*w, "編集中の文章"); };
     const rt::FolderItem elsewhere(desktop());
 
     // Cancel: nothing changes.
@@ -156,8 +153,7 @@ TEST_F(BookShelf, TheDeleteKeyHeldMovesTheDocumentToTheTrash) {
     addDocument("Zeta.RTFD", "z");
     auto w = makeWindow(true);
     w->setTitle("Zeta.RTFD");
-    w->MainTextArea()->setText("編集中");
-    w->textChangFlag = true;
+    editText(*w, "編集中");
     deleteKey(true);
     DialogScript::pressNextMessageButton(DialogButton::Alternate);
     w->LB0_DoubleClick(*w->LB0());

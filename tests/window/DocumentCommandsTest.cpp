@@ -33,8 +33,7 @@ protected:
 
 TEST_F(DocumentCommands, TheTextExportWritesUtf8AndKeepsTheDocumentChanged) {
     auto w = makeWindow(true);
-    w->MainTextArea()->setText("日本語の本文\n二行目");
-    w->textChangFlag = true;
+    editText(*w, "日本語の本文\n二行目");
     const std::string path = desktop() + "/本文.txt";
     DialogScript::answerNextSave(rt::FolderItem(path));
     EXPECT_TRUE(w->_FileText_Action());
@@ -108,8 +107,7 @@ TEST_F(DocumentCommands, OpenAsTextShowsTheMarkupAndLeavesTheDocumentState) {
     EXPECT_TRUE(w->_FileHTML_Action());
 
     // A changed document is asked about before it is replaced; Cancel keeps it.
-    w->MainTextArea()->setText("編集中");
-    w->textChangFlag = true;
+    editText(*w, "編集中");
     DialogScript::answerNextOpen(rt::FolderItem(desktop() + "/page.html"));
     DialogScript::pressNextMessageButton(DialogButton::Cancel);
     EXPECT_TRUE(w->_FileHTML_Action());

@@ -200,6 +200,7 @@ InspectorBar::InspectorBar(TextViewWidget* view)
     });
     connect(view_, &QTextEdit::cursorPositionChanged, this, &InspectorBar::reflectSelection);
     connect(view_, &QTextEdit::currentCharFormatChanged, this, &InspectorBar::reflectSelection);
+    connect(view_, &TextViewWidget::documentReplaced, this, &InspectorBar::reflectSelection);
     connect(view_, &QObject::destroyed, this, &QObject::deleteLater);
     reflectSelection();
 }

@@ -212,6 +212,7 @@ TextViewWidget::TextViewWidget(QWidget* parent) : QTextEdit(parent) {
         if (scaled()) viewport()->update();
     });
     watchLayout();
+    layersDocument_ = document();
 }
 
 void TextViewWidget::watchLayout() {
@@ -260,6 +261,10 @@ void TextViewWidget::setDrawsBackground(bool on) {
 void TextViewWidget::replaceDocument(QTextDocument* fresh) {
     if (!fresh || fresh == document()) return;
     QTextDocument* old = document();
+    // Nothing of the old document may outlive it here: the editor's extra selections hold
+    // cursors of it, which the editor would compare with the next ones it is given.
+    dropExtraSelections();
+    lastKillEnd_ = -1;
     fresh->setParent(this);
     fresh->setUndoRedoEnabled(old->isUndoRedoEnabled());
     fresh->clearUndoRedoStacks();
@@ -270,14 +275,24 @@ void TextViewWidget::replaceDocument(QTextDocument* fresh) {
     // setDocument hands the text to the layout, which lays it out in steps from the event loop
     // while it is not paged; nothing here asks for the laid-out size, so nothing waits for it.
     setDocument(fresh);
+    ++documentGeneration_;
+    layersDocument_ = fresh;
     watchLayout();
-    if (ours) old->deleteLater();
     QTextCursor start(fresh);
     setTextCursor(start);
+    lastKillEnd_ = -1;
+    emit documentReplaced();
+    if (ours) old->deleteLater();
     adjustScaledScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     emit visibleAreaChanged();
+}
+
+void TextViewWidget::dropExtraSelections() {
+    extraLayers_.clear();
+    setExtraSelections({});
+    if (scaled()) viewport()->update();
 }
 
 QMimeData* TextViewWidget::createMimeDataFromSelection() const {
@@ -744,10 +759,19 @@ QVariant TextViewWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 void TextViewWidget::setExtraSelectionLayer(int layer,
                                             const QList<QTextEdit::ExtraSelection>& selections) {
-    if (selections.isEmpty())
+    // Layers made for a document the editor no longer shows are worthless, and their cursors
+    // must not reach the editor.
+    if (layersDocument_ != document()) {
+        extraLayers_.clear();
+        layersDocument_ = document();
+    }
+    QList<QTextEdit::ExtraSelection> own;
+    for (const QTextEdit::ExtraSelection& s : selections)
+        if (s.cursor.document() == document()) own.append(s);
+    if (own.isEmpty())
         extraLayers_.erase(layer);
     else
-        extraLayers_[layer] = selections;
+        extraLayers_[layer] = own;
     QList<QTextEdit::ExtraSelection> all;
     for (const auto& [rank, list] : extraLayers_)
         all += list;
@@ -756,6 +780,7 @@ void TextViewWidget::setExtraSelectionLayer(int layer,
 }
 
 QList<QTextEdit::ExtraSelection> TextViewWidget::extraSelectionLayer(int layer) const {
+    if (layersDocument_ != document()) return {};
     const auto it = extraLayers_.find(layer);
     return it == extraLayers_.end() ? QList<QTextEdit::ExtraSelection>() : it->second;
 }

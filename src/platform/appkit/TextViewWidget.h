@@ -67,8 +67,13 @@ public:
 
     // Puts a new document in place of the current one; the editor takes it over. The layout is
     // done in steps on the event loop, so even a very long text shows at once. The undo history
-    // starts empty and the caret stands at the start.
+    // starts empty and the caret stands at the start. The extra selections go with the old
+    // document, and documentReplaced tells the tools to let go of whatever else they hold of it
+    // before it is deleted (on the event loop).
     void replaceDocument(QTextDocument* fresh);
+    // Counts the documents the editor has shown: it moves on each replacement, so work scheduled
+    // for one document can tell that it no longer stands.
+    std::uint64_t documentGeneration() const { return documentGeneration_; }
 
     // A counter taken when the editor last gained the keyboard focus (0: never); the window's undo
     // manager follows the text view that had the focus last.
@@ -88,7 +93,8 @@ public:
     std::pair<int, int> visiblePositionRange() const;
 
     // Extra selections come in layers (spelling, find, ...); the editor shows all of them, the
-    // lower layer numbers first.
+    // lower layer numbers first. Only selections of the current document are taken; the layers
+    // are emptied whenever the document is replaced.
     void setExtraSelectionLayer(int layer, const QList<QTextEdit::ExtraSelection>& selections);
     QList<QTextEdit::ExtraSelection> extraSelectionLayer(int layer) const;
 
@@ -108,6 +114,8 @@ public:
     void smartCut();
 
 signals:
+    // The editor shows a new document; the one before is still alive, and deleted later.
+    void documentReplaced();
     void magnificationChanged(double factor);
     // The visible part of the text moved (scrolling, resizing, magnification, a new document).
     void visibleAreaChanged();
@@ -138,6 +146,7 @@ protected:
 
 private:
     void applyPalette();
+    void dropExtraSelections();
     bool scaled() const { return magnification_ != 1.0; }
     QPointF unscaledEventPoint(const QPointF& viewportPoint) const;
     void adjustScaledScrollBars();
@@ -159,6 +168,8 @@ private:
     QTimer* blink_ = nullptr;
     bool caretOn_ = true;
     std::map<int, QList<QTextEdit::ExtraSelection>> extraLayers_;
+    const QTextDocument* layersDocument_ = nullptr; // the document the layers' cursors are of
+    std::uint64_t documentGeneration_ = 0;
     int lastKillEnd_ = -1; // the caret position after the last kill, while no move followed
     bool killing_ = false;
 

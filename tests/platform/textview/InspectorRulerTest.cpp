@@ -47,7 +47,7 @@ protected:
     }
     RulerView* ruler() {
         objc::send(textView(), "setRulerVisible:", true);
-        QApplication::processEvents();
+        runEventLoop(0);
         return RulerView::find(editor());
     }
     void drag(RulerView* r, QPointF from, QPointF to) {
@@ -68,7 +68,7 @@ TEST_F(InspectorRulerTest, BarAndRulerAreShownAndHiddenByMessage) {
     EXPECT_FALSE(objc::send(textView(), "isRulerVisible").asBool());
     objc::send(textView(), "setUsesInspectorBar:", true);
     objc::send(textView(), "setRulerVisible:", true);
-    QApplication::processEvents();
+    runEventLoop(0);
     InspectorBar* b = InspectorBar::find(editor());
     RulerView* r = RulerView::find(editor());
     ASSERT_NE(b, nullptr);

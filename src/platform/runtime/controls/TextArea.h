@@ -116,6 +116,11 @@ public:
     ContextualMenu::Construct ConstructContextualMenu;
     ContextualMenu::Action ContextualMenuAction;
     std::function<void()> TextChange;
+    // Raised after each change of the text or of its formatting, whatever made it: typing, an
+    // input method's commit, paste, cut, delete, a drop, undo and redo, a format command. Not
+    // raised while the whole contents are replaced (setText, a file read into the text view):
+    // the new document starts unedited.
+    std::function<void()> Edited;
     std::function<bool(const std::string& key)> KeyDown; // true: the key is swallowed
     std::function<void()> SelChange;
     std::function<bool(int x, int y)> MouseDown; // true: the press is the program's
