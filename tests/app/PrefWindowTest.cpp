@@ -101,7 +101,7 @@ TEST_F(PrefWindowTest, FirstStartShowsTheFactoryChoicesOnTheFirstTab) {
     EXPECT_TRUE(w.movableByBackground());
 }
 
-TEST_F(PrefWindowTest, DISABLED_ControlsHaveTheirCaptionsRowsAndPlaces) {
+TEST_F(PrefWindowTest, ControlsHaveTheirCaptionsRowsAndPlaces) {
     PrefWindow& w = open();
     struct Row {
         rt::PopupMenu* popup;
