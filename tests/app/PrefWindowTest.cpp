@@ -10,10 +10,13 @@
 #include "support/TestFolders.h"
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -152,6 +155,26 @@ TEST_F(PrefWindowTest, ControlsHaveTheirCaptionsRowsAndPlaces) {
     }
     EXPECT_EQ(w.FileOpenBB(1)->name(), "FileOpenBB");
     EXPECT_EQ(w.FileOpenBB(1)->index(), 1);
+}
+
+// Measured with the fonts the dialog uses: every label shows its whole text, on both tabs.
+TEST_F(PrefWindowTest, EveryLabelHoldsItsWholeText) {
+    PrefWindow& w = open();
+    static_cast<QWidget*>(w.platformWidget())->show();
+    for (const std::int64_t tab : {0, 1}) {
+        w.TabPanel1().setValue(tab);
+        QApplication::processEvents();
+        for (const rt::Control* control : w.controls()) {
+            const auto* label = dynamic_cast<const rt::Label*>(control);
+            if (label == nullptr || w.TabPanel1().tabOf(*label) != tab) continue;
+            const auto* widget = static_cast<const QLabel*>(label->platformWidget());
+            const double needed =
+                std::ceil(QFontMetricsF(widget->font()).horizontalAdvance(widget->text()));
+            EXPECT_LE(needed, label->width()) << label->text();
+            EXPECT_EQ(label->tooltip(), "") << label->text() << ": grown, not a tooltip";
+        }
+    }
+    EXPECT_GE(w.PrefLabel(1)->width(), 106) << "ウインドウサイズ";
 }
 
 TEST_F(PrefWindowTest, EachChoiceWritesItsGlobalAtOnce) {
