@@ -103,6 +103,8 @@ PrefWindow::PrefWindow()
     setWidth(384);
     setHeight(574);
     setMinimumSize(384, 574);
+    // First shown centred over the document window, so that it opens where the user looks.
+    setPlacement(Placement::ParentWindow);
     CreateControls();
     Open = [this] { Event_Open(); };
     openControls();

@@ -180,6 +180,10 @@ void NSWindow::setStyleMask(std::uint64_t mask) {
                                                  mask & NSWindowStyleMaskResizable);
     WindowChrome::setFullSizeContent(*window_, mask & NSWindowStyleMaskFullSizeContentView);
     WindowChrome::setFrameless(*window_, !(mask & NSWindowStyleMaskTitled));
+    WindowChrome::setFrameKind(*window_, {.utility = bool(mask & NSWindowStyleMaskUtilityWindow),
+                                          .resizable = bool(mask & NSWindowStyleMaskResizable),
+                                          .minimisable =
+                                              bool(mask & NSWindowStyleMaskMiniaturizable)});
 }
 
 void NSWindow::addTitlebarAccessoryViewController(NSTitlebarAccessoryViewController* controller) {
