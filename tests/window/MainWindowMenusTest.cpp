@@ -12,7 +12,14 @@
 #include "platform/runtime/kernel/MenuBar.h"
 #include "platform/runtime/controls/TextArea.h"
 
+#include "app/Startup.h"
+#include "platform/runtime/kernel/Application.h"
+
+#include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QGuiApplication>
 
 class MainWindowMenus : public WindowTest {
@@ -182,4 +189,39 @@ TEST_F(MainWindowEnabling, UndoAndRedoFollowTheUndoManagerBothWays) {
 
     EXPECT_TRUE(w->_EditRedo_Action());
     EXPECT_EQ(w->MainTextArea()->text(), "打った文字");
+}
+
+// After Esc the menu bar holds the keyboard focus while the user goes on from menu to menu: the
+// Edit menu's Select All and Find still serve the text the user was editing.
+TEST_F(MainWindowMenus, SelectAllAndFindServeTheTextWhileTheMenuBarHoldsTheFocus) {
+    if (rt::Application::instance() == nullptr) _NewAppInstance();
+    rt::Application* app = rt::Application::instance();
+    ASSERT_NE(app, nullptr);
+    app->setMenuBar(&TheMainMenuBar());
+    auto w = makeWindow(true);
+    auto* top = static_cast<QMainWindow*>(w->platformWidget());
+    top->activateWindow();
+    w->MainTextArea()->setText("本文の文字");
+    w->MainTextArea()->setFocus();
+    auto* bar = qobject_cast<QMenuBar*>(top->menuWidget());
+    ASSERT_NE(bar, nullptr);
+    const struct {
+        const char* what;
+        QWidget* focus; // where the focus is when the menu opens
+    } cases[] = {{"the text", nullptr}, {"the menu bar", bar}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.focus) c.focus->setFocus(Qt::MenuBarFocusReason);
+        QElapsedTimer clock;
+        clock.start();
+        while ((c.focus ? QApplication::focusWidget() != c.focus
+                        : !w->MainTextArea()->hasFocus()) &&
+               clock.elapsed() < 2000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        item("EditSelectAll").setEnabled(false);
+        item("EditFind").setEnabled(false);
+        app->updateMenus();
+        EXPECT_TRUE(item("EditSelectAll").enabled());
+        EXPECT_TRUE(item("EditFind").enabled());
+    }
 }
