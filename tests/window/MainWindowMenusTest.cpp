@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QGuiApplication>
@@ -223,5 +224,38 @@ TEST_F(MainWindowMenus, SelectAllAndFindServeTheTextWhileTheMenuBarHoldsTheFocus
         app->updateMenus();
         EXPECT_TRUE(item("EditSelectAll").enabled());
         EXPECT_TRUE(item("EditFind").enabled());
+    }
+}
+
+// Keys as the user presses them: Ctrl+Shift+V pastes plain text through the menu item; Super+V,
+// which the desktop keeps, reaches no item.
+TEST_F(MainWindowMenus, PlainPasteAnswersCtrlShiftVAndNotTheSuperKey) {
+    if (rt::Application::instance() == nullptr) _NewAppInstance();
+    rt::Application* app = rt::Application::instance();
+    ASSERT_NE(app, nullptr);
+    app->setMenuBar(&TheMainMenuBar());
+    auto w = makeWindow(true);
+    static_cast<QWidget*>(w->platformWidget())->activateWindow();
+    w->MainTextArea()->setFocus();
+    QElapsedTimer clock;
+    clock.start();
+    while (!w->MainTextArea()->hasFocus() && clock.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        const char* text; // after the press
+    } cases[] = {{Qt::MetaModifier, ""}, {Qt::ControlModifier | Qt::ShiftModifier, "平文"}};
+    for (const auto& c : cases) {
+        w->MainTextArea()->setText("");
+        rt::Clipboard::setText("平文");
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_V, c.modifiers);
+        QApplication::sendEvent(target, &override);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_V, c.modifiers);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_V, c.modifiers);
+        QApplication::sendEvent(target, &release);
+        EXPECT_EQ(w->MainTextArea()->text(), c.text) << int(c.modifiers);
     }
 }
