@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QGuiApplication>
 
@@ -206,24 +207,37 @@ TEST_F(MainWindowMenus, SelectAllAndFindServeTheTextWhileTheMenuBarHoldsTheFocus
     w->MainTextArea()->setFocus();
     auto* bar = qobject_cast<QMenuBar*>(top->menuWidget());
     ASSERT_NE(bar, nullptr);
+    ASSERT_FALSE(bar->actions().isEmpty());
+    QMenu* fileMenu = bar->actions().front()->menu();
+    ASSERT_NE(fileMenu, nullptr);
     const struct {
         const char* what;
-        QWidget* focus; // where the focus is when the menu opens
-    } cases[] = {{"the text", nullptr}, {"the menu bar", bar}};
+        QWidget* focus;  // where the focus is when the Edit menu is made ready
+        QMenu* openMenu; // a menu that is open meanwhile (the user slides over from it)
+    } cases[] = {{"the text", nullptr, nullptr},
+                 {"the menu bar", bar, nullptr},
+                 {"sliding over from the File menu", nullptr, fileMenu},
+                 {"the menu bar, sliding over", bar, fileMenu}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.focus) c.focus->setFocus(Qt::MenuBarFocusReason);
+        if (c.openMenu) c.openMenu->popup(top->mapToGlobal(QPoint(10, 10)));
         QElapsedTimer clock;
         clock.start();
-        while ((c.focus ? QApplication::focusWidget() != c.focus
-                        : !w->MainTextArea()->hasFocus()) &&
-               clock.elapsed() < 2000)
+        while (clock.elapsed() < 2000 &&
+               (c.openMenu ? !c.openMenu->isVisible()
+                           : c.focus ? QApplication::focusWidget() != c.focus
+                                     : !w->MainTextArea()->hasFocus()))
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         item("EditSelectAll").setEnabled(false);
         item("EditFind").setEnabled(false);
         app->updateMenus();
         EXPECT_TRUE(item("EditSelectAll").enabled());
         EXPECT_TRUE(item("EditFind").enabled());
+        if (c.openMenu) c.openMenu->hide();
+        top->activateWindow();
+        w->MainTextArea()->setFocus();
+        QApplication::processEvents();
     }
 }
 

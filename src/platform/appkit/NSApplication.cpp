@@ -86,7 +86,7 @@ std::vector<objc::Id> NSApplication::responderChain() const {
         chain.push_back(r);
         return true;
     };
-    if (QWidget* active = QApplication::activeWindow()) {
+    if (QWidget* active = rt::platform::editingWindow()) {
         QWidget* focus = rt::platform::editingFocusWidget(active);
         objc::Id r = objc::nearestResponder(focus ? focus : active);
         // Each responder points to the next; a loop ends the walk where it closes.

@@ -1,7 +1,7 @@
 #pragma once
-// The widget that edits for the user. While the menu bar holds the keyboard focus (after Esc
-// closed a menu, or while the user slides from menu to menu by keys) the widget that had the focus
-// before still is the one the Edit menu's commands act on.
+// The widget that edits for the user. While the menu bar or an open menu holds the keyboard focus
+// (after Esc closed a menu, or while the user slides from menu to menu) the widget that had the
+// focus before still is the one the Edit menu's commands act on, in the window they act on.
 
 class QWidget;
 
@@ -10,8 +10,12 @@ namespace rt::platform {
 // Starts watching focus changes (once per application object).
 void watchEditingFocus();
 
-// The focus widget of the window (of the application when none is given), or, while a menu bar or
-// menu of that window holds the focus, the widget that held it before.
+// The active window, or, while none is (an open menu may have taken the activation), the front
+// window of the runtime.
+QWidget* editingWindow();
+
+// The focus widget of the window (of editingWindow() when none is given), or, while a menu bar or
+// menu holds the focus, the widget of that window that held it before.
 QWidget* editingFocusWidget(QWidget* window = nullptr);
 
 } // namespace rt::platform
