@@ -25,12 +25,12 @@ public:
 
     std::string text(const std::string& key, const std::string& factory) {
         std::string value = json_.stringValue(key);
-        return rt::isValidUtf8(value) ? value : fallBack(factory);
+        return exact(key, value) ? value : fallBack(factory);
     }
 
     std::vector<std::string> list(const std::string& key, std::vector<std::string> factory) {
         const std::string value = json_.stringValue(key);
-        return rt::isValidUtf8(value) ? SettingsListText::Split(value) : fallBack(std::move(factory));
+        return exact(key, value) ? SettingsListText::Split(value) : fallBack(std::move(factory));
     }
 
     template <typename Number>
@@ -46,11 +46,16 @@ public:
 
     rt::Color color(const std::string& key, rt::Color factory) {
         const std::string value = json_.stringValue(key);
-        const auto color = rt::isValidUtf8(value) ? rt::Color::fromText(value) : std::nullopt;
+        const auto color = exact(key, value) ? rt::Color::fromText(value) : std::nullopt;
         return color ? *color : fallBack(factory);
     }
 
 private:
+    // The text is UTF-8 and is what the file said (no lone half of a surrogate pair in it).
+    bool exact(const std::string& key, const std::string& value) const {
+        return rt::isValidUtf8(value) && !json_.stringWasRepaired(key);
+    }
+
     template <typename Value>
     Value fallBack(Value factory) {
         damaged_ = true;

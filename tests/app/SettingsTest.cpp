@@ -298,6 +298,8 @@ TEST_F(Settings, ValuesOutOfRangeOrNotUtf8FallBackToTheirFactoryDefaults) {
         {"sysFontName", "\"Osa\xFFka\"", true},
         {"selectVoice", "\"\xC0\xAF\"", true},             // an overlong "/"
         {"sysPaperType", "\"\xED\xA0\x80\"", true},       // a surrogate
+        {"sysPaperType", "\"A4\\ud800\"", true},           // half of an escaped pair
+        {"sysPaperType", "\"\\ud83d\\ude00\"", false},   // a whole pair
         {"RecentOpenFile", "\"/tmp/\xE3\x81\"", true},     // cut short
         {"ClipBordTexts", "\"ok,\xF5\x80\x80\x80\"", true}, // beyond U+10FFFF
         {"bookTitles", "\"\x80\"", true},
