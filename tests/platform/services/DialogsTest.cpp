@@ -288,3 +288,28 @@ TEST_F(Dialogs, OnScreenOpenOffersAllFilesForTheAnyType) {
     }});
     EXPECT_EQ(open.showModal().nativePath(), root() + "/book/notes.md");
 }
+
+namespace {
+
+// The runtime's own cancel caption is Japanese, as recorded and as shown on screen.
+TEST_F(Dialogs, TheCancelButtonIsCaptionedInJapanese) {
+    rt::MessageDialog d;
+    d.message = "続けますか?";
+    d.cancelButtonVisible = true;
+    EXPECT_EQ(d.cancelButtonCaption, "キャンセル");
+    DialogScript::enable(false);
+    QStringList captions;
+    {
+        OnScreen screen({[&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* b : box->buttons()) captions << b->text();
+            box->escapeButton()->click();
+        }});
+        EXPECT_EQ(d.showModal(), DialogButton::Cancel);
+    }
+    EXPECT_TRUE(captions.contains(QStringLiteral("キャンセル"))) << captions.join(',').toStdString();
+    EXPECT_FALSE(captions.contains(QStringLiteral("Cancel")));
+}
+
+} // namespace

@@ -21,7 +21,7 @@ public:
     std::string message;     // the bold first line
     std::string explanation; // the text below it
     std::string actionButtonCaption = "OK";
-    std::string cancelButtonCaption = "Cancel";
+    std::string cancelButtonCaption = "キャンセル"; // the runtime's own caption, in Japanese
     std::string alternateButtonCaption;
     bool cancelButtonVisible = false;
     bool alternateButtonVisible = false;

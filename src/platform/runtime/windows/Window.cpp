@@ -67,6 +67,8 @@ int rounded(double v) {
 }
 
 constexpr int DefaultWidth = 600;
+// Room kept above a placed window for the window manager's title bar, before its frame is known.
+constexpr int TitleBarAllowance = 32;
 constexpr int DefaultHeight = 400;
 
 // The window's chrome state that its widgets share with the window object.
@@ -78,7 +80,7 @@ struct Chrome {
     bool fullSizeContent = false;
     bool frameless = false;
     bool closeBox = true;
-    bool resizable = true;
+    platform::WindowChrome::FrameKind kind; // also whether the user may resize the window
     QColor background; // invalid: the platform's own
     bool seeThrough = false;
     Qt::WindowStates beforeFullScreen = Qt::WindowNoState;
@@ -523,9 +525,65 @@ struct Window::Impl {
     void setContentRect(const QRect& r) {
         if (!widget) return;
         const int bar = barHeight(r.width());
-        // A window the user cannot resize keeps whatever size the code gives it.
-        if (!chrome.resizable) widget->setFixedSize(r.width(), r.height() + bar);
-        widget->setGeometry(r.x(), r.y() - bar, r.width(), r.height() + bar);
+        setFrame(QRect(r.x(), r.y() - bar, r.width(), r.height() + bar));
+    }
+
+    // The widget's geometry; a window that is not resizable is held at the new size.
+    void setFrame(const QRect& frame) {
+        if (!widget) return;
+        if (chrome.kind.resizable) {
+            widget->setGeometry(frame);
+            return;
+        }
+        widget->setMinimumSize(0, 0);
+        widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        widget->setGeometry(frame);
+        widget->setFixedSize(frame.size());
+    }
+
+    // The window manager's frame as the kind asks, with or without a frame at all; changing the
+    // flags hides a shown window, which is shown again.
+    void applyFrameKind() {
+        if (!widget) return;
+        const platform::WindowChrome::FrameKind& kind = chrome.kind;
+        constexpr Qt::WindowFlags hints =
+            Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+            Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+            Qt::WindowMaximizeButtonHint | Qt::WindowFullscreenButtonHint;
+        Qt::WindowFlags flags = widget->windowFlags() & ~(Qt::WindowType_Mask | hints);
+        flags |= kind.utility ? Qt::Dialog : Qt::Window;
+        flags.setFlag(Qt::FramelessWindowHint, chrome.frameless);
+        // Without the customising hints the window manager's frame offers every button.
+        if ((!kind.resizable || !kind.minimisable) && !chrome.frameless) {
+            flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                     Qt::WindowCloseButtonHint;
+            if (kind.minimisable) flags |= Qt::WindowMinimizeButtonHint;
+            if (kind.resizable) flags |= Qt::WindowMaximizeButtonHint;
+        }
+        const QRect frame = widget->geometry();
+        const bool shown = widget->isVisible();
+        flags = buttonFlags(flags);
+        if (flags != widget->windowFlags()) widget->setWindowFlags(flags);
+        if (kind.resizable) {
+            widget->setMinimumSize(0, 0);
+            widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+        setFrame(frame);
+        if (shown && !widget->isVisible()) widget->show();
+    }
+
+    // A utility window stands over the window in front: the window manager keeps it above.
+    void standOverFrontWindow(Window& owner) {
+        if (!widget || !chrome.kind.utility) return;
+        QWindow* over = nullptr;
+        for (Window* w : order())
+            if (w != &owner && w->visible()) {
+                if (auto* front = static_cast<QWidget*>(w->platformWidget()))
+                    over = front->window()->windowHandle();
+                break;
+            }
+        widget->winId(); // the native window, to which the link is given
+        if (QWindow* own = widget->windowHandle()) own->setTransientParent(over);
     }
 
     // The title-bar buttons the desktop draws, added to the kind of window.
@@ -548,15 +606,22 @@ struct Window::Impl {
         if (central) central->setContentUnderStrip(chrome.fullSizeContent);
         const int bar = barHeight(before.width());
         if (widget->isFullScreen() || widget->isMaximized()) return; // the screen decides the size
-        widget->setGeometry(outer.x(), outer.y(), before.width(), before.height() + bar);
+        setFrame(QRect(outer.x(), outer.y(), before.width(), before.height() + bar));
     }
 
-    // Centres the window on the area, keeping its size.
+    // Centres the window on the area, keeping its size, but never so high on its screen that the
+    // window manager's title bar above it would leave the screen.
     void centreOn(const QRect& area) {
         if (!widget || area.isEmpty()) return;
         QRect frame = widget->geometry();
         frame.moveCenter(area.center());
-        widget->setGeometry(frame);
+        if (const QScreen* screen = widget->screen()) {
+            const QRect room = screen->availableGeometry();
+            const int titleRoom = std::max(widget->geometry().top() - widget->frameGeometry().top(),
+                                           TitleBarAllowance);
+            if (frame.top() < room.top() + titleRoom) frame.moveTop(room.top() + titleRoom);
+        }
+        setFrame(frame);
     }
 
     void place(Window& owner) {
@@ -729,12 +794,12 @@ void Window::setMinimumSize(double width, double height) {
 }
 
 bool Window::resizable() const {
-    return impl_->chrome.resizable;
+    return impl_->chrome.kind.resizable;
 }
 
 void Window::setResizable(bool on) {
-    if (impl_->chrome.resizable == on || !impl_->widget) return;
-    impl_->chrome.resizable = on;
+    if (impl_->chrome.kind.resizable == on || !impl_->widget) return;
+    impl_->chrome.kind.resizable = on;
     if (on) {
         impl_->widget->setMinimumSize(0, 0);
         impl_->widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -767,7 +832,8 @@ void Window::show() {
         order().push_back(this);
     }
     impl_->refreshMenuBar(*this);
-    if (impl_->presentation == Presentation::Plain) impl_->place(*this);
+    if (impl_->presentation != Presentation::Sheet) impl_->place(*this);
+    impl_->standOverFrontWindow(*this);
     toFront(this);
     impl_->widget->show();
     impl_->widget->raise();
@@ -1020,9 +1086,20 @@ void WindowChrome::setFrameless(Window& window, bool on) {
     impl.chrome.frameless = on;
     const QRect frame = impl.widget->geometry();
     const bool shown = impl.widget->isVisible();
-    impl.widget->setWindowFlag(Qt::FramelessWindowHint, on); // hides the window
-    impl.widget->setGeometry(frame);
+    impl.applyFrameKind(); // hides the window
+    impl.setFrame(frame);
     if (shown) impl.widget->show();
+}
+
+WindowChrome::FrameKind WindowChrome::frameKind(const Window& window) {
+    return window.impl_->chrome.kind;
+}
+
+void WindowChrome::setFrameKind(Window& window, const FrameKind& kind) {
+    Window::Impl& impl = *window.impl_;
+    if (impl.chrome.kind == kind || !impl.widget) return;
+    impl.chrome.kind = kind;
+    impl.applyFrameKind();
 }
 
 void WindowChrome::setSurface(Window& window, const QColor& background, bool opaque) {
