@@ -8,7 +8,11 @@
 
 class ClipBordMenuItem : public rt::MenuItem {
 public:
-    explicit ClipBordMenuItem(std::string caption) : rt::MenuItem({}, std::move(caption)) {}
+    // Enabled at every menu update like any item that a class action serves: without the mark
+    // the menu would show the entries greyed and never choose one.
+    explicit ClipBordMenuItem(std::string caption) : rt::MenuItem({}, std::move(caption)) {
+        setAutoEnable(true);
+    }
 
     bool hasOwnAction() const override { return true; }
     // Replaces the selection of the front window's text area with the Tag when the front window is

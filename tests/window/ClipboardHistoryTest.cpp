@@ -203,6 +203,27 @@ TEST_F(ClipboardHistory, AnEntryPutsItsWholeTextInPlaceOfTheSelection) {
     EXPECT_EQ(area.text(), std::string("a").append(whole).append("b"));
 }
 
+// Chosen as the user chooses it: the menu update enables the entries and the dispatch runs them.
+TEST_F(ClipboardHistory, EntriesStandEnabledAndTheMenuDispatchInsertsTheirText) {
+    GlobalModule::ClipBordTexts = {"second", "first"};
+    auto w = makeWindow(true);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rt::Window::frontWindow(), w.get());
+    tick(*w);
+    ASSERT_EQ(menu().count(), 2u);
+    w->setMenuBar(bar_.get()); // the update walks the front window's bar
+    app_->updateMenus();
+    for (std::size_t j = 0; j < menu().count(); ++j)
+        EXPECT_TRUE(menu().child(j)->enabled()) << "entry " << j << " shown greyed";
+
+    rt::TextArea& area = *w->MainTextArea();
+    area.setText("[]");
+    area.setSelStart(1);
+    area.setSelLength(0);
+    EXPECT_TRUE(app_->dispatch(*menu().child(std::size_t{1})));
+    EXPECT_EQ(area.text(), "[first]");
+}
+
 TEST_F(ClipboardHistory, AnEntryChangesNothingWithoutADocumentWindowInFront) {
     GlobalModule::ClipBordTexts = {"inserted"};
     auto w = makeWindow(true);
