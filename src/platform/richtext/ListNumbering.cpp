@@ -70,9 +70,13 @@ QString listNumberText(const QTextListFormat& f, int n) {
     return num;
 }
 
+QString listNumberSuffix(const QTextListFormat& f) {
+    return f.hasProperty(QTextFormat::ListNumberSuffix) ? f.numberSuffix() : QStringLiteral(".");
+}
+
 QString listMarkerText(const QTextListFormat& f, int number) {
     if (!isNumberedStyle(f.style())) return bulletOf(f);
-    return f.numberPrefix() + listNumberText(f, number) + f.numberSuffix();
+    return f.numberPrefix() + listNumberText(f, number) + listNumberSuffix(f);
 }
 
 ListNumbering::Part ListNumbering::partOf(QTextList* list) {

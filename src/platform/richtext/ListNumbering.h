@@ -20,6 +20,9 @@ bool isNumberedStyle(QTextListFormat::Style style);
 // A number in the list style's notation: "7", "g", "vii", "VII".
 QString listNumberText(const QTextListFormat& format, int number);
 
+// The text after a number: the format's own suffix, or "." where it names none, as Qt draws it.
+QString listNumberSuffix(const QTextListFormat& format);
+
 // The marker of an item as shown: "7." (with the format's prefix and suffix) or "•", "◦", "▪".
 QString listMarkerText(const QTextListFormat& format, int number);
 

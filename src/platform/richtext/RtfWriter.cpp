@@ -154,10 +154,10 @@ class Writer {
                 out += "\\{";
                 appendText(out, markerName(f));
                 out += "\\}";
-                if (isNumbered(f)) appendText(out, f.numberSuffix());
+                if (isNumbered(f)) appendText(out, listNumberSuffix(f));
                 out += "}{\\leveltext\\leveltemplateid" + QByteArray::number(templateId++);
                 if (isNumbered(f)) {
-                    const QString pre = f.numberPrefix(), post = f.numberSuffix();
+                    const QString pre = f.numberPrefix(), post = listNumberSuffix(f);
                     out += "\\'" + QByteArray::number(pre.size() + post.size() + 1, 16)
                                        .rightJustified(2, '0');
                     appendText(out, pre);

@@ -3,6 +3,7 @@
 #include "DocumentOutline.h"
 
 #include "platform/richtext/FontNameMap.h"
+#include "platform/richtext/ListNumbering.h"
 #include "platform/richtext/PdfExport.h"
 #include "platform/richtext/RichTextProperties.h"
 #include "platform/richtext/RtfReader.h"
@@ -164,6 +165,41 @@ TEST(RtfRoundTrip, StyledDocumentComesBackWhole) {
     EXPECT_EQ(once.toPlainText(), doc.toPlainText());
     // And a second trip changes nothing, bytes of the picture included.
     EXPECT_EQ(roundTrip(once).toStdString(), outline::dumpOf(once).toStdString());
+}
+
+// A numbered list shows the markers Qt draws ("2." where the format names no suffix), and the
+// file keeps them: read back, the list shows the same markers.
+TEST(RtfRoundTrip, NumberedListsKeepTheMarkersTheyShow) {
+    struct Case {
+        QTextListFormat::Style style;
+        const char* suffix; // nullptr: the format names none
+    };
+    const Case cases[] = {{QTextListFormat::ListDecimal, nullptr},
+                          {QTextListFormat::ListDecimal, ")"},
+                          {QTextListFormat::ListDecimal, ""},
+                          {QTextListFormat::ListUpperRoman, nullptr},
+                          {QTextListFormat::ListLowerAlpha, nullptr}};
+    for (const Case& c : cases) {
+        QTextDocument doc;
+        QTextCursor cursor(&doc);
+        QTextListFormat format;
+        format.setStyle(c.style);
+        if (c.suffix) format.setNumberSuffix(QString::fromUtf8(c.suffix));
+        cursor.createList(format);
+        cursor.insertText(QStringLiteral("一"));
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("二"));
+        const QTextBlock second = doc.lastBlock();
+        const QString shown = second.textList()->itemText(second);
+        const std::string label = shown.toStdString();
+        EXPECT_EQ(listMarkerText(format, 2).toStdString(), label);
+
+        QTextDocument back;
+        ASSERT_TRUE(readRtf(writeRtf(&doc), &back).ok) << label;
+        const QTextBlock reread = back.findBlockByNumber(1);
+        ASSERT_NE(reread.textList(), nullptr) << label;
+        EXPECT_EQ(reread.textList()->itemText(reread).toStdString(), label);
+    }
 }
 
 TEST(RtfRoundTrip, CorpusDocumentsSurviveASecondTrip) {
