@@ -181,10 +181,12 @@ InspectorBar::InspectorBar(TextViewWidget* view)
     connect(family_, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
         if (!reflecting_) applyFontFamily(font.family());
     });
+    connect(family_, &QComboBox::activated, this, &InspectorBar::returnFocusToText);
     connect(size_, &QComboBox::textActivated, this, [this](const QString& text) {
         bool ok = false;
         const double points = text.toDouble(&ok);
         if (ok && !reflecting_) applyFontSize(points);
+        returnFocusToText();
     });
     connect(color_, &QToolButton::clicked, this, [this] { pickColor(false); });
     connect(background_, &QToolButton::clicked, this, [this] { pickColor(true); });
@@ -194,10 +196,13 @@ InspectorBar::InspectorBar(TextViewWidget* view)
     connect(strike_, &QToolButton::clicked, this, &InspectorBar::applyStrikeOut);
     connect(alignment_, &QButtonGroup::idClicked, this,
             [this](int id) { applyAlignment(Qt::Alignment(id)); });
-    connect(spacing_, &QComboBox::activated, this,
-            [this](int index) { applyLineSpacing(spacing_->itemData(index).toDouble()); });
+    connect(spacing_, &QComboBox::activated, this, [this](int index) {
+        applyLineSpacing(spacing_->itemData(index).toDouble());
+        returnFocusToText();
+    });
     connect(list_, &QComboBox::activated, this, [this](int index) {
         applyListStyle(static_cast<ListStyle>(list_->itemData(index).toInt()));
+        returnFocusToText();
     });
     connect(view_, &QTextEdit::cursorPositionChanged, this, &InspectorBar::reflectSelection);
     connect(view_, &QTextEdit::currentCharFormatChanged, this, &InspectorBar::reflectSelection);
@@ -374,6 +379,10 @@ void InspectorBar::applyListStyle(ListStyle style) {
                                                        : QTextListFormat::ListDecimal);
     c.endEditBlock();
     reflectSelection();
+}
+
+void InspectorBar::returnFocusToText() {
+    if (view_) view_->setFocus(Qt::OtherFocusReason);
 }
 
 void InspectorBar::pickColor(bool background) {

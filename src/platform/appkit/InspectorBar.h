@@ -62,6 +62,9 @@ private:
     void mergeCharFormat(const QTextCharFormat& format);
     QToolButton* toggle(const QString& text, const QString& tip);
     void pickColor(bool background);
+    // A choice made in one of the bar's boxes hands the keyboard back to the text, so that
+    // typing goes on where it was instead of into the box.
+    void returnFocusToText();
 
     TextViewWidget* view_;
     QFontComboBox* family_;

@@ -7,7 +7,10 @@
 #include "platform/appkit/RulerView.h"
 #include "platform/runtime/windows/Dialogs.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFontComboBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -189,6 +192,44 @@ TEST_F(InspectorRulerTest, TheColourButtonsAskForAColour) {
         if (t->toolTip() == QStringLiteral("背景の色")) t->click();
     EXPECT_EQ(formatAt(1).background().style(), Qt::NoBrush);
     rt::DialogScript::reset();
+}
+
+// A choice made in one of the bar's boxes, with the keys as the platform delivers them to the
+// focused box, leaves the keyboard with the text: what the user types next goes into the text.
+TEST_F(InspectorRulerTest, AChoiceInABoxHandsTheKeysBackToTheText) {
+    InspectorBar* b = bar();
+    ASSERT_NE(b, nullptr);
+    QApplication::setActiveWindow(editor()->window());
+    runEventLoop(0);
+    auto keyToFocus = [](int key, const QString& text = {}) {
+        QWidget* to = QApplication::focusWidget();
+        ASSERT_NE(to, nullptr);
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(to, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(to, &up);
+    };
+    // Each box and the keys that make a choice in it once it holds the focus.
+    const std::pair<const char*, std::vector<std::pair<int, QString>>> boxes[] = {
+        {"リスト", {{Qt::Key_Down, {}}}},
+        {"行間", {{Qt::Key_Down, {}}}},
+        {"サイズ", {{Qt::Key_2, "2"}, {Qt::Key_0, "0"}, {Qt::Key_Return, "\r"}}},
+        {"フォント", {{Qt::Key_Down, {}}}},
+    };
+    for (const auto& [tip, keys] : boxes) {
+        QComboBox* box = nullptr;
+        for (QComboBox* c : b->findChildren<QComboBox*>())
+            if (c->toolTip() == QString::fromUtf8(tip)) box = c;
+        ASSERT_NE(box, nullptr) << tip;
+        select(0, 0);
+        box->setFocus(Qt::MouseFocusReason); // as a click on it gives it
+        ASSERT_TRUE(box->hasFocus()) << tip;
+        for (const auto& [key, text] : keys) keyToFocus(key, text);
+        EXPECT_EQ(QApplication::focusWidget(), editor()) << tip << ": the box kept the keys";
+        const int before = editor()->document()->characterCount();
+        keyToFocus(Qt::Key_X, QStringLiteral("x"));
+        EXPECT_EQ(editor()->document()->characterCount(), before + 1) << tip;
+    }
 }
 
 TEST_F(InspectorRulerTest, RulerMarkersFollowTheParagraphAndTheMagnification) {
