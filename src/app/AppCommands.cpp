@@ -34,8 +34,11 @@ bool App::_About_Action() {
 }
 
 bool App::_Help_Action() {
-    rt::Application::executableFile().parent().parent().child("Resources").child("Manuscope.app")
-        .launch();
+    // A viewer that cannot be started is said so, rather than the menu seeming to do nothing.
+    const std::string error = rt::Application::executableFile()
+                                  .parent().parent().child("Resources").child("Manuscope.app")
+                                  .launch();
+    if (!error.empty()) rt::messageBox("ヘルプを開けませんでした。\n" + error);
     return true;
 }
 

@@ -9,12 +9,14 @@
 // and enabling), MainWindowChrome.cpp (body drag, see-through, resize, title bar),
 // MainWindowCounts.cpp (text area events, counts, changed flag), MainWindowDocuments.cpp (document
 // list, book shelf, file commands, saving), MainWindowEditing.cpp (text view switches and editing
-// commands).
+// commands), MainWindowFormatting.cpp (size, font, style and colours of the selection, the
+// background, the font panel) and MainWindowFormattingRuler.cpp (ruler and style copying, the
+// writing direction).
 
 #include "platform/objc/Runtime.h"
-#include "platform/runtime/graphics/Color.h"
 #include "platform/runtime/controls/ControlSet.h"
 #include "platform/runtime/files/FolderItem.h"
+#include "platform/runtime/graphics/Color.h"
 #include "platform/runtime/windows/Window.h"
 
 #include <cstddef>
@@ -248,6 +250,20 @@ public:
     void MakeTable();
     void LinkPanelOpen();
 
+    // ---- Formatting (MainWindowFormatting.cpp) and the ruler, style and orientation commands
+    // (MainWindowFormattingRuler.cpp)
+    void OpenColorPanel();
+    void OpenFontPanel();
+    // The size of the whole text.
+    void SetFontSize(std::int64_t size);
+    void toggleRuler();
+    void copyRuler();
+    void pasteRuler();
+    void orderFrontSpacingPanel();
+    void CopyStyle();
+    void PasteStyle();
+    void ShowTabBar();
+
     // ---- Native objects, asked for afresh each time: the NSWindow, the text area's scroll view
     // and the scroll view's document view (the rich text view).
     objc::Id nativeWindow() const;
@@ -296,6 +312,11 @@ private:
     bool SaveDocument();
     // Runs a file command; a run-time error it raises is shown and answers false.
     template <class F> bool RunFileCommand(F&& command);
+
+    // Clears the check marks of members first..last of an item array and checks the chosen one
+    // (none when it lies outside first..last).
+    void moveCheckMark(const std::string& array, std::int64_t first, std::int64_t last,
+                       std::int64_t chosen) const;
 
     void BindWindowEvents();
     void BuildBackdrop(bool openForm);

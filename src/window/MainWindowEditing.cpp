@@ -1,6 +1,6 @@
 // The text view's switches that the window's Open step and its icon bar use (ruler and inspector
-// bar, find bar, automatic and smart features, the font list, zoom, the panels), and the editing
-// commands of the menus as far as they reach the text view so far.
+// bar, find bar, automatic and smart features, zoom, the panels), and the Edit and Display menus'
+// commands on the text view.
 
 #include "window/MainWindow.h"
 
@@ -213,16 +213,5 @@ bool MainWindow::_DisplayZoom_Action(std::int64_t index) {
         zoom(value);
     }
     BarText(1)->setText(windowtext::numberText(value));
-    return true;
-}
-
-// The commands below come with the editing and look-up commands; bound now, they do nothing yet.
-bool MainWindow::_Orientation_Action() {
-    return true;
-}
-bool MainWindow::_Ruler_Action(std::int64_t) {
-    return true;
-}
-bool MainWindow::_Style_Action(std::int64_t) {
     return true;
 }

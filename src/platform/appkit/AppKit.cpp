@@ -1,6 +1,7 @@
 // The native classes, registered with the message runtime when it is first used.
 
 #include "platform/appkit/NSApplication.h"
+#include "platform/appkit/NSFontManager.h"
 #include "platform/appkit/NSMenu.h"
 #include "platform/appkit/NSResponder.h"
 #include "platform/appkit/NSTextView.h"
@@ -14,6 +15,7 @@ void registerBuiltinClasses() {
     appkit::registerWindowClass();
     appkit::registerMenuClasses();
     appkit::registerTextViewClasses();
+    appkit::registerFontManagerClass();
 }
 
 } // namespace objc::detail

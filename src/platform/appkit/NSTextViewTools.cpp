@@ -102,13 +102,16 @@ void registerTextViewToolSelectors() {
         .method("performFindPanelAction:", [](NSTextView& v, objc::Id sender) {
             if (TextFinder* f = TextFinder::of(v.widget())) f->performAction(findTag(sender));
         });
-    // The font panel is shown by the font manager; the text view keeps the setting.
+    // The font panel is shown by the font manager; the text view keeps the setting, on until it
+    // is switched off. The panel works only on text views that use it.
     cls.method("setUsesFontPanel:",
                [](NSTextView& v, bool on) {
                    if (v.widget()) v.widget()->setProperty(kUsesFontPanel, on);
                })
         .method("usesFontPanel", [](NSTextView& v) {
-            return v.widget() && v.widget()->property(kUsesFontPanel).toBool();
+            if (!v.widget()) return false;
+            const QVariant on = v.widget()->property(kUsesFontPanel);
+            return !on.isValid() || on.toBool();
         });
     // Spelling and substitutions.
     cls.method("setContinuousSpellCheckingEnabled:",

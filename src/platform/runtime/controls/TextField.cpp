@@ -97,6 +97,10 @@ void TextField::setText(const std::string& text) {
     fieldOf(*this)->setText(QString::fromStdString(text));
 }
 
+void TextField::selectAll() {
+    fieldOf(*this)->selectAll();
+}
+
 void TextField::setHasBorder(bool on) {
     border_ = on;
     fieldOf(*this)->setFrame(on);

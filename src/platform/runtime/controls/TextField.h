@@ -3,9 +3,9 @@
 // focus ring, and the events of typing (KeyDown before a key reaches the field, TextChange after
 // the text changed) and of the focus.
 
-#include "platform/runtime/graphics/Color.h"
 #include "platform/runtime/controls/Control.h"
 #include "platform/runtime/controls/TextAlignment.h"
+#include "platform/runtime/graphics/Color.h"
 
 #include <functional>
 #include <string>
@@ -19,6 +19,8 @@ public:
 
     std::string text() const;
     void setText(const std::string& text); // raises TextChange when the text differs
+    // Selects the whole text, so that the next typed character replaces it.
+    void selectAll();
 
     bool hasBorder() const { return border_; }
     void setHasBorder(bool on);

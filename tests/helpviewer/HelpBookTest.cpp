@@ -1,0 +1,150 @@
+// The help book shipped in Resources and the viewer's contents and search.
+
+#include "helpviewer/HelpBook.h"
+#include "helpviewer/HelpViewerWindow.h"
+#include "menus/MainMenuBar.h"
+#include "platform/runtime/kernel/MenuItem.h"
+#include "platform/runtime/kernel/ShortcutText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+QString shippedBook() {
+    return QStringLiteral(VELMARIN_SOURCE_DIR "/resources/Tarnwick.help");
+}
+
+QString readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+void write(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+} // namespace
+
+TEST(HelpBook, TheShippedBookLoadsAndEveryLinkAndPictureLeadsSomewhere) {
+    HelpBook book;
+    QString error;
+    ASSERT_TRUE(book.load(shippedBook(), &error)) << error.toStdString();
+    EXPECT_EQ(book.pages().front().file, "index.html");
+    // Every page the contents name, and every page or picture a page points at, is in the book.
+    const QRegularExpression reference(QStringLiteral("(?:href|src)=\"([^\"#:]+)(?:#[^\"]*)?\""));
+    for (const HelpPage& page : book.pages()) {
+        EXPECT_FALSE(page.text.trimmed().isEmpty()) << page.file.toStdString();
+        const QString html = readAll(QDir(shippedBook()).filePath(page.file));
+        for (auto it = reference.globalMatch(html); it.hasNext();) {
+            const QString target = it.next().captured(1);
+            EXPECT_TRUE(QFileInfo::exists(QDir(shippedBook()).filePath(target)))
+                << page.file.toStdString() << " -> " << target.toStdString();
+        }
+    }
+}
+
+TEST(HelpBook, SearchFindsJapaneseAndIgnoresCaseAndWidth) {
+    HelpBook book;
+    ASSERT_TRUE(book.load(shippedBook()));
+    struct Case { QString query; QString firstPage; };
+    const Case cases[] = {
+        {QStringLiteral("縦書き"), QStringLiteral("vertical.html")},
+        {QStringLiteral("ｐｄｆ"), QStringLiteral("saving.html")},   // full-width, lower case
+        {QStringLiteral("  コピー履歴 "), QStringLiteral("clipboard.html")},
+    };
+    for (const Case& c : cases) {
+        const auto hits = book.search(c.query);
+        ASSERT_FALSE(hits.isEmpty()) << c.query.toStdString();
+        EXPECT_EQ(book.pages()[hits.front().page].file, c.firstPage) << c.query.toStdString();
+        EXPECT_FALSE(hits.front().excerpt.isEmpty());
+    }
+    EXPECT_TRUE(book.search(QStringLiteral("存在しない言葉xyz")).isEmpty());
+    EXPECT_TRUE(book.search(QStringLiteral("   ")).isEmpty());
+}
+
+TEST(HelpBook, ABookWithoutContentsOrWithPagesOutsideItIsRefused) {
+    QTemporaryDir dir;
+    HelpBook book;
+    QString error;
+    EXPECT_FALSE(book.load(dir.path(), &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    write(dir.filePath("contents.txt"), "index.html\tHome\n  ../secret.html\tOut\n");
+    write(dir.filePath("index.html"), "<p>home</p>");
+    EXPECT_FALSE(book.load(dir.path(), &error));
+    EXPECT_TRUE(error.contains("../secret.html")) << error.toStdString();
+
+    write(dir.filePath("contents.txt"), "index.html\tHome\n  missing.html\tGone\n");
+    EXPECT_FALSE(book.load(dir.path(), &error));
+    EXPECT_TRUE(error.contains("missing.html"));
+}
+
+TEST(HelpViewer, OpensOnTheFrontPageAndFollowsContentsSearchAndLinks) {
+    HelpBook book;
+    ASSERT_TRUE(book.load(shippedBook()));
+    HelpViewerWindow viewer(book);
+    EXPECT_EQ(viewer.currentPage(), 0);
+    EXPECT_TRUE(viewer.browser()->toPlainText().contains(QStringLiteral("目次")));
+    EXPECT_EQ(viewer.contents()->topLevelItemCount(), 1);
+
+    // Search lists the vertical-writing page; choosing the hit shows it and marks it in the contents.
+    viewer.searchField()->setText(QStringLiteral("縦書き"));
+    ASSERT_GT(viewer.results()->count(), 0);
+    EXPECT_TRUE(viewer.results()->isVisibleTo(&viewer));
+    emit viewer.results()->itemClicked(viewer.results()->item(0));
+    EXPECT_EQ(book.pages()[viewer.currentPage()].file, "vertical.html");
+    EXPECT_EQ(viewer.contents()->currentItem()->text(0), book.pages()[viewer.currentPage()].title);
+
+    // A link between pages stays in the viewer; back returns.
+    emit viewer.browser()->anchorClicked(QUrl("books.html"));
+    EXPECT_EQ(book.pages()[viewer.currentPage()].file, "books.html");
+    viewer.browser()->backward();
+    EXPECT_EQ(book.pages()[viewer.currentPage()].file, "vertical.html");
+    // A link out of the book does not replace the page.
+    emit viewer.browser()->anchorClicked(QUrl::fromLocalFile("/etc/passwd"));
+    EXPECT_EQ(book.pages()[viewer.currentPage()].file, "vertical.html");
+}
+
+// The shortcuts page lists every shortcut of the menu bar with the keys the menus show.
+TEST(HelpBook, TheShortcutsPageShowsTheMenusOwnKeys) {
+    std::map<std::string, std::string> expected; // caption -> keys, in the platform's notation
+    std::function<void(const rt::MenuItem&)> walk = [&](const rt::MenuItem& item) {
+        for (std::size_t i = 0; i < item.count(); ++i) {
+            const rt::MenuItem* child = item.child(i);
+            if (!child->shortcut().empty())
+                expected[child->text()] =
+                    rt::platform::shortcutDisplayText(child->shortcut()).toStdString();
+            walk(*child);
+        }
+    };
+    walk(TheMainMenuBar());
+    ASSERT_FALSE(expected.empty());
+
+    const QString html = readAll(QDir(shippedBook()).filePath("shortcuts.html"));
+    const QRegularExpression row(QStringLiteral("<tr><td>([^<]*)</td><td>([^<]*)</td></tr>"));
+    std::map<std::string, std::string> shown;
+    for (auto it = row.globalMatch(html); it.hasNext();) {
+        const auto match = it.next();
+        shown[match.captured(1).toStdString()] = match.captured(2).toStdString();
+    }
+    std::string rows;
+    for (const auto& [caption, keys] : expected)
+        rows += "<tr><td>" + caption + "</td><td>" + keys + "</td></tr>\n";
+    EXPECT_EQ(shown, expected) << "the page's rows should read:\n" << rows;
+}

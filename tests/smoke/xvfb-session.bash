@@ -1,0 +1,61 @@
+# Shared by the smoke scripts: a private Xvfb display and home, the editor started in it, and
+# helpers to wait for its windows. Source it after setting `exe`; it exits 77 (skip) without Xvfb.
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb/xdotool missing"; exit 77; }
+
+work=$(mktemp -d)
+pid=""
+xvfb=""
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config
+mkdir -p "$HOME"
+unset QT_QPA_PLATFORM
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1400x1100x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+# Starts the editor and sets `win` to its document window.
+start_editor() {
+    "$exe" >"$work/out.log" 2>&1 &
+    pid=$!
+    win=""
+    for _ in $(seq 300); do
+        for w in $(xdotool search --onlyvisible --name '^Velmarin$' 2>/dev/null || true); do
+            width=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed -n 's/^WIDTH=//p')
+            [ "${width:-0}" -gt 100 ] && win=$w
+        done
+        [ -n "$win" ] && break
+        sleep 0.1
+    done
+    [ -n "$win" ] || { echo "no window appeared"; cat "$work/out.log"; exit 1; }
+    sleep 1
+    xdotool windowfocus "$win" 2>/dev/null || true
+}
+
+# Waits up to ten seconds for a visible window whose title matches $1; sets `found`.
+wait_for_window() {
+    found=""
+    for _ in $(seq 100); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+        [ -n "$found" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Opens the menu bar's first menu, steps left (round to the last menu, ヘルプ) and chooses its
+# first item.
+choose_help_item() {
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    xdotool mousemove $((X + 25)) $((Y + 10)) click 1
+    sleep 0.5
+    xdotool key Left
+    sleep 0.3
+    xdotool key Return
+}
