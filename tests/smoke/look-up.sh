@@ -7,6 +7,10 @@ set -euo pipefail
 exe=$1
 shot=${2:-}
 source "$(dirname "$0")/xvfb-session.bash"
+# In the sanitized pass the editor's leak check is off for this run alone: the web engine's graphics
+# modules are unloaded before the check at exit, so their allocations have no name to tell them
+# from ours. The look-up tests of the suite run with the check on.
+if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"; fi
 
 start_editor
 # Nothing typed: the document stays unchanged, so that the quit below asks no question; with no
