@@ -281,6 +281,15 @@ bool NSTextView::validateMenuItem(objc::Id item) const {
     return true;
 }
 
+std::int64_t NSTextView::layoutOrientation() const {
+    return widget_ && widget_->isVertical() ? 1 : 0;
+}
+
+void NSTextView::setLayoutOrientation(std::int64_t orientation) {
+    if (!widget_ || (orientation != 0 && orientation != 1)) return;
+    widget_->setVertical(orientation == 1);
+}
+
 void setPrintPanelPresenter(PrintPanelPresenter presenter) {
     printPresenter() = std::move(presenter);
 }
@@ -317,6 +326,8 @@ void registerTextViewClasses() {
                 &NSTextView::allowsDocumentBackgroundColorChange)
         .method("setAllowsDocumentBackgroundColorChange:",
                 &NSTextView::setAllowsDocumentBackgroundColorChange)
+        .method("layoutOrientation", &NSTextView::layoutOrientation)
+        .method("setLayoutOrientation:", &NSTextView::setLayoutOrientation)
         .method("delegate", &NSTextView::delegate)
         .method("setDelegate:", &NSTextView::setDelegate)
         .method("undoManager", &NSTextView::undoManager)

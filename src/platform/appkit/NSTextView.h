@@ -81,6 +81,10 @@ public:
     void setBackgroundColor(objc::Id color);
     bool allowsDocumentBackgroundColorChange() const;
     void setAllowsDocumentBackgroundColorChange(bool on);
+    // 0: horizontal lines; 1: vertical columns from right to left (TextViewWidget::setVertical).
+    // Any other value is ignored.
+    std::int64_t layoutOrientation() const;
+    void setLayoutOrientation(std::int64_t orientation);
     // The delegate is kept and answered; it holds no reference.
     objc::Id delegate() const { return delegate_; }
     void setDelegate(objc::Id delegate) { delegate_ = delegate; }

@@ -2,6 +2,7 @@
 
 #include "platform/appkit/SpellChecker.h"
 #include "platform/appkit/TextSubstitutions.h"
+#include "platform/appkit/text/VerticalLayout.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/runtime/controls/ControlSupport.h"
@@ -192,20 +193,22 @@ TextViewWidget::TextViewWidget(QWidget* parent) : QTextEdit(parent) {
     blink_->setInterval(std::max(250, QApplication::cursorFlashTime() / 2));
     connect(blink_, &QTimer::timeout, this, [this] {
         caretOn_ = !caretOn_;
-        if (scaled())
+        if (vertical_)
+            viewport()->update();
+        else if (scaled())
             updateScaled(QRectF(QTextEdit::cursorRect().translated(horizontalScrollBar()->value(),
                                                                    verticalScrollBar()->value())));
     });
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
         if (!killing_) lastKillEnd_ = -1;
-        if (!scaled()) return;
+        if (!ownPainting()) return;
         caretOn_ = true;
         viewport()->update();
         QMetaObject::invokeMethod(this, &TextViewWidget::ensureScaledCursorVisible,
                                   Qt::QueuedConnection);
     });
     connect(this, &QTextEdit::selectionChanged, this, [this] {
-        if (scaled()) viewport()->update();
+        if (ownPainting()) viewport()->update();
     });
     watchLayout();
 }
@@ -265,6 +268,8 @@ void TextViewWidget::replaceDocument(QTextDocument* fresh) {
     const bool ours = old->parent() == this;
     // setDocument hands the text to the layout, which lays it out in steps from the event loop
     // while it is not paged; nothing here asks for the laid-out size, so nothing waits for it.
+    const bool wasVertical = isVertical();
+    if (wasVertical) setVertical(false);
     setDocument(fresh);
     watchLayout();
     if (ours) old->deleteLater();
@@ -273,6 +278,7 @@ void TextViewWidget::replaceDocument(QTextDocument* fresh) {
     adjustScaledScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
+    if (wasVertical) setVertical(true);
     emit visibleAreaChanged();
 }
 
@@ -311,6 +317,10 @@ void TextViewWidget::insertFromMimeData(const QMimeData* source) {
 
 void TextViewWidget::keyPressEvent(QKeyEvent* event) {
     if (onKeyDown && !isModifierKey(event->key()) && onKeyDown(rt::platform::keyText(*event))) {
+        event->accept();
+        return;
+    }
+    if (vertical_ && verticalKeyPress(event)) {
         event->accept();
         return;
     }
@@ -393,6 +403,7 @@ void TextViewWidget::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    if (vertical_) return verticalMousePress(event, false);
     if (!scaled()) return QTextEdit::mousePressEvent(event);
     const auto moved = movedMouseEvent(*event, unscaledEventPoint(event->position()));
     QTextEdit::mousePressEvent(moved.get());
@@ -406,6 +417,7 @@ void TextViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    if (vertical_) return verticalMousePress(event, true);
     if (!scaled()) return QTextEdit::mouseDoubleClickEvent(event);
     const auto moved = movedMouseEvent(*event, unscaledEventPoint(event->position()));
     QTextEdit::mouseDoubleClickEvent(moved.get());
@@ -421,6 +433,7 @@ void TextViewWidget::mouseMoveEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    if (vertical_) return verticalMouseMove(event);
     if (!scaled()) return QTextEdit::mouseMoveEvent(event);
     const auto moved = movedMouseEvent(*event, unscaledEventPoint(event->position()));
     QTextEdit::mouseMoveEvent(moved.get());
@@ -432,6 +445,11 @@ void TextViewWidget::mouseReleaseEvent(QMouseEvent* event) {
         mouseTaken_ = false;
         const QPoint at = viewport()->mapTo(this, event->position().toPoint());
         if (onMouseUp) onMouseUp(at.x(), at.y());
+        event->accept();
+        return;
+    }
+    if (vertical_) {
+        verticalDrag_ = false;
         event->accept();
         return;
     }
@@ -492,7 +510,7 @@ void TextViewWidget::dropEvent(QDropEvent* event) {
 void TextViewWidget::focusInEvent(QFocusEvent* event) {
     focusSerial_ = nextFocusSerial();
     QTextEdit::focusInEvent(event);
-    if (scaled()) {
+    if (ownPainting()) {
         caretOn_ = true;
         if (QApplication::cursorFlashTime() > 0) blink_->start(); // 0: no blinking
         viewport()->update();
@@ -502,7 +520,7 @@ void TextViewWidget::focusInEvent(QFocusEvent* event) {
 void TextViewWidget::focusOutEvent(QFocusEvent* event) {
     QTextEdit::focusOutEvent(event);
     blink_->stop();
-    if (scaled()) viewport()->update();
+    if (ownPainting()) viewport()->update();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -527,13 +545,20 @@ QPointF TextViewWidget::unscaledEventPoint(const QPointF& p) const {
 }
 
 QTextCursor TextViewWidget::cursorAtViewportPoint(const QPoint& p) const {
-    const int position = document()->documentLayout()->hitTest(documentPoint(p), Qt::FuzzyHit);
+    const int position = vertical_ ? vertical_->hitTest(documentPoint(p))
+                                   : document()->documentLayout()->hitTest(documentPoint(p),
+                                                                           Qt::FuzzyHit);
     QTextCursor c(document());
     c.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
     return c;
 }
 
 std::pair<int, int> TextViewWidget::visiblePositionRange() const {
+    if (vertical_) {
+        const double left = documentPoint(QPointF(0, 0)).x();
+        const double right = documentPoint(QPointF(viewport()->width(), 0)).x();
+        return vertical_->positionRange(left, right);
+    }
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     const QPointF top = documentPoint(QPointF(0, 0));
     const QPointF bottom = documentPoint(QPointF(viewport()->width(), viewport()->height()));
@@ -586,7 +611,19 @@ void TextViewWidget::setMagnification(double factor) {
     const QPointF topLeft = documentPoint(QPointF(0, 0));
     const bool wasScaled = scaled();
     magnification_ = factor;
-    if (scaled() != wasScaled) setScaledWiring(scaled());
+    if (scaled() != wasScaled && !vertical_) setScaledWiring(scaled());
+    if (vertical_) {
+        updateVerticalViewSize();
+        adjustVerticalScrollBars();
+        if (hasFocus() && QApplication::cursorFlashTime() > 0) blink_->start();
+        horizontalScrollBar()->setValue(static_cast<int>(std::lround(topLeft.x() * factor)));
+        verticalScrollBar()->setValue(static_cast<int>(std::lround(topLeft.y() * factor)));
+        ensureVerticalCaretVisible();
+        viewport()->update();
+        emit magnificationChanged(factor);
+        emit visibleAreaChanged();
+        return;
+    }
     if (scaled()) {
         adjustScaledScrollBars();
         if (hasFocus() && QApplication::cursorFlashTime() > 0) blink_->start();
@@ -603,6 +640,7 @@ void TextViewWidget::setMagnification(double factor) {
 }
 
 void TextViewWidget::adjustScaledScrollBars() {
+    if (vertical_) return adjustVerticalScrollBars();
     if (!scaled()) return;
     const QSizeF size = document()->documentLayout()->documentSize();
     const QSize port = viewport()->size();
@@ -627,13 +665,14 @@ void TextViewWidget::updateScaled(const QRectF& documentRect) {
 }
 
 void TextViewWidget::scaledUpdateRequest(const QRectF& rect) {
-    if (rect.isEmpty())
+    if (rect.isEmpty() || vertical_)
         viewport()->update();
     else
         updateScaled(rect);
 }
 
 void TextViewWidget::scaledVisibilityRequest(const QRectF& rect) {
+    if (vertical_) return ensureVerticalCaretVisible();
     if (rect.isEmpty()) return;
     const QRectF r = viewportRect(rect);
     QScrollBar* v = verticalScrollBar();
@@ -655,6 +694,7 @@ void TextViewWidget::scaledSizeChanged() {
 }
 
 void TextViewWidget::ensureScaledCursorVisible() {
+    if (vertical_) return ensureVerticalCaretVisible();
     if (!scaled()) return;
     const QRectF caret =
         QRectF(QTextEdit::cursorRect())
@@ -663,6 +703,7 @@ void TextViewWidget::ensureScaledCursorVisible() {
 }
 
 void TextViewWidget::paintEvent(QPaintEvent* event) {
+    if (vertical_) return paintVertical(event);
     if (!scaled()) return QTextEdit::paintEvent(event);
     QPainter p(viewport());
     const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
@@ -693,7 +734,12 @@ void TextViewWidget::paintEvent(QPaintEvent* event) {
 }
 
 void TextViewWidget::resizeEvent(QResizeEvent* event) {
-    if (!scaled()) {
+    if (vertical_) {
+        QAbstractScrollArea::resizeEvent(event);
+        if (lineWrapMode() == QTextEdit::WidgetWidth) document()->setTextWidth(viewport()->width());
+        updateVerticalViewSize();
+        adjustVerticalScrollBars();
+    } else if (!scaled()) {
         QTextEdit::resizeEvent(event);
     } else {
         // The editor's own resize handling sets the scroll ranges of an unscaled view, which
@@ -719,6 +765,12 @@ void TextViewWidget::scrollContentsBy(int dx, int dy) {
 
 QVariant TextViewWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
     QVariant value = QTextEdit::inputMethodQuery(query);
+    if (vertical_ && (query == Qt::ImCursorRectangle || query == Qt::ImAnchorRectangle)) {
+        // The candidate window stands beside the caret, which lies across the column.
+        const QTextCursor c = textCursor();
+        const int position = query == Qt::ImCursorRectangle ? c.position() : c.anchor();
+        return viewportRect(vertical_->caretRect(position)).toAlignedRect();
+    }
     if (!scaled() || (query != Qt::ImCursorRectangle && query != Qt::ImAnchorRectangle))
         return value;
     // The editor answers in unscaled layout coordinates less the scroll offset.
@@ -740,7 +792,7 @@ void TextViewWidget::setExtraSelectionLayer(int layer,
     for (const auto& [rank, list] : extraLayers_)
         all += list;
     setExtraSelections(all);
-    if (scaled()) viewport()->update();
+    if (ownPainting()) viewport()->update();
 }
 
 QList<QTextEdit::ExtraSelection> TextViewWidget::extraSelectionLayer(int layer) const {

@@ -29,6 +29,8 @@ class QVBoxLayout;
 
 namespace appkit {
 
+class VerticalLayout;
+
 class TextViewWidget : public QTextEdit {
     Q_OBJECT
 public:
@@ -86,6 +88,14 @@ public:
     QTextCursor cursorAtViewportPoint(const QPoint& viewportPoint) const;
     // The range [first, last] of positions whose text lies in the visible part of the viewport.
     std::pair<int, int> visiblePositionRange() const;
+
+    // Vertical writing: columns that run top to bottom and follow each other from right to left,
+    // laid out and drawn by a VerticalLayout of the editor's own over the same document. Editing,
+    // the caret, selection, keys and the input method work as in horizontal mode. Switching keeps
+    // the text, its formats and the selection, and brings the caret into view.
+    bool isVertical() const { return vertical_ != nullptr; }
+    void setVertical(bool on);
+    VerticalLayout* verticalLayout() const { return vertical_; }
 
     // Extra selections come in layers (spelling, find, ...); the editor shows all of them, the
     // lower layer numbers first.
@@ -147,6 +157,17 @@ private:
     void watchLayout();
     void updateScaled(const QRectF& documentRect);
     void setScaledWiring(bool on);
+    // While scaled or vertical the editor paints and maps positions itself.
+    bool ownPainting() const { return scaled() || vertical_; }
+    // Vertical writing (TextViewWidgetVertical.cpp).
+    bool verticalKeyPress(QKeyEvent* event);
+    void verticalMousePress(QMouseEvent* event, bool word);
+    void verticalMouseMove(QMouseEvent* event);
+    void paintVertical(QPaintEvent* event);
+    void adjustVerticalScrollBars();
+    void ensureVerticalCaretVisible();
+    void updateVerticalViewSize();
+    void verticalBlockResized(double oldLeft, double growth);
 
 private slots:
     // The editor's text control reports in layout coordinates; while scaled they are mapped here.
@@ -156,6 +177,11 @@ private slots:
 
 private:
     double magnification_ = 1.0;
+    VerticalLayout* vertical_ = nullptr;
+    QTimer* shapeTimer_ = nullptr;
+    bool verticalDrag_ = false;
+    bool paintingVertical_ = false;
+    double pendingVerticalShift_ = 0;
     QTimer* blink_ = nullptr;
     bool caretOn_ = true;
     std::map<int, QList<QTextEdit::ExtraSelection>> extraLayers_;

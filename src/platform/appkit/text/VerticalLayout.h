@@ -1,0 +1,119 @@
+#pragma once
+// The text view's vertical layout: the paragraphs of a QTextDocument set in columns that run top to
+// bottom and follow each other from right to left. Ideographs, kana and full-width forms stand
+// upright in the font's vertical forms (shaped top to bottom by HarfBuzz); runs of Latin letters
+// and digits lie rotated 90° clockwise. Each run is drawn as a QGlyphRun under a transform of its
+// own.
+//
+// Coordinates are those of the layout at magnification 1.0: x to the right, y down, the origin at
+// the top left of the whole layout; the first column lies at the right edge. A layout narrower
+// than the view's width keeps to the right edge of the view.
+//
+// The layout is lazy: a paragraph is shaped when something asks for it (painting, the caret, a
+// hit); until then its width is estimated from its length. An index of the widths places every
+// paragraph without shaping it, and shapeSome() shapes the rest in slices from the event loop.
+
+#include <QObject>
+#include <QPalette>
+#include <QPointer>
+#include <QRectF>
+#include <QTextCharFormat>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QTextBlock;
+class QTextDocument;
+
+namespace appkit {
+
+class VerticalLayout : public QObject {
+    Q_OBJECT
+public:
+    explicit VerticalLayout(QTextDocument* document, QObject* parent = nullptr);
+    ~VerticalLayout() override;
+
+    QTextDocument* document() const { return document_; }
+
+    // The view's size in layout units: its height is the length of the columns (less the
+    // document's margin above and below), its width the least width of the layout.
+    void setViewSize(double width, double height);
+    double width() const;
+    double height() const { return viewHeight_; }
+
+    // A thin rectangle across the column where the caret stands before the character at the
+    // position (after the last one at the end of a paragraph).
+    QRectF caretRect(int position) const;
+    // The cell of the character at the position; empty at the end of a paragraph.
+    QRectF characterRect(int position) const;
+    // The ink of the glyphs drawn for the character at the position, as painted.
+    QRectF glyphInkRect(int position) const;
+    // The position the caret takes for a click at the point.
+    int hitTest(const QPointF& point) const;
+    // The position at the same height in the next column (step 1, to the left) or the previous
+    // one (step -1); the end or the start of the text where there is none.
+    int positionInNeighbourColumn(int position, int step) const;
+    // The first and the end position of the column that holds the position.
+    int columnStart(int position) const;
+    int columnEnd(int position) const;
+    // The positions of the paragraphs that lie within [left, right].
+    std::pair<int, int> positionRange(double left, double right) const;
+
+    struct Selection {
+        int from = 0;
+        int to = 0;
+        QTextCharFormat format; // background, foreground, underline (drawn on the right side)
+    };
+    struct PaintContext {
+        QRectF clip;
+        int cursorPosition = -1;
+        QList<Selection> selections;
+        QPalette palette;
+    };
+    // Shapes the paragraphs within [left, right] ahead of drawing them.
+    void prepare(double left, double right) const;
+    void draw(QPainter* painter, const PaintContext& context) const;
+
+    // Shapes estimated paragraphs for up to the time given; answers whether any remain.
+    bool shapeSome(int milliseconds);
+    bool fullyShaped() const { return estimated_ == 0; }
+
+signals:
+    // A paragraph's width changed: its left edge stood at oldLeft, the layout grew by growth.
+    void blockResized(double oldLeft, double growth);
+    // Something drawn changed.
+    void changed();
+
+private:
+    struct Block;
+    struct Entry;
+
+    void rebuild();
+    void documentChanged(int position, int removed, int added);
+    Block* shaped(int blockNumber) const;
+    void setEntryWidth(int blockNumber, double width) const;
+    double estimatedWidth(const QTextBlock& block) const;
+    std::unique_ptr<Block> shapeBlock(const QTextBlock& block) const;
+    void breakColumns(Block& block) const;
+    double blockLeft(int blockNumber) const;
+    int blockAtX(double x) const;
+    void updateSums() const;
+    int clusterAt(const Block& b, int offset) const;
+    double columnRight(int blockNumber, const Block& b, int column) const;
+    int positionInColumn(int blockNumber, const Block& b, int column, double y) const;
+    void drawBlock(QPainter* painter, int blockNumber, const PaintContext& context) const;
+
+    QPointer<QTextDocument> document_;
+    double viewWidth_ = 0;
+    double viewHeight_ = 0;
+    double estimatedAdvance_ = 16;
+    double estimatedPitch_ = 23;
+    mutable std::vector<Entry> entries_;
+    mutable std::vector<double> suffix_; // suffix_[i]: the widths of the paragraphs i.. summed
+    mutable bool sumsDirty_ = true;
+    mutable int estimated_ = 0;
+    int shapeCursor_ = 0;
+};
+
+} // namespace appkit

@@ -1,0 +1,196 @@
+// Vertical writing in the text view, checked on the geometry of the layout: where characters,
+// columns and glyphs lie, where a click puts the caret, how the keys move it.
+
+#include "TextViewFixture.h"
+
+#include "platform/appkit/text/VerticalLayout.h"
+
+#include <QInputMethodEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using textview_test::waitFor;
+
+const QString kSample = QStringLiteral("日本語、テスト。ABC");
+
+class VerticalLayoutTest : public textview_test::TextViewTest {
+protected:
+    void SetUp() override {
+        TextViewTest::SetUp();
+        editor()->setFocus();
+        waitFor([&] { return editor()->hasFocus(); }, 1000);
+    }
+    // The text in place, then vertical writing on.
+    appkit::VerticalLayout& vertical(const QString& text) {
+        editor()->setPlainText(text);
+        objc::send(textView(), "setLayoutOrientation:", 1);
+        QApplication::processEvents();
+        return *editor()->verticalLayout();
+    }
+    void click(const QPointF& layoutPoint) {
+        const QPointF at = editor()->viewportRect(QRectF(layoutPoint, QSizeF(0, 0))).topLeft();
+        QMouseEvent down(QEvent::MouseButtonPress, at, editor()->viewport()->mapToGlobal(at),
+                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor()->viewport(), &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, editor()->viewport()->mapToGlobal(at),
+                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(editor()->viewport(), &up);
+    }
+    int caret() const { return editor()->textCursor().position(); }
+};
+
+TEST_F(VerticalLayoutTest, OrientationIsAnsweredAndSwitchingBackKeepsTheTextExactly) {
+    editor()->setPlainText(kSample + QStringLiteral("\n二行目"));
+    QTextCursor c = editor()->textCursor();
+    c.setPosition(2);
+    c.setPosition(5, QTextCursor::KeepAnchor);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.mergeCharFormat(bold);
+    editor()->setTextCursor(c);
+    const QString before = editor()->document()->toHtml();
+    EXPECT_EQ(objc::send(textView(), "layoutOrientation").asInt(), 0);
+    objc::send(textView(), "setLayoutOrientation:", 1);
+    EXPECT_EQ(objc::send(textView(), "layoutOrientation").asInt(), 1);
+    EXPECT_EQ(editor()->textCursor().selectionStart(), 2);
+    EXPECT_EQ(editor()->textCursor().selectionEnd(), 5);
+    objc::send(textView(), "setLayoutOrientation:", 7); // not an orientation: ignored
+    EXPECT_EQ(objc::send(textView(), "layoutOrientation").asInt(), 1);
+    objc::send(textView(), "setLayoutOrientation:", 0);
+    EXPECT_EQ(objc::send(textView(), "layoutOrientation").asInt(), 0);
+    EXPECT_EQ(editor()->verticalLayout(), nullptr);
+    EXPECT_EQ(editor()->document()->toHtml(), before);
+    EXPECT_EQ(editor()->textCursor().selectionStart(), 2);
+    EXPECT_EQ(editor()->textCursor().selectionEnd(), 5);
+}
+
+TEST_F(VerticalLayoutTest, CharactersRunDownTheColumnAndColumnsFollowToTheLeft) {
+    appkit::VerticalLayout& layout = vertical(kSample + QStringLiteral("\n二行目"));
+    for (int i = 1; i < 8; ++i) { // 日本語、テスト。
+        const QRectF previous = layout.characterRect(i - 1);
+        const QRectF next = layout.characterRect(i);
+        SCOPED_TRACE(i);
+        EXPECT_GE(next.top(), previous.bottom() - 0.5);
+        EXPECT_NEAR(next.center().x(), previous.center().x(), 0.5);
+    }
+    const QRectF first = layout.characterRect(0);
+    const QRectF second = layout.characterRect(kSample.size() + 1);
+    EXPECT_LE(second.right(), first.left() + 0.5);
+    EXPECT_NEAR(second.top(), first.top(), 0.5);
+
+    // A paragraph longer than a column goes on in the next column to the left.
+    appkit::VerticalLayout& wrapped = vertical(QString(200, QChar(0x6587)));
+    const QRectF top = wrapped.characterRect(0);
+    const QRectF last = wrapped.characterRect(199);
+    EXPECT_LT(last.right(), top.left() + 0.5);
+    EXPECT_LT(wrapped.characterRect(199).top(), wrapped.characterRect(198).bottom() + 0.5);
+}
+
+TEST_F(VerticalLayoutTest, GlyphsStandUprightOrLieRotatedAsInVerticalType) {
+    appkit::VerticalLayout& layout = vertical(kSample + QStringLiteral("一"));
+    // 、 takes its vertical form in the upper right of its cell.
+    const QRectF comma = layout.glyphInkRect(3);
+    const QRectF commaCell = layout.characterRect(3);
+    ASSERT_FALSE(comma.isEmpty());
+    EXPECT_GT(comma.center().x(), commaCell.center().x());
+    EXPECT_LT(comma.center().y(), commaCell.center().y());
+    // 一 stands upright: a horizontal stroke. ABC lies rotated: taller than wide.
+    const QRectF one = layout.glyphInkRect(kSample.size());
+    EXPECT_GT(one.width(), 2 * one.height());
+    const QRectF abc = layout.glyphInkRect(8).united(layout.glyphInkRect(9)).united(
+        layout.glyphInkRect(10));
+    EXPECT_GT(abc.height(), abc.width());
+    EXPECT_LT(layout.characterRect(8).bottom(), layout.characterRect(10).top() + 0.5);
+}
+
+TEST_F(VerticalLayoutTest, AClickPutsTheCaretBeforeTheCharacterAndDragSelects) {
+    appkit::VerticalLayout& layout = vertical(kSample + QStringLiteral("\n二行目"));
+    for (int i : {0, 2, 5, 9, 14}) {
+        const QRectF cell = layout.characterRect(i);
+        click(QPointF(cell.center().x(), cell.top() + cell.height() / 4));
+        EXPECT_EQ(caret(), i) << i;
+    }
+    // Drag from 日 to the middle of テ selects 日本語、.
+    const QRectF from = layout.characterRect(0);
+    const QRectF to = layout.characterRect(4);
+    click(QPointF(from.center().x(), from.top() + 1));
+    const QPointF at = editor()->viewportRect(QRectF(QPointF(to.center().x(), to.top() + 1), QSizeF())).topLeft();
+    QMouseEvent down(QEvent::MouseButtonPress, editor()->viewportRect(QRectF(QPointF(from.center().x(), from.top() + 1), QSizeF())).topLeft(),
+                     QPointF(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor()->viewport(), &down);
+    QMouseEvent move(QEvent::MouseMove, at, QPointF(), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor()->viewport(), &move);
+    EXPECT_EQ(editor()->textCursor().selectionStart(), 0);
+    EXPECT_EQ(editor()->textCursor().selectionEnd(), 4);
+}
+
+TEST_F(VerticalLayoutTest, ArrowKeysMoveAlongTheColumnAndAcrossColumns) {
+    vertical(kSample + QStringLiteral("\n二行目です"));
+    QTextCursor c = editor()->textCursor();
+    c.setPosition(1);
+    editor()->setTextCursor(c);
+    press(editor(), Qt::Key_Down);
+    EXPECT_EQ(caret(), 2);
+    press(editor(), Qt::Key_Up);
+    EXPECT_EQ(caret(), 1);
+    press(editor(), Qt::Key_Down);
+    press(editor(), Qt::Key_Left); // the next column, at the same height
+    EXPECT_EQ(caret(), kSample.size() + 1 + 2);
+    press(editor(), Qt::Key_Right);
+    EXPECT_EQ(caret(), 2);
+    press(editor(), Qt::Key_End);
+    EXPECT_EQ(caret(), kSample.size());
+    press(editor(), Qt::Key_Home);
+    EXPECT_EQ(caret(), 0);
+}
+
+TEST_F(VerticalLayoutTest, TypingAndPreeditFollowTheCaretDownTheColumn) {
+    appkit::VerticalLayout& layout = vertical(QStringLiteral("縦書き"));
+    QTextCursor c = editor()->textCursor();
+    c.movePosition(QTextCursor::End);
+    editor()->setTextCursor(c);
+    type(editor(), QStringLiteral("です"));
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("縦書きです"));
+    EXPECT_GE(layout.characterRect(4).top(), layout.characterRect(3).bottom() - 0.5);
+
+    // The pre-edit text stands in the column; the candidate window goes beside the caret after it.
+    const QRectF before = layout.caretRect(5);
+    QInputMethodEvent preedit(QStringLiteral("にほん"), {});
+    QApplication::sendEvent(editor(), &preedit);
+    const QRect asked = static_cast<QWidget*>(editor())->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QRectF caretAfter = editor()->viewportRect(layout.caretRect(5));
+    EXPECT_NEAR(asked.center().y(), caretAfter.center().y(), 2);
+    EXPECT_GT(caretAfter.top(), editor()->viewportRect(before).top() + 20);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("日本"));
+    QApplication::sendEvent(editor(), &commit);
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("縦書きです日本"));
+    editor()->undo();
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("縦書きです"));
+}
+
+TEST_F(VerticalLayoutTest, ALongTextOpensAtItsFirstColumnOnTheRight) {
+    QString text;
+    for (int i = 0; i < 300; ++i)
+        text += QStringLiteral("吾輩は猫である。名前はまだ無い。\n");
+    vertical(text);
+    QScrollBar* h = editor()->horizontalScrollBar();
+    ASSERT_GT(h->maximum(), 0);
+    EXPECT_EQ(h->value(), h->maximum());
+    const QRectF caret = editor()->viewportRect(editor()->verticalLayout()->caretRect(0));
+    EXPECT_TRUE(QRectF(editor()->viewport()->rect()).contains(caret.center()));
+    // The caret at the end scrolls the view to the far left.
+    QTextCursor c = editor()->textCursor();
+    c.movePosition(QTextCursor::End);
+    editor()->setTextCursor(c);
+    QApplication::processEvents();
+    EXPECT_LT(h->value(), h->maximum() / 2);
+}
+
+} // namespace
