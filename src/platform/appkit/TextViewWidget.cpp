@@ -735,8 +735,9 @@ void TextViewWidget::paintEvent(QPaintEvent* event) {
 
 void TextViewWidget::resizeEvent(QResizeEvent* event) {
     if (vertical_) {
+        // The horizontal layout keeps its width: a new one would lay the whole text out again
+        // in the background for nothing. Switching back sets the width of the view then.
         QAbstractScrollArea::resizeEvent(event);
-        if (lineWrapMode() == QTextEdit::WidgetWidth) document()->setTextWidth(viewport()->width());
         updateVerticalViewSize();
         adjustVerticalScrollBars();
     } else if (!scaled()) {

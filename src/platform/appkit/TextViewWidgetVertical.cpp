@@ -50,6 +50,9 @@ void TextViewWidget::setVertical(bool on) {
         delete vertical_;
         vertical_ = nullptr;
         verticalDrag_ = false;
+        if (lineWrapMode() == QTextEdit::WidgetWidth &&
+            document()->textWidth() != viewport()->width())
+            document()->setTextWidth(viewport()->width());
         if (!scaled()) {
             setScaledWiring(false);
             QMetaObject::invokeMethod(this, "_q_adjustScrollbars", Qt::DirectConnection);
@@ -221,7 +224,6 @@ void TextViewWidget::paintVertical(QPaintEvent* event) {
     const QRectF clip = QRectF(QRectF(event->rect()).translated(scroll).topLeft() / magnification_,
                                QSizeF(event->rect().size()) / magnification_);
     p.setClipRect(clip.adjusted(-1, -1, 1, 1));
-    p.setRenderHint(QPainter::Antialiasing);
 
     VerticalLayout::PaintContext ctx;
     ctx.clip = clip.adjusted(-2, -2, 2, 2);
