@@ -3,9 +3,16 @@
 
 #include "TextViewFixture.h"
 
+#include "platform/appkit/NSData.h"
+#include "platform/appkit/Printing.h"
 #include "platform/appkit/text/VerticalLayout.h"
 
+#include <QFile>
+#include <QImage>
 #include <QInputMethodEvent>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtPrintSupport/QPrinter>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -191,6 +198,70 @@ TEST_F(VerticalLayoutTest, ALongTextOpensAtItsFirstColumnOnTheRight) {
     editor()->setTextCursor(c);
     QApplication::processEvents();
     EXPECT_LT(h->value(), h->maximum() / 2);
+}
+
+// The ink of the first page of a PDF, rendered small: its bounding box in the page's pixels.
+QRect inkOfFirstPage(const QString& pdf, QSize* pageSize) {
+    QProcess p;
+    p.start("pdftoppm", {"-r", "40", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, pdf});
+    p.waitForFinished(30000);
+    const QImage page(pdf + ".png");
+    *pageSize = page.size();
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+std::string pdfText(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+    p.waitForFinished(30000);
+    // A column reads back a character to a line.
+    return QString::fromUtf8(p.readAllStandardOutput())
+        .normalized(QString::NormalizationForm_KC)
+        .remove(QLatin1Char('\n'))
+        .toStdString();
+}
+
+TEST_F(VerticalLayoutTest, PdfAndPrintoutOfAVerticalTextAreVerticalToo) {
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty() ||
+        QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "no pdftoppm or pdftotext";
+    vertical(QStringLiteral("縦書きの印刷です。"));
+    const objc::NSRect bounds = objc::send(textView(), "bounds").asRect();
+    objc::Id data = objc::send(textView(), "dataWithPDFInsideRect:", bounds).asId();
+    ASSERT_NE(data, nullptr);
+    const QByteArray pdf = dynamic_cast<appkit::NSData*>(data)->data();
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    const QString exported = QString::fromStdString(root() + "/vertical.pdf");
+    QFile file(exported);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pdf);
+    file.close();
+
+    const QString printed = QString::fromStdString(root() + "/printed.pdf");
+    appkit::setPrintPanelPresenter([&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+    });
+    objc::send(textView(), "print:", objc::Id(nullptr));
+    appkit::setPrintPanelPresenter({});
+    appkit::sharedPrinter().setOutputFileName({});
+
+    for (const QString& out : {exported, printed}) {
+        SCOPED_TRACE(out.toStdString());
+        QSize page;
+        const QRect ink = inkOfFirstPage(out, &page);
+        ASSERT_FALSE(ink.isEmpty());
+        // One column down the right of the page.
+        EXPECT_GT(ink.height(), 4 * ink.width());
+        EXPECT_GT(ink.left(), page.width() / 2);
+        EXPECT_LT(ink.top(), page.height() / 4);
+        EXPECT_NE(pdfText(out).find("縦書きの印刷です"), std::string::npos) << pdfText(out);
+    }
 }
 
 } // namespace

@@ -412,6 +412,16 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
             face, text, i, j - i, upright ? ShapeDirection::TopToBottom : ShapeDirection::LeftToRight);
         const int base = static_cast<int>(b->glyphs.size());
         b->glyphs.insert(b->glyphs.end(), glyphs.begin(), glyphs.end());
+        if (prefersMappedKana_ && upright) {
+            for (std::size_t k = base; k < b->glyphs.size(); ++k) {
+                const int at = static_cast<int>(b->glyphs[k].cluster);
+                const char16_t ch = text.at(at).unicode();
+                const bool kana = (ch >= 0x3041 && ch <= 0x3096) || (ch >= 0x30A1 && ch <= 0x30FA);
+                if (!kana || hangsAtColumnEnd(ch)) continue;
+                const QList<quint32> mapped = face.glyphIndexesForString(QString(QChar(ch)));
+                if (!mapped.isEmpty() && mapped.front() != 0) b->glyphs[k].glyph = mapped.front();
+            }
+        }
         // Glyphs in a row with the same cluster make one cluster.
         std::size_t g = 0;
         int covered = i;
@@ -695,6 +705,19 @@ std::pair<int, int> VerticalLayout::positionRange(double left, double right) con
     const QTextBlock first = document_->findBlockByNumber(blockAtX(right));
     const QTextBlock last = document_->findBlockByNumber(blockAtX(left));
     return {first.position(), last.position() + last.length() - 1};
+}
+
+std::vector<double> VerticalLayout::columnLefts() const {
+    std::vector<double> lefts;
+    if (!document_) return lefts;
+    for (int bn = 0; bn < int(entries_.size()); ++bn)
+        shaped(bn);
+    for (int bn = 0; bn < int(entries_.size()); ++bn) {
+        const Block* b = entries_[bn].block.get();
+        for (int ci = 0; ci < int(b->columns.size()); ++ci)
+            lefts.push_back(columnRight(bn, *b, ci) - b->columns[ci].width);
+    }
+    return lefts;
 }
 
 bool VerticalLayout::shapeSome(int milliseconds) {

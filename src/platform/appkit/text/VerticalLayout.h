@@ -36,6 +36,11 @@ public:
 
     QTextDocument* document() const { return document_; }
 
+    // For paper and PDF: ordinary kana take the glyphs of the font's character map in place of
+    // their vertical alternates (nearly the same design), so that the PDF's text map, which
+    // knows only those, reads them back. Small kana and turned marks keep their vertical forms.
+    void setPrefersMappedKana(bool on) { prefersMappedKana_ = on; }
+
     // The view's size in layout units: its height is the length of the columns (less the
     // document's margin above and below), its width the least width of the layout.
     void setViewSize(double width, double height);
@@ -74,6 +79,11 @@ public:
     // Shapes the paragraphs within [left, right] ahead of drawing them.
     void prepare(double left, double right) const;
     void draw(QPainter* painter, const PaintContext& context) const;
+
+    // The left edges of all columns, right to left (each column's right edge is the left edge of
+    // the one before it; the first one's is width() less the document's margin). Shapes the
+    // whole text: for printing.
+    std::vector<double> columnLefts() const;
 
     // Shapes estimated paragraphs for up to the time given; answers whether any remain.
     bool shapeSome(int milliseconds);
@@ -114,6 +124,7 @@ private:
     mutable bool sumsDirty_ = true;
     mutable int estimated_ = 0;
     int shapeCursor_ = 0;
+    bool prefersMappedKana_ = false;
 };
 
 } // namespace appkit
