@@ -477,15 +477,18 @@ void TextViewWidget::showStandardContextMenu(const QPoint& viewportPoint,
     if (!menu) return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (SpellChecker* checker = SpellChecker::find(this); checker && checker->isEnabled()) {
-        const int position = document()->documentLayout()->hitTest(docPoint, Qt::ExactHit);
+        const int position = vertical_ ? vertical_->hitTest(docPoint)
+                                       : document()->documentLayout()->hitTest(docPoint, Qt::ExactHit);
         if (position >= 0) checker->addSuggestions(menu, position);
     }
     menu->popup(globalPoint);
 }
 
 void TextViewWidget::dragMoveEvent(QDragMoveEvent* event) {
-    if (!scaled()) return QTextEdit::dragMoveEvent(event);
-    QDragMoveEvent moved(unscaledEventPoint(event->position()).toPoint(), event->possibleActions(),
+    if (!ownPainting()) return QTextEdit::dragMoveEvent(event);
+    const QPointF at = vertical_ ? verticalDropPoint(event->position())
+                                 : unscaledEventPoint(event->position());
+    QDragMoveEvent moved(at.toPoint(), event->possibleActions(),
                          event->mimeData(), event->buttons(), event->modifiers());
     QTextEdit::dragMoveEvent(&moved);
     event->setDropAction(moved.dropAction());
@@ -493,10 +496,12 @@ void TextViewWidget::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TextViewWidget::dropEvent(QDropEvent* event) {
-    if (!scaled()) {
+    if (!ownPainting()) {
         QTextEdit::dropEvent(event);
     } else {
-        QDropEvent moved(unscaledEventPoint(event->position()), event->possibleActions(),
+        const QPointF at = vertical_ ? verticalDropPoint(event->position())
+                                     : unscaledEventPoint(event->position());
+        QDropEvent moved(at, event->possibleActions(),
                          event->mimeData(), event->buttons(), event->modifiers());
         QTextEdit::dropEvent(&moved);
         event->setDropAction(moved.dropAction());

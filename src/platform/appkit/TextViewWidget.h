@@ -144,6 +144,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
@@ -168,6 +169,9 @@ private:
     void ensureVerticalCaretVisible();
     void updateVerticalViewSize();
     void verticalBlockResized(double oldLeft, double growth);
+    // The point of the horizontal layout where the editor's own drop handling finds the position
+    // under a viewport point of the vertical layout.
+    QPointF verticalDropPoint(const QPointF& viewportPoint) const;
 
 private slots:
     // The editor's text control reports in layout coordinates; while scaled they are mapped here.

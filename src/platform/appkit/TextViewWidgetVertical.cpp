@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <climits>
 #include <cmath>
@@ -214,6 +215,25 @@ void TextViewWidget::verticalMouseMove(QMouseEvent* event) {
     if (c.position() == position) return;
     c.setPosition(position, QTextCursor::KeepAnchor);
     setTextCursor(c);
+}
+
+QPointF TextViewWidget::verticalDropPoint(const QPointF& viewportPoint) const {
+    QTextCursor c(document());
+    c.setPosition(vertical_->hitTest(documentPoint(viewportPoint)));
+    return QRectF(QTextEdit::cursorRect(c)).center();
+}
+
+void TextViewWidget::wheelEvent(QWheelEvent* event) {
+    // The columns follow each other sideways: the wheel turned down goes on to the left.
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
+    if (vertical_ && plain && event->angleDelta().y() != 0 && verticalScrollBar()->maximum() == 0) {
+        QScrollBar* h = horizontalScrollBar();
+        const int steps = event->angleDelta().y() * QApplication::wheelScrollLines() / 120;
+        h->setValue(h->value() + steps * h->singleStep());
+        event->accept();
+        return;
+    }
+    QTextEdit::wheelEvent(event);
 }
 
 void TextViewWidget::paintVertical(QPaintEvent* event) {

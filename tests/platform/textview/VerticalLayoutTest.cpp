@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QtPrintSupport/QPrinter>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -198,6 +199,55 @@ TEST_F(VerticalLayoutTest, ALongTextOpensAtItsFirstColumnOnTheRight) {
     editor()->setTextCursor(c);
     QApplication::processEvents();
     EXPECT_LT(h->value(), h->maximum() / 2);
+}
+
+TEST_F(VerticalLayoutTest, FindHighlightsSpellingUnderlinesAndZoomFollowTheColumns) {
+    appkit::VerticalLayout& layout = vertical(kSample);
+    auto selection = [&](int from, int to, const QTextCharFormat& format) {
+        QTextEdit::ExtraSelection extra;
+        extra.cursor = QTextCursor(editor()->document());
+        extra.cursor.setPosition(from);
+        extra.cursor.setPosition(to, QTextCursor::KeepAnchor);
+        extra.format = format;
+        return QList<QTextEdit::ExtraSelection>{extra};
+    };
+    QTextCharFormat found;
+    found.setBackground(QColor(255, 255, 0));
+    editor()->setExtraSelectionLayer(1, selection(4, 7, found)); // テスト
+    QTextCharFormat misspelt;
+    misspelt.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+    misspelt.setUnderlineColor(QColor(255, 0, 0));
+    editor()->setExtraSelectionLayer(0, selection(8, 11, misspelt)); // ABC
+
+    for (double factor : {1.0, 2.0}) {
+        SCOPED_TRACE(factor);
+        editor()->setMagnification(factor);
+        QApplication::processEvents();
+        const QImage shot = editor()->viewport()->grab().toImage();
+        auto at = [&](const QPointF& layoutPoint) {
+            return shot.pixelColor(
+                editor()->viewportRect(QRectF(layoutPoint, QSizeF())).topLeft().toPoint());
+        };
+        // The highlight fills the cells of テスト (a corner of each cell is clear of the glyph).
+        for (int i = 4; i < 7; ++i) {
+            const QRectF cell = layout.characterRect(i);
+            EXPECT_EQ(at(cell.topLeft() + QPointF(1.5, 1.5)), QColor(255, 255, 0)) << i;
+        }
+        EXPECT_NE(at(layout.characterRect(3).topLeft() + QPointF(1.5, 1.5)), QColor(255, 255, 0));
+        // The wavy line runs down the right side of ABC.
+        const QRectF abc = layout.characterRect(8).united(layout.characterRect(10));
+        int red = 0;
+        for (double y = abc.top(); y < abc.bottom(); y += 1)
+            for (double x = abc.center().x(); x < abc.right(); x += 0.5) {
+                const QColor c = at(QPointF(x, y));
+                if (c.red() > 200 && c.green() < 120) ++red;
+            }
+        EXPECT_GT(red, 5);
+        // A click still finds its character.
+        const QRectF cell = layout.characterRect(5);
+        click(QPointF(cell.center().x(), cell.top() + cell.height() / 4));
+        EXPECT_EQ(caret(), 5);
+    }
 }
 
 // The ink of the first page of a PDF, rendered small: its bounding box in the page's pixels.
