@@ -194,7 +194,7 @@ TextViewWidget::TextViewWidget(QWidget* parent) : QTextEdit(parent) {
     connect(blink_, &QTimer::timeout, this, [this] {
         caretOn_ = !caretOn_;
         if (vertical_)
-            viewport()->update();
+            updateVerticalCaret();
         else if (scaled())
             updateScaled(QRectF(QTextEdit::cursorRect().translated(horizontalScrollBar()->value(),
                                                                    verticalScrollBar()->value())));
@@ -670,7 +670,11 @@ void TextViewWidget::updateScaled(const QRectF& documentRect) {
 }
 
 void TextViewWidget::scaledUpdateRequest(const QRectF& rect) {
-    if (rect.isEmpty() || vertical_)
+    // The text control's caret blinks in a rectangle a few pixels wide: only the vertical caret
+    // needs painting then.
+    if (vertical_ && !rect.isEmpty() && rect.width() <= 8 && rect.height() <= 200)
+        updateVerticalCaret();
+    else if (rect.isEmpty() || vertical_)
         viewport()->update();
     else
         updateScaled(rect);

@@ -167,6 +167,7 @@ private:
     void paintVertical(QPaintEvent* event);
     void adjustVerticalScrollBars();
     void ensureVerticalCaretVisible();
+    void updateVerticalCaret();
     void updateVerticalViewSize();
     void verticalBlockResized(double oldLeft, double growth);
     // The point of the horizontal layout where the editor's own drop handling finds the position

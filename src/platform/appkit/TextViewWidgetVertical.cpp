@@ -140,6 +140,12 @@ void TextViewWidget::ensureVerticalCaretVisible() {
         v->setValue(v->value() + static_cast<int>(std::ceil(r.bottom() - height)));
 }
 
+void TextViewWidget::updateVerticalCaret() {
+    if (!vertical_) return;
+    const QRectF r = viewportRect(vertical_->caretRect(textCursor().position()));
+    viewport()->update(r.toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
 bool TextViewWidget::verticalKeyPress(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods =
         event->modifiers() &

@@ -199,6 +199,34 @@ TEST_F(VerticalLayoutTest, ALongTextOpensAtItsFirstColumnOnTheRight) {
     editor()->setTextCursor(c);
     QApplication::processEvents();
     EXPECT_LT(h->value(), h->maximum() / 2);
+
+    // Switching back and forth keeps the caret in view in either orientation.
+    auto caretShown = [&] {
+        const QRectF r = editor()->isVertical()
+                             ? editor()->viewportRect(editor()->verticalLayout()->caretRect(
+                                   editor()->textCursor().position()))
+                             : QRectF(editor()->cursorRect());
+        return QRectF(editor()->viewport()->rect()).contains(r.center());
+    };
+    c.setPosition(text.size() / 2);
+    editor()->setTextCursor(c);
+    QApplication::processEvents();
+    EXPECT_TRUE(caretShown());
+    objc::send(textView(), "setLayoutOrientation:", 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(caretShown());
+    objc::send(textView(), "setLayoutOrientation:", 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(caretShown());
+
+    // A new document in place of the old one is laid out vertically too, from its first column.
+    auto* fresh = new QTextDocument;
+    fresh->setPlainText(QStringLiteral("新しい書類"));
+    editor()->replaceDocument(fresh);
+    ASSERT_TRUE(editor()->isVertical());
+    EXPECT_EQ(editor()->verticalLayout()->document(), fresh);
+    EXPECT_GT(editor()->verticalLayout()->characterRect(1).top(),
+              editor()->verticalLayout()->characterRect(0).top());
 }
 
 TEST_F(VerticalLayoutTest, FindHighlightsSpellingUnderlinesAndZoomFollowTheColumns) {
