@@ -138,7 +138,8 @@ void BM_TypeCharacter(benchmark::State& state) {
     }
 }
 
-// One repaint of the whole view without a change: what painting alone costs.
+// One repaint of the whole view without a change, where the typing below types: what painting
+// alone costs.
 void BM_PaintView(benchmark::State& state) {
     ShownEditor editor(plainDocument(static_cast<int>(state.range(0))));
     if (state.range(1)) {
@@ -146,6 +147,11 @@ void BM_PaintView(benchmark::State& state) {
         while (editor.view->verticalLayout()->shapeSome(1000)) {
         }
     }
+    // The same place as the typing below.
+    QTextCursor c(editor.view->document());
+    c.setPosition(editor.view->document()->characterCount() / 2);
+    editor.view->setTextCursor(c);
+    editor.view->setFocus();
     editor.paint();
     for (auto _ : state)
         editor.paint();

@@ -66,6 +66,11 @@ struct Run {
     float ascent = 0;
     float descent = 0;
     float pitch = 0; // the width of a column that holds the run
+    // Read from the format once: painting asks for them for every cluster.
+    QBrush background;
+    QColor foreground; // invalid: the palette's text colour
+    bool underline = false;
+    QColor underlineColor;
 };
 
 // The smallest piece the caret steps over: one character, or a few that shape as one.
@@ -333,6 +338,11 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
         r.rotated = rotated;
         r.image = image;
         r.preedit = preedit;
+        r.background = r.format.background();
+        if (r.format.foreground().style() != Qt::NoBrush) r.foreground = r.format.foreground().color();
+        r.underline = preedit || r.format.fontUnderline() ||
+                      r.format.underlineStyle() == QTextCharFormat::SingleUnderline;
+        r.underlineColor = r.format.underlineColor();
         if (font.isValid()) {
             r.ascent = static_cast<float>(font.ascent());
             r.descent = static_cast<float>(font.descent());
@@ -759,10 +769,6 @@ void VerticalLayout::draw(QPainter* painter, const PaintContext& context) const 
 
 namespace {
 
-QColor colourOf(const QBrush& brush, const QColor& otherwise) {
-    return brush.style() == Qt::NoBrush ? otherwise : brush.color();
-}
-
 // A wavy line downward along x from y0 to y1.
 void drawWavyLine(QPainter* painter, double x, double y0, double y1, const QColor& colour) {
     QPainterPath path;
@@ -802,8 +808,8 @@ void VerticalLayout::drawBlock(QPainter* painter, int blockNumber, const PaintCo
         // Backgrounds: the text's own, then the selections in their order.
         for (int k = col.firstCluster; k < col.endCluster; ++k) {
             const Cluster& c = b->clusters[k];
-            const QTextCharFormat& f = b->runs[c.run].format;
-            if (f.background().style() != Qt::NoBrush) painter->fillRect(cell(c), f.background());
+            const Run& run = b->runs[c.run];
+            if (run.background.style() != Qt::NoBrush) painter->fillRect(cell(c), run.background);
             for (const Selection& s : ctx.selections)
                 if (s.format.background().style() != Qt::NoBrush && covers(s, c))
                     painter->fillRect(cell(c), s.format.background());
@@ -815,7 +821,8 @@ void VerticalLayout::drawBlock(QPainter* painter, int blockNumber, const PaintCo
             const Cluster& c0 = b->clusters[k];
             const Run& run = b->runs[c0.run];
             auto colourAt = [&](const Cluster& c) {
-                QColor colour = colourOf(b->runs[c.run].format.foreground(), text);
+                const Run& r = b->runs[c.run];
+                QColor colour = r.foreground.isValid() ? r.foreground : text;
                 for (const Selection& s : ctx.selections)
                     if (s.format.foreground().style() != Qt::NoBrush && covers(s, c))
                         colour = s.format.foreground().color();
@@ -864,14 +871,12 @@ void VerticalLayout::drawBlock(QPainter* painter, int blockNumber, const PaintCo
                 painter->restore();
             }
             // Lines beside the text stand on its right, as in vertical type.
-            const QTextCharFormat& f = run.format;
             const double lineX = centre + std::max<double>(run.pitch, col.width * 0.7) / 2;
             const double y0 = top + c0.top;
             const double y1 = top + b->clusters[end - 1].top + b->clusters[end - 1].advance;
-            if (run.preedit || f.fontUnderline() ||
-                f.underlineStyle() == QTextCharFormat::SingleUnderline) {
+            if (run.underline) {
                 painter->save();
-                painter->setPen(QPen(colourOf(QBrush(f.underlineColor()), colour), 1));
+                painter->setPen(QPen(run.underlineColor.isValid() ? run.underlineColor : colour, 1));
                 painter->drawLine(QPointF(lineX, y0), QPointF(lineX, y1));
                 painter->restore();
             }
