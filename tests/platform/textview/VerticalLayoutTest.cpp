@@ -117,6 +117,31 @@ TEST_F(VerticalLayoutTest, GlyphsStandUprightOrLieRotatedAsInVerticalType) {
     EXPECT_LT(layout.characterRect(8).bottom(), layout.characterRect(10).top() + 0.5);
 }
 
+TEST_F(VerticalLayoutTest, AlignmentAndLineHeightOfTheParagraphTurnWithTheText) {
+    appkit::VerticalLayout& layout = vertical(QStringLiteral("上\n中\n下\n広い"));
+    const double top = layout.characterRect(0).top();
+    const double plainWidth = layout.characterRect(6).width();
+    QTextCursor c(editor()->document());
+    auto paragraph = [&](int position, const QTextBlockFormat& format) {
+        c.setPosition(position);
+        c.mergeBlockFormat(format);
+    };
+    QTextBlockFormat centred, foot, wide;
+    centred.setAlignment(Qt::AlignHCenter);
+    foot.setAlignment(Qt::AlignRight);
+    wide.setLineHeight(200, QTextBlockFormat::ProportionalHeight);
+    paragraph(2, centred);
+    paragraph(4, foot);
+    paragraph(6, wide);
+    const QRectF middle = layout.characterRect(2);
+    const QRectF bottom = layout.characterRect(4);
+    const double length = layout.height() - 2 * editor()->document()->documentMargin();
+    EXPECT_NEAR(middle.center().y(), top + length / 2, 1);
+    EXPECT_NEAR(bottom.bottom(), top + length, 1);
+    EXPECT_NEAR(layout.characterRect(0).top(), top, 0.5);
+    EXPECT_NEAR(layout.characterRect(6).width(), 2 * plainWidth, 0.5);
+}
+
 TEST_F(VerticalLayoutTest, AClickPutsTheCaretBeforeTheCharacterAndDragSelects) {
     appkit::VerticalLayout& layout = vertical(kSample + QStringLiteral("\n二行目"));
     for (int i : {0, 2, 5, 9, 14}) {

@@ -104,6 +104,8 @@ struct VerticalLayout::Block {
     int preeditPosition = -1;
     int length = 0;
     float emptyPitch = 0;
+    float spacing = 1;          // the paragraph's line height as a factor of the columns' widths
+    Qt::Alignment alignment;    // left: from the top of the column; right: to its foot
     float width = 0;
 };
 
@@ -458,6 +460,10 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
         i = j;
     }
     b->text = text;
+    const QTextBlockFormat paragraph = block.blockFormat();
+    if (paragraph.lineHeightType() == QTextBlockFormat::ProportionalHeight && paragraph.lineHeight() > 0)
+        b->spacing = static_cast<float>(paragraph.lineHeight() / 100.0);
+    b->alignment = paragraph.alignment();
     const QRawFont emptyFace = verticalFallback(block.charFormat().font());
     b->emptyPitch = emptyFace.isValid() ? static_cast<float>(emptyFace.ascent() + emptyFace.descent())
                                         : static_cast<float>(estimatedPitch_);
@@ -528,8 +534,18 @@ void VerticalLayout::breakColumns(Block& b) const {
         place(c);
     }
     close(count);
+    // Centred and right-aligned paragraphs stand in the middle or at the foot of their columns;
+    // justified ones as left-aligned (from the top).
+    const bool centred = b.alignment & Qt::AlignHCenter;
+    const bool foot = (b.alignment & Qt::AlignRight) && !(b.alignment & Qt::AlignJustify);
     float right = 0;
     for (Column& col : b.columns) {
+        const float free = std::max(0.0f, length - col.length);
+        const float shift = centred ? free / 2 : foot ? free : 0;
+        if (shift > 0)
+            for (int k = col.firstCluster; k < col.endCluster; ++k)
+                b.clusters[k].top += shift;
+        col.width *= b.spacing;
         col.right = right;
         right += col.width;
     }
