@@ -117,7 +117,7 @@ void BM_ShapeWholeDocument(benchmark::State& state) {
     }
 }
 
-// One key press in the middle of the document and the repaint that shows it.
+// One key press in the middle of the document and the painting it asks for.
 void BM_TypeCharacter(benchmark::State& state) {
     ShownEditor editor(plainDocument(static_cast<int>(state.range(0))));
     const bool vertical = state.range(1) != 0;
@@ -134,7 +134,8 @@ void BM_TypeCharacter(benchmark::State& state) {
     for (auto _ : state) {
         QKeyEvent down(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("あ"));
         QApplication::sendEvent(editor.view.get(), &down);
-        editor.paint();
+        // The event loop paints what the change asked to be painted, as on screen.
+        QApplication::processEvents();
     }
 }
 

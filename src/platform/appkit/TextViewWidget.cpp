@@ -203,7 +203,10 @@ TextViewWidget::TextViewWidget(QWidget* parent) : QTextEdit(parent) {
         if (!killing_) lastKillEnd_ = -1;
         if (!ownPainting()) return;
         caretOn_ = true;
-        viewport()->update();
+        if (vertical_)
+            verticalCursorMoved();
+        else
+            viewport()->update();
         QMetaObject::invokeMethod(this, &TextViewWidget::ensureScaledCursorVisible,
                                   Qt::QueuedConnection);
     });
@@ -672,9 +675,15 @@ void TextViewWidget::updateScaled(const QRectF& documentRect) {
 void TextViewWidget::scaledUpdateRequest(const QRectF& rect) {
     // The text control's caret blinks in a rectangle a few pixels wide: only the vertical caret
     // needs painting then.
-    if (vertical_ && !rect.isEmpty() && rect.width() <= 8 && rect.height() <= 200)
+    if (vertical_ && !rect.isEmpty() && rect.width() <= 8 && rect.height() <= 200) {
         updateVerticalCaret();
-    else if (rect.isEmpty() || vertical_)
+    } else if (vertical_ && !rect.isEmpty() && rect.height() < 1e6) {
+        // A change the text control reports in the lines about the caret (the input method's
+        // pre-edit text, for one, reaches the vertical layout only so); it reports them as wide
+        // as can be, and only their height tells them from a request for everything.
+        const auto [left, right] = vertical_->paragraphSpan(textCursor().position());
+        updateVerticalSpan(left, right);
+    } else if (rect.isEmpty() || vertical_)
         viewport()->update();
     else
         updateScaled(rect);

@@ -168,6 +168,8 @@ private:
     void adjustVerticalScrollBars();
     void ensureVerticalCaretVisible();
     void updateVerticalCaret();
+    void updateVerticalSpan(double left, double right);
+    void verticalCursorMoved();
     void updateVerticalViewSize();
     void verticalBlockResized(double oldLeft, double growth);
     // The point of the horizontal layout where the editor's own drop handling finds the position
@@ -187,6 +189,8 @@ private:
     bool verticalDrag_ = false;
     bool paintingVertical_ = false;
     double pendingVerticalShift_ = 0;
+    QRect lastVerticalCaret_;
+    bool verticalHadSelection_ = false;
     QTimer* blink_ = nullptr;
     bool caretOn_ = true;
     std::map<int, QList<QTextEdit::ExtraSelection>> extraLayers_;

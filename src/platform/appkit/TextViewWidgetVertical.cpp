@@ -26,7 +26,7 @@ void TextViewWidget::setVertical(bool on) {
     if (on == isVertical()) return;
     if (on) {
         vertical_ = new VerticalLayout(document(), this);
-        connect(vertical_, &VerticalLayout::changed, viewport(), qOverload<>(&QWidget::update));
+        connect(vertical_, &VerticalLayout::changed, this, &TextViewWidget::updateVerticalSpan);
         connect(vertical_, &VerticalLayout::blockResized, this,
                 &TextViewWidget::verticalBlockResized);
         if (!shapeTimer_) {
@@ -144,6 +144,32 @@ void TextViewWidget::updateVerticalCaret() {
     if (!vertical_) return;
     const QRectF r = viewportRect(vertical_->caretRect(textCursor().position()));
     viewport()->update(r.toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
+void TextViewWidget::updateVerticalSpan(double left, double right) {
+    if (left <= -VerticalLayout::kEverywhere || right >= VerticalLayout::kEverywhere) {
+        viewport()->update();
+        return;
+    }
+    // In floating point first: a paragraph can be far wider than an integer rectangle holds.
+    const QRectF span = viewportRect(QRectF(left, 0, right - left, 1));
+    const QRectF visible = QRectF(span.left(), 0, span.width(), viewport()->height()) &
+                           QRectF(viewport()->rect());
+    if (!visible.isEmpty()) viewport()->update(visible.toAlignedRect().adjusted(-2, 0, 2, 0));
+}
+
+void TextViewWidget::verticalCursorMoved() {
+    // A caret that moves without a selection before or after repaints its two places only.
+    const QTextCursor c = textCursor();
+    const QRect now = viewportRect(vertical_->caretRect(c.position())).toAlignedRect();
+    if (c.hasSelection() || verticalHadSelection_) {
+        viewport()->update();
+    } else {
+        viewport()->update(lastVerticalCaret_.adjusted(-2, -2, 2, 2));
+        viewport()->update(now.adjusted(-2, -2, 2, 2));
+    }
+    lastVerticalCaret_ = now;
+    verticalHadSelection_ = c.hasSelection();
 }
 
 bool TextViewWidget::verticalKeyPress(QKeyEvent* event) {

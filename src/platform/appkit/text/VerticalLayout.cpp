@@ -164,7 +164,7 @@ void VerticalLayout::setViewSize(double width, double height) {
         }
     }
     sumsDirty_ = true;
-    emit changed();
+    emit changed(-kEverywhere, kEverywhere);
 }
 
 void VerticalLayout::documentChanged(int position, int removed, int added) {
@@ -177,7 +177,7 @@ void VerticalLayout::documentChanged(int position, int removed, int added) {
     const int lastNew = document_->findBlock(std::clamp(position + added, 0, end)).blockNumber();
     if (first < 0 || lastNew < 0 || first > oldCount) {
         rebuild();
-        emit changed();
+        emit changed(-kEverywhere, kEverywhere);
         return;
     }
     const int lastOld = std::clamp(lastNew - (newCount - oldCount), first - 1, oldCount - 1);
@@ -188,6 +188,8 @@ void VerticalLayout::documentChanged(int position, int removed, int added) {
     }
     const double oldLeft = blockLeft(std::max(first, lastOld));
     const double before = width();
+    updateSums();
+    const double totalBefore = suffix_.empty() ? 0 : suffix_[0];
     estimated_ -= lastOld - first + 1;
     entries_.erase(entries_.begin() + first, entries_.begin() + lastOld + 1);
     std::vector<Entry> fresh(static_cast<std::size_t>(lastNew - first + 1));
@@ -205,7 +207,22 @@ void VerticalLayout::documentChanged(int position, int removed, int added) {
     Q_UNUSED(oldWidth);
     const double growth = width() - before;
     if (growth != 0) emit blockResized(oldLeft, growth);
-    emit changed();
+    updateSums();
+    if (suffix_[0] == totalBefore && lastOld == lastNew) {
+        // Nothing moved but the changed paragraphs themselves.
+        emit changed(blockLeft(lastNew), blockLeft(first) + entries_[first].width);
+    } else {
+        emit changed(-kEverywhere, kEverywhere);
+    }
+}
+
+std::pair<double, double> VerticalLayout::paragraphSpan(int position) const {
+    if (!document_ || entries_.empty()) return {0, 0};
+    const int bn = document_->findBlock(position).blockNumber();
+    if (bn < 0 || bn >= int(entries_.size())) return {0, 0};
+    shaped(bn);
+    const double left = blockLeft(bn);
+    return {left, left + entries_[bn].width};
 }
 
 void VerticalLayout::updateSums() const {

@@ -31,6 +31,8 @@ namespace appkit {
 class VerticalLayout : public QObject {
     Q_OBJECT
 public:
+    static constexpr double kEverywhere = 1e300;
+
     explicit VerticalLayout(QTextDocument* document, QObject* parent = nullptr);
     ~VerticalLayout() override;
 
@@ -62,6 +64,8 @@ public:
     // The first and the end position of the column that holds the position.
     int columnStart(int position) const;
     int columnEnd(int position) const;
+    // The left and right edges of the paragraph that holds the position.
+    std::pair<double, double> paragraphSpan(int position) const;
     // The positions of the paragraphs that lie within [left, right].
     std::pair<int, int> positionRange(double left, double right) const;
 
@@ -92,8 +96,8 @@ public:
 signals:
     // A paragraph's width changed: its left edge stood at oldLeft, the layout grew by growth.
     void blockResized(double oldLeft, double growth);
-    // Something drawn changed.
-    void changed();
+    // What is drawn changed between the two x coordinates (±kEverywhere: all of it).
+    void changed(double left, double right);
 
 private:
     struct Block;
