@@ -209,8 +209,12 @@ void VerticalLayout::documentChanged(int position, int removed, int added) {
     if (growth != 0) emit blockResized(oldLeft, growth);
     updateSums();
     if (suffix_[0] == totalBefore && lastOld == lastNew) {
-        // Nothing moved but the changed paragraphs themselves.
-        emit changed(blockLeft(lastNew), blockLeft(first) + entries_[first].width);
+        // Nothing moved but the changed paragraphs themselves, from the column of the change on
+        // (and the one before it, which may take a closing mark from it or give one back).
+        const QRectF column = caretRect(std::clamp(position, 0, end));
+        const double right = std::min(blockLeft(first) + entries_[first].width,
+                                      column.right() + column.width());
+        emit changed(blockLeft(lastNew), right);
     } else {
         emit changed(-kEverywhere, kEverywhere);
     }
@@ -271,8 +275,11 @@ void VerticalLayout::setEntryWidth(int blockNumber, double w) const {
     e.width = w;
     sumsDirty_ = true;
     const double growth = width() - before;
-    if (growth != 0)
-        emit const_cast<VerticalLayout*>(this)->blockResized(oldLeft, growth);
+    auto* self = const_cast<VerticalLayout*>(this);
+    if (growth != 0) emit self->blockResized(oldLeft, growth);
+    // What lies left of the paragraph moved (the slices in the background shape paragraphs out
+    // of view, and the view follows them by scrolling).
+    if (!shapingInBackground_) emit self->changed(-kEverywhere, kEverywhere);
 }
 
 VerticalLayout::Block* VerticalLayout::shaped(int blockNumber) const {
@@ -766,6 +773,7 @@ std::vector<double> VerticalLayout::columnLefts() const {
 bool VerticalLayout::shapeSome(int milliseconds) {
     QElapsedTimer clock;
     clock.start();
+    shapingInBackground_ = true;
     while (estimated_ > 0 && clock.elapsed() < milliseconds) {
         while (shapeCursor_ < int(entries_.size()) && entries_[shapeCursor_].block)
             ++shapeCursor_;
@@ -775,6 +783,7 @@ bool VerticalLayout::shapeSome(int milliseconds) {
         }
         shaped(shapeCursor_);
     }
+    shapingInBackground_ = false;
     return estimated_ > 0;
 }
 

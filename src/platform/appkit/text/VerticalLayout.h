@@ -129,6 +129,7 @@ private:
     mutable int estimated_ = 0;
     int shapeCursor_ = 0;
     bool prefersMappedKana_ = false;
+    mutable bool shapingInBackground_ = false;
 };
 
 } // namespace appkit
