@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,20 @@ TEST_F(VerticalLayoutTest, ALongTextOpensAtItsFirstColumnOnTheRight) {
     EXPECT_EQ(h->value(), h->maximum());
     const QRectF caret = editor()->viewportRect(editor()->verticalLayout()->caretRect(0));
     EXPECT_TRUE(QRectF(editor()->viewport()->rect()).contains(caret.center()));
+    // The wheel turned down goes on to the left; Page Down moves the caret a view's width left.
+    QWheelEvent wheel(QPointF(100, 100), editor()->viewport()->mapToGlobal(QPointF(100, 100)),
+                      QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(editor()->viewport(), &wheel);
+    EXPECT_LT(h->value(), h->maximum());
+    appkit::VerticalLayout& layout = *editor()->verticalLayout();
+    const double startX = layout.caretRect(0).center().x();
+    press(editor(), Qt::Key_PageDown);
+    const double pageX = layout.caretRect(this->caret()).center().x();
+    EXPECT_NEAR(startX - pageX, editor()->viewport()->width(), layout.caretRect(0).width() * 1.5);
+    press(editor(), Qt::Key_PageUp);
+    EXPECT_NEAR(layout.caretRect(this->caret()).center().x(), startX, 1);
+
     // The caret at the end scrolls the view to the far left.
     QTextCursor c = editor()->textCursor();
     c.movePosition(QTextCursor::End);
