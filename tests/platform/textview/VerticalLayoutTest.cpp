@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -141,6 +142,24 @@ TEST_F(VerticalLayoutTest, AlignmentAndLineHeightOfTheParagraphTurnWithTheText) 
     EXPECT_NEAR(bottom.bottom(), top + length, 1);
     EXPECT_NEAR(layout.characterRect(0).top(), top, 0.5);
     EXPECT_NEAR(layout.characterRect(6).width(), 2 * plainWidth, 0.5);
+}
+
+TEST_F(VerticalLayoutTest, ListItemsShowTheirMarkersAtTheTopOfTheirColumns) {
+    appkit::VerticalLayout& layout = vertical(QStringLiteral("見出し\n一つ目\n二つ目"));
+    const double top = layout.characterRect(0).top();
+    QTextCursor c(editor()->document());
+    c.setPosition(4);
+    c.setPosition(10, QTextCursor::KeepAnchor);
+    c.createList(QTextListFormat::ListDecimal);
+    for (int item : {4, 8}) {
+        SCOPED_TRACE(item);
+        const QRectF first = layout.characterRect(item);
+        EXPECT_GT(first.top(), top + first.height() * 0.9); // the marker stands above
+        // A click on the marker puts the caret at the start of the item's text.
+        click(QPointF(first.center().x(), top + 1));
+        EXPECT_EQ(caret(), item);
+    }
+    EXPECT_NEAR(layout.characterRect(0).top(), top, 0.5);
 }
 
 TEST_F(VerticalLayoutTest, AClickPutsTheCaretBeforeTheCharacterAndDragSelects) {

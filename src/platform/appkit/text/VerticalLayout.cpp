@@ -15,6 +15,7 @@
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QTextLayout>
+#include <QTextList>
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +103,7 @@ struct VerticalLayout::Block {
     QString text; // the paragraph's text with the pre-edit text in it
     QString preedit;
     int preeditPosition = -1;
+    int markerLength = 0; // a list item's marker before the text
     int length = 0;
     float emptyPitch = 0;
     float spacing = 1;          // the paragraph's line height as a factor of the columns' widths
@@ -310,15 +312,25 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
         b->preeditPosition = std::clamp(own->preeditAreaPosition(), 0, b->length);
         text.insert(b->preeditPosition, b->preedit);
     }
+    // A list item's marker stands before its text, as the document does not hold it.
+    if (const QTextList* list = block.textList()) {
+        const QString number = list->itemText(block);
+        const QString marker = (number.isEmpty() ? QStringLiteral("・") : number) + QChar(0x3000);
+        text.prepend(marker);
+        b->markerLength = static_cast<int>(marker.size());
+    }
+    const int prefix = b->markerLength;
     const int preeditLength = static_cast<int>(b->preedit.size());
-    const int preeditAt = b->preeditPosition;
+    const int preeditAt = b->preeditPosition < 0 ? -1 : b->preeditPosition + prefix;
     // Index in the shaped text -> offset in the paragraph.
     auto offsetOf = [&](int i) {
-        if (preeditAt < 0 || i < preeditAt) return i;
-        if (i < preeditAt + preeditLength) return preeditAt;
-        return i - preeditLength;
+        if (i < prefix) return 0;
+        if (preeditAt < 0 || i < preeditAt) return i - prefix;
+        if (i < preeditAt + preeditLength) return preeditAt - prefix;
+        return i - prefix - preeditLength;
     };
     auto inPreedit = [&](int i) { return preeditAt >= 0 && i >= preeditAt && i < preeditAt + preeditLength; };
+    auto inMarker = [&](int i) { return i < prefix; };
 
     // The format of each offset, from the paragraph's fragments.
     std::vector<QTextCharFormat> formats;
@@ -334,6 +346,7 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
     auto formatAt = [&](int i) -> int {
         const int offset = offsetOf(i);
         if (inPreedit(i)) return formatOf[std::max(0, offset - 1)];
+        if (inMarker(i)) return formatOf[0];
         return formatOf[std::min(offset, b->length)];
     };
 
@@ -384,7 +397,9 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
         // A run: one format, one orientation, one face.
         const int format = formatAt(i);
         const bool preedit = inPreedit(i);
-        if (text.at(i) == kObjectReplacement && !preedit && formats[format].isImageFormat()) {
+        const bool marker = inMarker(i);
+        if (text.at(i) == kObjectReplacement && !preedit && !marker &&
+            formats[format].isImageFormat()) {
             const QTextImageFormat image = formats[format].toImageFormat();
             const int run = addRun(QRawFont(), format, false, true, false);
             QSizeF size(image.width(), image.height());
@@ -432,7 +447,7 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
         const QRawFont& face = choice == 0 ? faces.upright : choice == 1 ? faces.any : faces.fallback;
         int j = i + size;
         while (j < n) {
-            if (formatAt(j) != format || inPreedit(j) != preedit) break;
+            if (formatAt(j) != format || inPreedit(j) != preedit || inMarker(j) != marker) break;
             if (text.at(j) == kObjectReplacement) break;
             int s = 1;
             const char32_t c = codeAt(j, &s);
@@ -472,7 +487,7 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
             Cluster c;
             c.offset = offsetOf(from);
             c.textIndex = from;
-            c.length = preedit ? 0 : std::max(0, to - from);
+            c.length = preedit || marker ? 0 : std::max(0, to - from);
             c.run = run;
             c.firstGlyph = base + static_cast<int>(g);
             c.glyphCount = static_cast<int>(h - g);
