@@ -69,9 +69,8 @@ QTextDocument* plainDocument(int bytes) {
 
 QTextDocument* styledDocument(int bytes) {
     auto* d = new QTextDocument;
-    richtext::readRtf(bench::styledJapaneseRtf(static_cast<size_t>(bytes),
-                                               bench::JapaneseEncoding::Unicode),
-                      d);
+    richtext::readRtf(
+        bench::styledJapaneseRtf(static_cast<size_t>(bytes), bench::JapaneseEncoding::Unicode), d);
     return d;
 }
 

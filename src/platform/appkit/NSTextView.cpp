@@ -156,8 +156,9 @@ objc::Id NSTextView::dataWithPDFInsideRect(objc::NSRect rect) {
     if (!view) return nullptr;
     if (!(rect.width > 0) || !(rect.height > 0)) return NSData::create({})->autorelease();
     const auto [page, margins] = pageOfSharedPrinter();
-    QByteArray pdf = view->isVertical() ? verticalPdf(view->document(), page, margins)
-                                        : richtext::pdfFromDocument(view->document(), page, margins);
+    QByteArray pdf = view->isVertical()
+                         ? verticalPdf(view->document(), page, margins)
+                         : richtext::pdfFromDocument(view->document(), page, margins);
     if (pdf.isEmpty()) return nullptr;
     return NSData::create(std::move(pdf))->autorelease();
 }

@@ -480,8 +480,9 @@ void TextViewWidget::showStandardContextMenu(const QPoint& viewportPoint,
     if (!menu) return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (SpellChecker* checker = SpellChecker::find(this); checker && checker->isEnabled()) {
-        const int position = vertical_ ? vertical_->hitTest(docPoint)
-                                       : document()->documentLayout()->hitTest(docPoint, Qt::ExactHit);
+        const int position = vertical_
+                                 ? vertical_->hitTest(docPoint)
+                                 : document()->documentLayout()->hitTest(docPoint, Qt::ExactHit);
         if (position >= 0) checker->addSuggestions(menu, position);
     }
     menu->popup(globalPoint);
@@ -489,10 +490,10 @@ void TextViewWidget::showStandardContextMenu(const QPoint& viewportPoint,
 
 void TextViewWidget::dragMoveEvent(QDragMoveEvent* event) {
     if (!ownPainting()) return QTextEdit::dragMoveEvent(event);
-    const QPointF at = vertical_ ? verticalDropPoint(event->position())
-                                 : unscaledEventPoint(event->position());
-    QDragMoveEvent moved(at.toPoint(), event->possibleActions(),
-                         event->mimeData(), event->buttons(), event->modifiers());
+    const QPointF at =
+        vertical_ ? verticalDropPoint(event->position()) : unscaledEventPoint(event->position());
+    QDragMoveEvent moved(at.toPoint(), event->possibleActions(), event->mimeData(),
+                         event->buttons(), event->modifiers());
     QTextEdit::dragMoveEvent(&moved);
     event->setDropAction(moved.dropAction());
     event->setAccepted(moved.isAccepted());
@@ -504,8 +505,8 @@ void TextViewWidget::dropEvent(QDropEvent* event) {
     } else {
         const QPointF at = vertical_ ? verticalDropPoint(event->position())
                                      : unscaledEventPoint(event->position());
-        QDropEvent moved(at, event->possibleActions(),
-                         event->mimeData(), event->buttons(), event->modifiers());
+        QDropEvent moved(at, event->possibleActions(), event->mimeData(), event->buttons(),
+                         event->modifiers());
         QTextEdit::dropEvent(&moved);
         event->setDropAction(moved.dropAction());
         event->setAccepted(moved.isAccepted());
@@ -553,9 +554,9 @@ QPointF TextViewWidget::unscaledEventPoint(const QPointF& p) const {
 }
 
 QTextCursor TextViewWidget::cursorAtViewportPoint(const QPoint& p) const {
-    const int position = vertical_ ? vertical_->hitTest(documentPoint(p))
-                                   : document()->documentLayout()->hitTest(documentPoint(p),
-                                                                           Qt::FuzzyHit);
+    const int position =
+        vertical_ ? vertical_->hitTest(documentPoint(p))
+                  : document()->documentLayout()->hitTest(documentPoint(p), Qt::FuzzyHit);
     QTextCursor c(document());
     c.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
     return c;

@@ -153,8 +153,8 @@ void TextViewWidget::updateVerticalSpan(double left, double right) {
     }
     // In floating point first: a paragraph can be far wider than an integer rectangle holds.
     const QRectF span = viewportRect(QRectF(left, 0, right - left, 1));
-    const QRectF visible = QRectF(span.left(), 0, span.width(), viewport()->height()) &
-                           QRectF(viewport()->rect());
+    const QRectF visible =
+        QRectF(span.left(), 0, span.width(), viewport()->height()) & QRectF(viewport()->rect());
     if (!visible.isEmpty()) viewport()->update(visible.toAlignedRect().adjusted(-2, 0, 2, 0));
 }
 
@@ -209,8 +209,8 @@ bool TextViewWidget::verticalKeyPress(QKeyEvent* event) {
         const double x = caret.center().x() + (event->key() == Qt::Key_PageDown ? -page : page);
         QScrollBar* h = horizontalScrollBar();
         h->setValue(h->value() + (event->key() == Qt::Key_PageDown ? -1 : 1) * viewport()->width());
-        target = vertical_->hitTest(QPointF(std::clamp(x, 0.0, vertical_->width() - 1),
-                                            caret.center().y()));
+        target = vertical_->hitTest(
+            QPointF(std::clamp(x, 0.0, vertical_->width() - 1), caret.center().y()));
         break;
     }
     default:
@@ -285,8 +285,8 @@ void TextViewWidget::paintVertical(QPaintEvent* event) {
         (!isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard)))
         ctx.cursorPosition = cursor.position();
     for (const QTextEdit::ExtraSelection& extra : extraSelections())
-        ctx.selections.append({extra.cursor.selectionStart(), extra.cursor.selectionEnd(),
-                               extra.format});
+        ctx.selections.append(
+            {extra.cursor.selectionStart(), extra.cursor.selectionEnd(), extra.format});
     if (cursor.hasSelection()) {
         const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
         VerticalLayout::Selection selection;

@@ -10,16 +10,16 @@
 #include <QFile>
 #include <QImage>
 #include <QInputMethodEvent>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QtPrintSupport/QPrinter>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QProcess>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
 #include <QWheelEvent>
+#include <QtPrintSupport/QPrinter>
 
 #include <gtest/gtest.h>
 
@@ -113,8 +113,8 @@ TEST_F(VerticalLayoutTest, GlyphsStandUprightOrLieRotatedAsInVerticalType) {
     // 一 stands upright: a horizontal stroke. ABC lies rotated: taller than wide.
     const QRectF one = layout.glyphInkRect(kSample.size());
     EXPECT_GT(one.width(), 2 * one.height());
-    const QRectF abc = layout.glyphInkRect(8).united(layout.glyphInkRect(9)).united(
-        layout.glyphInkRect(10));
+    const QRectF abc =
+        layout.glyphInkRect(8).united(layout.glyphInkRect(9)).united(layout.glyphInkRect(10));
     EXPECT_GT(abc.height(), abc.width());
     EXPECT_LT(layout.characterRect(8).bottom(), layout.characterRect(10).top() + 0.5);
 }
@@ -173,11 +173,17 @@ TEST_F(VerticalLayoutTest, AClickPutsTheCaretBeforeTheCharacterAndDragSelects) {
     const QRectF from = layout.characterRect(0);
     const QRectF to = layout.characterRect(4);
     click(QPointF(from.center().x(), from.top() + 1));
-    const QPointF at = editor()->viewportRect(QRectF(QPointF(to.center().x(), to.top() + 1), QSizeF())).topLeft();
-    QMouseEvent down(QEvent::MouseButtonPress, editor()->viewportRect(QRectF(QPointF(from.center().x(), from.top() + 1), QSizeF())).topLeft(),
-                     QPointF(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    const QPointF at =
+        editor()->viewportRect(QRectF(QPointF(to.center().x(), to.top() + 1), QSizeF())).topLeft();
+    QMouseEvent down(
+        QEvent::MouseButtonPress,
+        editor()
+            ->viewportRect(QRectF(QPointF(from.center().x(), from.top() + 1), QSizeF()))
+            .topLeft(),
+        QPointF(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(editor()->viewport(), &down);
-    QMouseEvent move(QEvent::MouseMove, at, QPointF(), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at, QPointF(), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(editor()->viewport(), &move);
     EXPECT_EQ(editor()->textCursor().selectionStart(), 0);
     EXPECT_EQ(editor()->textCursor().selectionEnd(), 4);
@@ -216,7 +222,8 @@ TEST_F(VerticalLayoutTest, TypingAndPreeditFollowTheCaretDownTheColumn) {
     const QRectF before = layout.caretRect(5);
     QInputMethodEvent preedit(QStringLiteral("にほん"), {});
     QApplication::sendEvent(editor(), &preedit);
-    const QRect asked = static_cast<QWidget*>(editor())->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QRect asked =
+        static_cast<QWidget*>(editor())->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     const QRectF caretAfter = editor()->viewportRect(layout.caretRect(5));
     EXPECT_NEAR(asked.center().y(), caretAfter.center().y(), 2);
     EXPECT_GT(caretAfter.top(), editor()->viewportRect(before).top() + 20);

@@ -41,7 +41,8 @@ QRawFont verticalFallback(const QFont& font) {
     const bool serif = family.contains(QLatin1String("Serif"), Qt::CaseInsensitive) ||
                        family.contains(QLatin1String("Mincho"), Qt::CaseInsensitive) ||
                        family.contains(QLatin1String("明朝"));
-    f.setFamilies({serif ? QStringLiteral("Noto Serif CJK JP") : QStringLiteral("Noto Sans CJK JP")});
+    f.setFamilies(
+        {serif ? QStringLiteral("Noto Serif CJK JP") : QStringLiteral("Noto Sans CJK JP")});
     return rawFontFor(f, QFontDatabase::Japanese);
 }
 
@@ -78,7 +79,7 @@ struct Run {
 struct Cluster {
     int offset = 0; // in the paragraph; a character of the pre-edit text takes its insertion point
     int textIndex = -1; // in the shaped text
-    int length = 0; // 0 for pre-edit text, which the document does not hold
+    int length = 0;     // 0 for pre-edit text, which the document does not hold
     int run = 0;
     int column = 0;
     int firstGlyph = 0;
@@ -106,8 +107,8 @@ struct VerticalLayout::Block {
     int markerLength = 0; // a list item's marker before the text
     int length = 0;
     float emptyPitch = 0;
-    float spacing = 1;          // the paragraph's line height as a factor of the columns' widths
-    Qt::Alignment alignment;    // left: from the top of the column; right: to its foot
+    float spacing = 1;       // the paragraph's line height as a factor of the columns' widths
+    Qt::Alignment alignment; // left: from the top of the column; right: to its foot
     float width = 0;
 };
 
@@ -143,7 +144,8 @@ void VerticalLayout::rebuild() {
 
 double VerticalLayout::estimatedWidth(const QTextBlock& block) const {
     const double length = std::max(1.0, viewHeight_ - 2 * document_->documentMargin());
-    const double columns = std::max(1.0, std::ceil((block.length() - 1) * estimatedAdvance_ / length));
+    const double columns =
+        std::max(1.0, std::ceil((block.length() - 1) * estimatedAdvance_ / length));
     return columns * estimatedPitch_;
 }
 
@@ -214,8 +216,8 @@ void VerticalLayout::documentChanged(int position, int removed, int added) {
         // Nothing moved but the changed paragraphs themselves, from the column of the change on
         // (and the one before it, which may take a closing mark from it or give one back).
         const QRectF column = caretRect(std::clamp(position, 0, end));
-        const double right = std::min(blockLeft(first) + entries_[first].width,
-                                      column.right() + column.width());
+        const double right =
+            std::min(blockLeft(first) + entries_[first].width, column.right() + column.width());
         emit changed(blockLeft(lastNew), right);
     } else {
         emit changed(-kEverywhere, kEverywhere);
@@ -329,7 +331,9 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
         if (i < preeditAt + preeditLength) return preeditAt - prefix;
         return i - prefix - preeditLength;
     };
-    auto inPreedit = [&](int i) { return preeditAt >= 0 && i >= preeditAt && i < preeditAt + preeditLength; };
+    auto inPreedit = [&](int i) {
+        return preeditAt >= 0 && i >= preeditAt && i < preeditAt + preeditLength;
+    };
     auto inMarker = [&](int i) { return i < prefix; };
 
     // The format of each offset, from the paragraph's fragments.
@@ -378,7 +382,8 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
         r.image = image;
         r.preedit = preedit;
         r.background = r.format.background();
-        if (r.format.foreground().style() != Qt::NoBrush) r.foreground = r.format.foreground().color();
+        if (r.format.foreground().style() != Qt::NoBrush)
+            r.foreground = r.format.foreground().color();
         r.underline = preedit || r.format.fontUnderline() ||
                       r.format.underlineStyle() == QTextCharFormat::SingleUnderline;
         r.underlineColor = r.format.underlineColor();
@@ -404,9 +409,11 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
             const int run = addRun(QRawFont(), format, false, true, false);
             QSizeF size(image.width(), image.height());
             if (size.width() <= 0 || size.height() <= 0) {
-                const QImage picture = document_->resource(QTextDocument::ImageResource,
-                                                           QUrl(image.name())).value<QImage>();
-                size = picture.isNull() ? QSizeF(estimatedAdvance_, estimatedAdvance_) : QSizeF(picture.size());
+                const QImage picture =
+                    document_->resource(QTextDocument::ImageResource, QUrl(image.name()))
+                        .value<QImage>();
+                size = picture.isNull() ? QSizeF(estimatedAdvance_, estimatedAdvance_)
+                                        : QSizeF(picture.size());
             }
             b->runs[run].pitch = static_cast<float>(size.width());
             Cluster c;
@@ -444,7 +451,9 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
             return faces.fallback.supportsCharacter(c) ? 2 : 1;
         };
         const int choice = faceFor(first, upright);
-        const QRawFont& face = choice == 0 ? faces.upright : choice == 1 ? faces.any : faces.fallback;
+        const QRawFont& face = choice == 0   ? faces.upright
+                               : choice == 1 ? faces.any
+                                             : faces.fallback;
         int j = i + size;
         while (j < n) {
             if (formatAt(j) != format || inPreedit(j) != preedit || inMarker(j) != marker) break;
@@ -459,8 +468,9 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
             j += s;
         }
         const int run = addRun(face, format, !upright, false, preedit);
-        const std::vector<ShapedGlyph> glyphs = shapeRun(
-            face, text, i, j - i, upright ? ShapeDirection::TopToBottom : ShapeDirection::LeftToRight);
+        const std::vector<ShapedGlyph> glyphs =
+            shapeRun(face, text, i, j - i,
+                     upright ? ShapeDirection::TopToBottom : ShapeDirection::LeftToRight);
         const int base = static_cast<int>(b->glyphs.size());
         b->glyphs.insert(b->glyphs.end(), glyphs.begin(), glyphs.end());
         if (prefersMappedKana_ && upright) {
@@ -500,12 +510,14 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
     }
     b->text = text;
     const QTextBlockFormat paragraph = block.blockFormat();
-    if (paragraph.lineHeightType() == QTextBlockFormat::ProportionalHeight && paragraph.lineHeight() > 0)
+    if (paragraph.lineHeightType() == QTextBlockFormat::ProportionalHeight &&
+        paragraph.lineHeight() > 0)
         b->spacing = static_cast<float>(paragraph.lineHeight() / 100.0);
     b->alignment = paragraph.alignment();
     const QRawFont emptyFace = verticalFallback(block.charFormat().font());
-    b->emptyPitch = emptyFace.isValid() ? static_cast<float>(emptyFace.ascent() + emptyFace.descent())
-                                        : static_cast<float>(estimatedPitch_);
+    b->emptyPitch = emptyFace.isValid()
+                        ? static_cast<float>(emptyFace.ascent() + emptyFace.descent())
+                        : static_cast<float>(estimatedPitch_);
     breakColumns(*b);
     return b;
 }
@@ -595,9 +607,9 @@ void VerticalLayout::breakColumns(Block& b) const {
 // Queries
 
 int VerticalLayout::clusterAt(const Block& b, int offset) const {
-    const auto it = std::partition_point(b.clusters.begin(), b.clusters.end(), [&](const Cluster& c) {
-        return c.offset + c.length <= offset;
-    });
+    const auto it =
+        std::partition_point(b.clusters.begin(), b.clusters.end(),
+                             [&](const Cluster& c) { return c.offset + c.length <= offset; });
     return static_cast<int>(it - b.clusters.begin());
 }
 
@@ -724,8 +736,8 @@ int VerticalLayout::positionInNeighbourColumn(int position, int step) const {
     const double y = caretRect(position).center().y() - document_->documentMargin();
     const int k = clusterAt(*b, position - block.position());
     int column = k < int(b->clusters.size()) ? b->clusters[k].column
-                 : b->clusters.empty()         ? 0
-                                               : b->clusters.back().column;
+                 : b->clusters.empty()       ? 0
+                                             : b->clusters.back().column;
     column += step;
     if (column < 0) {
         if (bn == 0) return 0;
@@ -856,7 +868,9 @@ void VerticalLayout::drawBlock(QPainter* painter, int blockNumber, const PaintCo
         const double left = right - col.width;
         if (right < ctx.clip.left() || left > ctx.clip.right()) continue;
         const double centre = right - col.width / 2;
-        auto cell = [&](const Cluster& c) { return QRectF(left, top + c.top, col.width, c.advance); };
+        auto cell = [&](const Cluster& c) {
+            return QRectF(left, top + c.top, col.width, c.advance);
+        };
         auto covers = [&](const Selection& s, const Cluster& c) {
             const int p = base + c.offset;
             return c.length > 0 && p < s.to && p + c.length > s.from;
@@ -892,8 +906,9 @@ void VerticalLayout::drawBlock(QPainter* painter, int blockNumber, const PaintCo
                 ++end;
             if (run.image) {
                 const QTextImageFormat image = run.format.toImageFormat();
-                const QImage picture = document_->resource(QTextDocument::ImageResource,
-                                                           QUrl(image.name())).value<QImage>();
+                const QImage picture =
+                    document_->resource(QTextDocument::ImageResource, QUrl(image.name()))
+                        .value<QImage>();
                 const QRectF r(centre - run.pitch / 2, top + c0.top, run.pitch, c0.advance);
                 if (!picture.isNull()) painter->drawImage(r, picture);
             } else {
@@ -933,7 +948,8 @@ void VerticalLayout::drawBlock(QPainter* painter, int blockNumber, const PaintCo
             const double y1 = top + b->clusters[end - 1].top + b->clusters[end - 1].advance;
             if (run.underline) {
                 painter->save();
-                painter->setPen(QPen(run.underlineColor.isValid() ? run.underlineColor : colour, 1));
+                painter->setPen(
+                    QPen(run.underlineColor.isValid() ? run.underlineColor : colour, 1));
                 painter->drawLine(QPointF(lineX, y0), QPointF(lineX, y1));
                 painter->restore();
             }
@@ -944,8 +960,9 @@ void VerticalLayout::drawBlock(QPainter* painter, int blockNumber, const PaintCo
             for (int m = col.firstCluster; m < col.endCluster; ++m) {
                 const Cluster& c = b->clusters[m];
                 if (!covers(s, c)) continue;
-                const QColor colour = s.format.underlineColor().isValid() ? s.format.underlineColor()
-                                                                         : QColor(Qt::red);
+                const QColor colour = s.format.underlineColor().isValid()
+                                          ? s.format.underlineColor()
+                                          : QColor(Qt::red);
                 const double x = centre + col.width * 0.42;
                 if (s.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline ||
                     s.format.underlineStyle() == QTextCharFormat::WaveUnderline) {

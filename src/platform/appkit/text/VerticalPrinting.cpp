@@ -80,8 +80,8 @@ QByteArray verticalPdf(const QTextDocument* document, const QPageSize& pageSize,
         if (!buffer.open(QIODevice::WriteOnly)) return {};
         QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("Velmarin"));
-        writer.setPageLayout(QPageLayout(pageSize, QPageLayout::Portrait, marginsMm,
-                                         QPageLayout::Millimeter));
+        writer.setPageLayout(
+            QPageLayout(pageSize, QPageLayout::Portrait, marginsMm, QPageLayout::Millimeter));
         if (!printVertically(document, &writer)) return {};
     }
     return richtext::pdfWithIdeographTextMaps(out, richtext::radicalPreferencesFor(document));
