@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
 #include <QTextList>
 #include <QWheelEvent>
 #include <QtPrintSupport/QPrinter>
@@ -160,6 +161,27 @@ TEST_F(VerticalLayoutTest, ListItemsShowTheirMarkersAtTheTopOfTheirColumns) {
         EXPECT_EQ(caret(), item);
     }
     EXPECT_NEAR(layout.characterRect(0).top(), top, 0.5);
+}
+
+TEST_F(VerticalLayoutTest, APictureTakesACellOfItsOwnSize) {
+    appkit::VerticalLayout& layout = vertical(QStringLiteral("絵と字"));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    editor()->document()->addResource(QTextDocument::ImageResource, QUrl("test:picture"), picture);
+    QTextImageFormat image;
+    image.setName("test:picture");
+    image.setWidth(40);
+    image.setHeight(30);
+    QTextCursor c(editor()->document());
+    c.setPosition(1);
+    c.insertImage(image);
+    const QRectF cell = layout.characterRect(1);
+    EXPECT_NEAR(cell.height(), 30, 0.5);
+    EXPECT_GE(cell.width(), 40 - 0.5);
+    EXPECT_GE(layout.characterRect(2).top(), cell.bottom() - 0.5);
+    QApplication::processEvents();
+    const QImage shot = editor()->viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(editor()->viewportRect(cell).center().toPoint()), QColor(Qt::red));
 }
 
 TEST_F(VerticalLayoutTest, AClickPutsTheCaretBeforeTheCharacterAndDragSelects) {
