@@ -143,6 +143,15 @@ TEST_F(VerticalLayoutTest, AlignmentAndLineHeightOfTheParagraphTurnWithTheText) 
     EXPECT_NEAR(bottom.bottom(), top + length, 1);
     EXPECT_NEAR(layout.characterRect(0).top(), top, 0.5);
     EXPECT_NEAR(layout.characterRect(6).width(), 2 * plainWidth, 0.5);
+
+    // Indents keep the text from the head of the column, space before the paragraph lies right.
+    QTextBlockFormat indented;
+    indented.setTextIndent(20);
+    indented.setTopMargin(10);
+    const double leftOfPrevious = layout.characterRect(4).left();
+    paragraph(6, indented);
+    EXPECT_NEAR(layout.characterRect(6).top(), top + 20, 0.5);
+    EXPECT_NEAR(layout.characterRect(6).right(), leftOfPrevious - 10, 0.5);
 }
 
 TEST_F(VerticalLayoutTest, ListItemsShowTheirMarkersAtTheTopOfTheirColumns) {

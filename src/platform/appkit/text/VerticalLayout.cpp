@@ -109,6 +109,13 @@ struct VerticalLayout::Block {
     float emptyPitch = 0;
     float spacing = 1;       // the paragraph's line height as a factor of the columns' widths
     Qt::Alignment alignment; // left: from the top of the column; right: to its foot
+    // The paragraph's margins turned with the text: its left and right margins and indents keep
+    // the columns from the head and the foot, its space before and after lies right and left.
+    float head = 0;
+    float foot = 0;
+    float firstIndent = 0;
+    float before = 0;
+    float after = 0;
     float width = 0;
 };
 
@@ -514,6 +521,12 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
         paragraph.lineHeight() > 0)
         b->spacing = static_cast<float>(paragraph.lineHeight() / 100.0);
     b->alignment = paragraph.alignment();
+    b->head = static_cast<float>(paragraph.leftMargin() +
+                                 paragraph.indent() * document_->indentWidth());
+    b->foot = static_cast<float>(paragraph.rightMargin());
+    b->firstIndent = static_cast<float>(paragraph.textIndent());
+    b->before = static_cast<float>(std::max(0.0, paragraph.topMargin()));
+    b->after = static_cast<float>(std::max(0.0, paragraph.bottomMargin()));
     const QRawFont emptyFace = verticalFallback(block.charFormat().font());
     b->emptyPitch = emptyFace.isValid()
                         ? static_cast<float>(emptyFace.ascent() + emptyFace.descent())
@@ -526,6 +539,13 @@ void VerticalLayout::breakColumns(Block& b) const {
     b.columns.clear();
     const double margin = document_ ? document_->documentMargin() : 0;
     const float length = static_cast<float>(std::max(1.0, viewHeight_ - 2 * margin));
+    // What a column holds, less the paragraph's margins (a column holds one glyph at least).
+    auto startOf = [&](std::size_t column) {
+        return std::max(0.0f, b.head + (column == 0 ? b.firstIndent : 0.0f));
+    };
+    auto capacityOf = [&](std::size_t column) {
+        return std::max(1.0f, length - startOf(column) - std::max(0.0f, b.foot));
+    };
     auto characterOf = [&](const Cluster& c) -> char32_t {
         if (c.textIndex < 0 || c.textIndex >= b.text.size()) return 0;
         const QChar ch = b.text.at(c.textIndex);
@@ -553,7 +573,7 @@ void VerticalLayout::breakColumns(Block& b) const {
     const int count = static_cast<int>(b.clusters.size());
     for (int k = 0; k < count; ++k) {
         Cluster& c = b.clusters[k];
-        if (k > column.firstCluster && used + c.advance > length + 0.01f) {
+        if (k > column.firstCluster && used + c.advance > capacityOf(b.columns.size()) + 0.01f) {
             const Run& run = b.runs[c.run];
             // A closing mark or small kana stays at the end of the column it follows.
             const bool hang = !run.rotated && hangsAtColumnEnd(characterOf(c)) &&
@@ -589,10 +609,11 @@ void VerticalLayout::breakColumns(Block& b) const {
     // justified ones as left-aligned (from the top).
     const bool centred = b.alignment & Qt::AlignHCenter;
     const bool foot = (b.alignment & Qt::AlignRight) && !(b.alignment & Qt::AlignJustify);
-    float right = 0;
-    for (Column& col : b.columns) {
-        const float free = std::max(0.0f, length - col.length);
-        const float shift = centred ? free / 2 : foot ? free : 0;
+    float right = b.before;
+    for (std::size_t ci = 0; ci < b.columns.size(); ++ci) {
+        Column& col = b.columns[ci];
+        const float free = std::max(0.0f, capacityOf(ci) - col.length);
+        const float shift = startOf(ci) + (centred ? free / 2 : foot ? free : 0);
         if (shift > 0)
             for (int k = col.firstCluster; k < col.endCluster; ++k)
                 b.clusters[k].top += shift;
@@ -600,7 +621,7 @@ void VerticalLayout::breakColumns(Block& b) const {
         col.right = right;
         right += col.width;
     }
-    b.width = right;
+    b.width = right + b.after;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -643,6 +664,8 @@ QRectF VerticalLayout::caretRect(int position) const {
         const Cluster& last = b->clusters.back();
         column = last.column;
         y = last.top + last.advance;
+    } else {
+        y = std::max(0.0f, b->head + b->firstIndent); // an empty paragraph keeps its indent
     }
     const double right = columnRight(block.blockNumber(), *b, column);
     const double w = b->columns[column].width;
