@@ -242,6 +242,12 @@ void TextViewWidget::verticalMousePress(QMouseEvent* event, bool word) {
 void TextViewWidget::verticalMouseMove(QMouseEvent* event) {
     event->accept();
     if (!verticalDrag_ || !(event->buttons() & Qt::LeftButton)) return;
+    // Dragged past the left or right edge, the view follows the selection.
+    QScrollBar* h = horizontalScrollBar();
+    if (event->position().x() < 0)
+        h->setValue(h->value() - h->singleStep());
+    else if (event->position().x() > viewport()->width())
+        h->setValue(h->value() + h->singleStep());
     const int position = vertical_->hitTest(documentPoint(event->position()));
     QTextCursor c = textCursor();
     if (c.position() == position) return;
