@@ -203,8 +203,10 @@ TextViewWidget::TextViewWidget(QWidget* parent) : QTextEdit(parent) {
         if (!killing_) lastKillEnd_ = -1;
         if (!ownPainting()) return;
         caretOn_ = true;
-        if (vertical_)
+        if (vertical_) {
+            verticalTrailing_ = false;
             verticalCursorMoved();
+        }
         else
             viewport()->update();
         QMetaObject::invokeMethod(this, &TextViewWidget::ensureScaledCursorVisible,
@@ -789,7 +791,7 @@ QVariant TextViewWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
         // The candidate window stands beside the caret, which lies across the column.
         const QTextCursor c = textCursor();
         const int position = query == Qt::ImCursorRectangle ? c.position() : c.anchor();
-        return viewportRect(vertical_->caretRect(position)).toAlignedRect();
+        return viewportRect(vertical_->caretRect(position, verticalTrailing_)).toAlignedRect();
     }
     if (!scaled() || (query != Qt::ImCursorRectangle && query != Qt::ImAnchorRectangle))
         return value;

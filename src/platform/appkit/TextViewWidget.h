@@ -191,6 +191,7 @@ private:
     double pendingVerticalShift_ = 0;
     QRect lastVerticalCaret_;
     bool verticalHadSelection_ = false;
+    bool verticalTrailing_ = false; // the caret shows at the end of the column before its position
     QTimer* blink_ = nullptr;
     bool caretOn_ = true;
     std::map<int, QList<QTextEdit::ExtraSelection>> extraLayers_;

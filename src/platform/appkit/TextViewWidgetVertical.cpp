@@ -125,7 +125,7 @@ void TextViewWidget::verticalBlockResized(double oldLeft, double growth) {
 
 void TextViewWidget::ensureVerticalCaretVisible() {
     if (!vertical_) return;
-    const QRectF r = viewportRect(vertical_->caretRect(textCursor().position()));
+    const QRectF r = viewportRect(vertical_->caretRect(textCursor().position(), verticalTrailing_));
     QScrollBar* h = horizontalScrollBar();
     QScrollBar* v = verticalScrollBar();
     const int width = viewport()->width();
@@ -142,7 +142,7 @@ void TextViewWidget::ensureVerticalCaretVisible() {
 
 void TextViewWidget::updateVerticalCaret() {
     if (!vertical_) return;
-    const QRectF r = viewportRect(vertical_->caretRect(textCursor().position()));
+    const QRectF r = viewportRect(vertical_->caretRect(textCursor().position(), verticalTrailing_));
     viewport()->update(r.toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
@@ -161,7 +161,8 @@ void TextViewWidget::updateVerticalSpan(double left, double right) {
 void TextViewWidget::verticalCursorMoved() {
     // A caret that moves without a selection before or after repaints its two places only.
     const QTextCursor c = textCursor();
-    const QRect now = viewportRect(vertical_->caretRect(c.position())).toAlignedRect();
+    const QRect now =
+        viewportRect(vertical_->caretRect(c.position(), verticalTrailing_)).toAlignedRect();
     if (c.hasSelection() || verticalHadSelection_) {
         viewport()->update();
     } else {
@@ -191,20 +192,20 @@ bool TextViewWidget::verticalKeyPress(QKeyEvent* event) {
         c.movePosition(QTextCursor::NextCharacter, mode);
         break;
     case Qt::Key_Left: // the columns follow each other to the left
-        target = vertical_->positionInNeighbourColumn(position, 1);
+        target = vertical_->positionInNeighbourColumn(position, 1, verticalTrailing_);
         break;
     case Qt::Key_Right:
-        target = vertical_->positionInNeighbourColumn(position, -1);
+        target = vertical_->positionInNeighbourColumn(position, -1, verticalTrailing_);
         break;
     case Qt::Key_Home:
-        target = vertical_->columnStart(position);
+        target = vertical_->columnStart(position, verticalTrailing_);
         break;
     case Qt::Key_End:
-        target = vertical_->columnEnd(position);
+        target = vertical_->columnEnd(position, verticalTrailing_);
         break;
     case Qt::Key_PageDown:
     case Qt::Key_PageUp: {
-        const QRectF caret = vertical_->caretRect(position);
+        const QRectF caret = vertical_->caretRect(position, verticalTrailing_);
         const double page = viewport()->width() / magnification_;
         const double x = caret.center().x() + (event->key() == Qt::Key_PageDown ? -page : page);
         QScrollBar* h = horizontalScrollBar();
@@ -218,6 +219,12 @@ bool TextViewWidget::verticalKeyPress(QKeyEvent* event) {
     }
     if (target >= 0) c.setPosition(std::clamp(target, 0, end), mode);
     setTextCursor(c);
+    // End leaves the caret at the end of its column, not at the top of the next.
+    if (event->key() == Qt::Key_End && !verticalTrailing_) {
+        updateVerticalCaret();
+        verticalTrailing_ = true;
+        verticalCursorMoved();
+    }
     ensureVerticalCaretVisible();
     return true;
 }
@@ -290,6 +297,7 @@ void TextViewWidget::paintVertical(QPaintEvent* event) {
     if (hasFocus() && caretOn_ &&
         (!isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard)))
         ctx.cursorPosition = cursor.position();
+    ctx.cursorTrailing = verticalTrailing_;
     for (const QTextEdit::ExtraSelection& extra : extraSelections())
         ctx.selections.append(
             {extra.cursor.selectionStart(), extra.cursor.selectionEnd(), extra.format});

@@ -238,6 +238,26 @@ TEST_F(VerticalLayoutTest, ArrowKeysMoveAlongTheColumnAndAcrossColumns) {
     EXPECT_EQ(caret(), kSample.size());
     press(editor(), Qt::Key_Home);
     EXPECT_EQ(caret(), 0);
+
+    // In a full column End stops after its last character, where typing goes on.
+    appkit::VerticalLayout& layout = vertical(QString(200, QChar(0x6587)));
+    c = editor()->textCursor();
+    c.setPosition(0);
+    editor()->setTextCursor(c);
+    press(editor(), Qt::Key_End);
+    const int end = caret();
+    ASSERT_GT(end, 5);
+    const QRectF first = layout.characterRect(0);
+    EXPECT_NEAR(layout.characterRect(end - 1).center().x(), first.center().x(), 0.5);
+    EXPECT_LT(layout.characterRect(end).center().x(), first.left()); // the next column
+    const QRectF shown = editor()->viewportRect(layout.caretRect(end, true));
+    EXPECT_NEAR(shown.center().x(), editor()->viewportRect(first).center().x(), 0.5);
+    EXPECT_GT(shown.center().y(), editor()->viewportRect(layout.characterRect(end - 1)).top());
+    press(editor(), Qt::Key_Home);
+    EXPECT_EQ(caret(), 0);
+    press(editor(), Qt::Key_End);
+    type(editor(), QStringLiteral("字"));
+    EXPECT_EQ(editor()->toPlainText().at(end), QChar(0x5B57));
 }
 
 TEST_F(VerticalLayoutTest, TypingAndPreeditFollowTheCaretDownTheColumn) {

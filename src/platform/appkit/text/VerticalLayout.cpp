@@ -521,8 +521,8 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
         paragraph.lineHeight() > 0)
         b->spacing = static_cast<float>(paragraph.lineHeight() / 100.0);
     b->alignment = paragraph.alignment();
-    b->head = static_cast<float>(paragraph.leftMargin() +
-                                 paragraph.indent() * document_->indentWidth());
+    b->head =
+        static_cast<float>(paragraph.leftMargin() + paragraph.indent() * document_->indentWidth());
     b->foot = static_cast<float>(paragraph.rightMargin());
     b->firstIndent = static_cast<float>(paragraph.textIndent());
     b->before = static_cast<float>(std::max(0.0, paragraph.topMargin()));
@@ -638,38 +638,40 @@ double VerticalLayout::columnRight(int blockNumber, const Block& b, int column) 
     return blockLeft(blockNumber) + b.width - b.columns[column].right;
 }
 
-namespace {
-
-struct Place {
-    int block = -1;
-    int column = 0;
-    double y = 0; // from the top of the column
-};
-
-} // namespace
-
-QRectF VerticalLayout::caretRect(int position) const {
-    if (!document_) return {};
+VerticalLayout::Place VerticalLayout::placeOf(int position, bool trailing) const {
+    Place place;
+    if (!document_) return place;
     const QTextBlock block = document_->findBlock(position);
-    const Block* b = shaped(block.blockNumber());
-    if (!b) return {};
-    const int offset = position - block.position();
-    const int k = clusterAt(*b, offset);
-    int column = 0;
-    double y = 0;
-    if (k < int(b->clusters.size())) {
-        column = b->clusters[k].column;
-        y = b->clusters[k].top;
-    } else if (!b->clusters.empty()) {
-        const Cluster& last = b->clusters.back();
-        column = last.column;
-        y = last.top + last.advance;
+    place.block = block.blockNumber();
+    place.b = shaped(place.block);
+    if (!place.b) return place;
+    const Block& b = *place.b;
+    const int k = clusterAt(b, position - block.position());
+    if (k < int(b.clusters.size())) {
+        place.column = b.clusters[k].column;
+        place.y = b.clusters[k].top;
+        // The end of a full column is the start of the next one; trailing, it stays at the end.
+        if (trailing && place.column > 0 && k == b.columns[place.column].firstCluster) {
+            --place.column;
+            const Cluster& last = b.clusters[b.columns[place.column].endCluster - 1];
+            place.y = last.top + last.advance;
+        }
+    } else if (!b.clusters.empty()) {
+        const Cluster& last = b.clusters.back();
+        place.column = last.column;
+        place.y = last.top + last.advance;
     } else {
-        y = std::max(0.0f, b->head + b->firstIndent); // an empty paragraph keeps its indent
+        place.y = std::max(0.0f, b.head + b.firstIndent); // an empty paragraph keeps its indent
     }
-    const double right = columnRight(block.blockNumber(), *b, column);
-    const double w = b->columns[column].width;
-    return QRectF(right - w, document_->documentMargin() + y - 1, w, 2);
+    return place;
+}
+
+QRectF VerticalLayout::caretRect(int position, bool trailing) const {
+    const Place place = placeOf(position, trailing);
+    if (!place.b) return {};
+    const double right = columnRight(place.block, *place.b, place.column);
+    const double w = place.b->columns[place.column].width;
+    return QRectF(right - w, document_->documentMargin() + place.y - 1, w, 2);
 }
 
 QRectF VerticalLayout::characterRect(int position) const {
@@ -750,18 +752,13 @@ int VerticalLayout::hitTest(const QPointF& point) const {
     return positionInColumn(bn, *b, column, point.y() - document_->documentMargin());
 }
 
-int VerticalLayout::positionInNeighbourColumn(int position, int step) const {
-    if (!document_) return position;
-    const QTextBlock block = document_->findBlock(position);
-    int bn = block.blockNumber();
-    const Block* b = shaped(bn);
-    if (!b) return position;
-    const double y = caretRect(position).center().y() - document_->documentMargin();
-    const int k = clusterAt(*b, position - block.position());
-    int column = k < int(b->clusters.size()) ? b->clusters[k].column
-                 : b->clusters.empty()       ? 0
-                                             : b->clusters.back().column;
-    column += step;
+int VerticalLayout::positionInNeighbourColumn(int position, int step, bool trailing) const {
+    Place place = placeOf(position, trailing);
+    if (!place.b) return position;
+    const double y = place.y + 1;
+    int bn = place.block;
+    const Block* b = place.b;
+    int column = place.column + step;
     if (column < 0) {
         if (bn == 0) return 0;
         b = shaped(--bn);
@@ -774,30 +771,23 @@ int VerticalLayout::positionInNeighbourColumn(int position, int step) const {
     return positionInColumn(bn, *b, column, y);
 }
 
-int VerticalLayout::columnStart(int position) const {
-    if (!document_) return position;
-    const QTextBlock block = document_->findBlock(position);
-    const Block* b = shaped(block.blockNumber());
-    if (!b) return position;
-    const int k = clusterAt(*b, position - block.position());
-    if (k >= int(b->clusters.size())) {
-        if (b->clusters.empty()) return block.position();
-        return block.position() + b->clusters[b->columns.back().firstCluster].offset;
-    }
-    return block.position() + b->clusters[b->columns[b->clusters[k].column].firstCluster].offset;
+int VerticalLayout::columnStart(int position, bool trailing) const {
+    const Place place = placeOf(position, trailing);
+    if (!place.b) return position;
+    const int base = document_->findBlockByNumber(place.block).position();
+    const int first = place.b->columns[place.column].firstCluster;
+    if (first >= int(place.b->clusters.size())) return base;
+    return base + place.b->clusters[first].offset;
 }
 
-int VerticalLayout::columnEnd(int position) const {
-    if (!document_) return position;
-    const QTextBlock block = document_->findBlock(position);
-    const Block* b = shaped(block.blockNumber());
-    if (!b) return position;
-    const int k = clusterAt(*b, position - block.position());
-    if (k >= int(b->clusters.size())) return block.position() + b->length;
-    const Column& col = b->columns[b->clusters[k].column];
-    if (col.endCluster >= int(b->clusters.size())) return block.position() + b->length;
-    // The last character of a full column: the caret before it stays in this column.
-    return block.position() + b->clusters[col.endCluster - 1].offset;
+int VerticalLayout::columnEnd(int position, bool trailing) const {
+    const Place place = placeOf(position, trailing);
+    if (!place.b) return position;
+    const int base = document_->findBlockByNumber(place.block).position();
+    const Column& col = place.b->columns[place.column];
+    if (col.endCluster >= int(place.b->clusters.size())) return base + place.b->length;
+    // The start of the next column, which the caret shows at this one's end when trailing.
+    return base + place.b->clusters[col.endCluster].offset;
 }
 
 std::pair<int, int> VerticalLayout::positionRange(double left, double right) const {
@@ -1000,7 +990,7 @@ void VerticalLayout::drawBlock(QPainter* painter, int blockNumber, const PaintCo
         }
     }
     if (ctx.cursorPosition >= base && ctx.cursorPosition <= base + b->length)
-        painter->fillRect(caretRect(ctx.cursorPosition), text);
+        painter->fillRect(caretRect(ctx.cursorPosition, ctx.cursorTrailing), text);
 }
 
 } // namespace appkit

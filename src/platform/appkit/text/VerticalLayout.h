@@ -50,8 +50,9 @@ public:
     double height() const { return viewHeight_; }
 
     // A thin rectangle across the column where the caret stands before the character at the
-    // position (after the last one at the end of a paragraph).
-    QRectF caretRect(int position) const;
+    // position (after the last one at the end of a paragraph). A position that begins a column
+    // also ends the one before it: trailing, the caret stands there, after its last character.
+    QRectF caretRect(int position, bool trailing = false) const;
     // The cell of the character at the position; empty at the end of a paragraph.
     QRectF characterRect(int position) const;
     // The ink of the glyphs drawn for the character at the position, as painted.
@@ -60,10 +61,11 @@ public:
     int hitTest(const QPointF& point) const;
     // The position at the same height in the next column (step 1, to the left) or the previous
     // one (step -1); the end or the start of the text where there is none.
-    int positionInNeighbourColumn(int position, int step) const;
-    // The first and the end position of the column that holds the position.
-    int columnStart(int position) const;
-    int columnEnd(int position) const;
+    int positionInNeighbourColumn(int position, int step, bool trailing = false) const;
+    // The first and the end position of the column that holds the position (the end of a full
+    // column is shown trailing).
+    int columnStart(int position, bool trailing = false) const;
+    int columnEnd(int position, bool trailing = false) const;
     // The left and right edges of the paragraph that holds the position.
     std::pair<double, double> paragraphSpan(int position) const;
     // The positions of the paragraphs that lie within [left, right].
@@ -77,6 +79,7 @@ public:
     struct PaintContext {
         QRectF clip;
         int cursorPosition = -1;
+        bool cursorTrailing = false;
         QList<Selection> selections;
         QPalette palette;
     };
@@ -102,6 +105,13 @@ signals:
 private:
     struct Block;
     struct Entry;
+    struct Place {
+        int block = -1;
+        const Block* b = nullptr;
+        int column = 0;
+        double y = 0; // from the top of the column
+    };
+    Place placeOf(int position, bool trailing) const;
 
     void rebuild();
     void documentChanged(int position, int removed, int added);
