@@ -53,13 +53,26 @@ wait_for_window() {
     return 1
 }
 
+# Opens the menu whose title lies $1 pixels from the window's left edge in the menu bar.
+open_menu_at() {
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    xdotool mousemove $((X + $1)) $((Y + 10)) click 1
+    sleep 0.7
+}
+
 # Opens the menu bar's first menu, steps left (round to the last menu, ヘルプ) and chooses its
 # first item.
 choose_help_item() {
-    eval "$(xdotool getwindowgeometry --shell "$win")"
-    xdotool mousemove $((X + 25)) $((Y + 10)) click 1
-    sleep 0.5
+    open_menu_at 25
     xdotool key Left
     sleep 0.3
     xdotool key Return
+}
+
+# Chooses 縦書きに変更 in the Format menu, the third of the bar; the keyboard walks the open menu
+# from its bottom, where the item is second.
+choose_vertical_writing() {
+    open_menu_at 147
+    xdotool key Up Up Return
+    sleep 0.7
 }

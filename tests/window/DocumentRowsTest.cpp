@@ -3,6 +3,7 @@
 // land beside a package of almost the same name.
 
 #include "WindowTestSupport.h"
+#include "support/UserInput.h"
 
 #include "app/GlobalModule.h"
 #include "app/Startup.h"
@@ -322,8 +323,7 @@ TEST_F(DocumentRows, SavingBesideANameThatDiffersOnlyInLetterCaseIsAskedFirst) {
         DialogScript::enable(true);
         addPackage(bookFolder(0), "Plan.RTFD", "元の計画");
         auto w = makeWindow(true);
-        w->MainTextArea()->setText("新しい計画");
-        w->textChangFlag = true;
+        editText(*w, "新しい計画");
         DialogScript::answerNextSave(rt::FolderItem(bookFolder(0) + "/" + c.typed));
         for (DialogButton b : c.answers)
             DialogScript::pressNextMessageButton(b);
@@ -353,8 +353,7 @@ TEST_F(DocumentRows, SavingBesideANameThatDiffersOnlyInLetterCaseIsAskedFirst) {
 TEST_F(DocumentRows, TypingAFolderNameInTheSaveDialogEntersTheFolder) {
     fs::create_directories(bookFolder(0) + "/sub");
     auto w = makeWindow(true);
-    w->MainTextArea()->setText("中に保存");
-    w->textChangFlag = true;
+    editText(*w, "中に保存");
     // The folder's name first, then the document's name inside it.
     DialogScript::answerNextSave(rt::FolderItem(bookFolder(0) + "/sub"));
     DialogScript::answerNextSave(rt::FolderItem(bookFolder(0) + "/sub/memo"));
@@ -364,7 +363,7 @@ TEST_F(DocumentRows, TypingAFolderNameInTheSaveDialogEntersTheFolder) {
     EXPECT_FALSE(w->textChangFlag);
 
     // Only the folder, then the dialog cancelled: nothing written, the document still changed.
-    w->textChangFlag = true;
+    typeKeys(*w, "x"); // an edit: the document counts as changed
     DialogScript::answerNextSave(rt::FolderItem(bookFolder(0) + "/sub"));
     w->_FileSave_Action();
     EXPECT_FALSE(present(bookFolder(0) + "/sub.rtfd"));

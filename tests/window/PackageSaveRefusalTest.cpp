@@ -2,6 +2,7 @@
 // the document changed; a package that an interrupted save left hidden is listed again.
 
 #include "WindowTestSupport.h"
+#include "support/UserInput.h"
 
 #include "platform/runtime/controls/ListBox.h"
 #include "platform/runtime/controls/TextArea.h"
@@ -35,7 +36,7 @@ TEST_F(PackageSaveRefusal, FolderThatIsNotAWritablePackageStaysAndTheDocumentSta
         ::chmod(folder.c_str(), test.mode);
         DialogScript::reset();
         DialogScript::enable(true);
-        w->textChangFlag = true;
+        typeKeys(*w, "x"); // an edit: the document counts as changed
         DialogScript::answerNextSave(rt::FolderItem(folder));
         EXPECT_FALSE(w->SaveFile());
         EXPECT_TRUE(w->textChangFlag);

@@ -2,6 +2,7 @@
 // as a package, printing, the page layout and a URL made of a text.
 
 #include "WindowTestSupport.h"
+#include "support/UserInput.h"
 
 #include "app/GlobalModule.h"
 #include "platform/appkit/NSTextView.h"
@@ -168,8 +169,7 @@ TEST_F(UnboundDocumentOperations, PrintAndPageSetupRunTheirPanelsAndTheUrlChange
     w->PageSetup();
     EXPECT_EQ(laidOut, 1);
 
-    w->MainTextArea()->setText("本文");
-    w->textChangFlag = true;
+    editText(*w, "本文");
     for (const char* text : {"file:///tmp/a.pdf", "", "not a url ::", "javascript:alert(1)"})
         w->OpenPDF(text);
     EXPECT_EQ(w->MainTextArea()->text(), "本文");

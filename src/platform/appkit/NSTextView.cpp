@@ -6,6 +6,7 @@
 #include "platform/appkit/NSUndoManager.h"
 #include "platform/appkit/Printing.h"
 #include "platform/appkit/TextViewWidget.h"
+#include "platform/appkit/text/VerticalPrinting.h"
 #include "platform/objc/WidgetResponders.h"
 #include "platform/richtext/PdfExport.h"
 #include "platform/richtext/RtfWriter.h"
@@ -155,7 +156,9 @@ objc::Id NSTextView::dataWithPDFInsideRect(objc::NSRect rect) {
     if (!view) return nullptr;
     if (!(rect.width > 0) || !(rect.height > 0)) return NSData::create({})->autorelease();
     const auto [page, margins] = pageOfSharedPrinter();
-    QByteArray pdf = richtext::pdfFromDocument(view->document(), page, margins);
+    QByteArray pdf = view->isVertical()
+                         ? verticalPdf(view->document(), page, margins)
+                         : richtext::pdfFromDocument(view->document(), page, margins);
     if (pdf.isEmpty()) return nullptr;
     return NSData::create(std::move(pdf))->autorelease();
 }
@@ -167,7 +170,11 @@ void NSTextView::print(objc::Id) {
     QWidget* parent = view->window();
     const bool confirmed =
         printPresenter() ? printPresenter()(printer, parent) : showPrintDialog(printer, parent);
-    if (confirmed) view->document()->print(&printer);
+    if (!confirmed) return;
+    if (view->isVertical())
+        printVertically(view->document(), &printer);
+    else
+        view->document()->print(&printer);
 }
 
 std::string NSTextView::string() const {
@@ -282,12 +289,12 @@ bool NSTextView::validateMenuItem(objc::Id item) const {
 }
 
 std::int64_t NSTextView::layoutOrientation() const {
-    return widget_ ? widget_->property("velmarinLayoutOrientation").toLongLong() : 0;
+    return widget_ && widget_->isVertical() ? 1 : 0;
 }
 
 void NSTextView::setLayoutOrientation(std::int64_t orientation) {
     if (!widget_ || (orientation != 0 && orientation != 1)) return;
-    widget_->setProperty("velmarinLayoutOrientation", qlonglong(orientation));
+    widget_->setVertical(orientation == 1);
 }
 
 void setPrintPanelPresenter(PrintPanelPresenter presenter) {

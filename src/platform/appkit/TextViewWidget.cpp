@@ -5,6 +5,7 @@
 
 #include "platform/appkit/SpellChecker.h"
 #include "platform/appkit/TextSubstitutions.h"
+#include "platform/appkit/text/VerticalLayout.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/runtime/controls/ControlSupport.h"
@@ -196,20 +197,27 @@ TextViewWidget::TextViewWidget(QWidget* parent) : QTextEdit(parent) {
     blink_->setInterval(std::max(250, QApplication::cursorFlashTime() / 2));
     connect(blink_, &QTimer::timeout, this, [this] {
         caretOn_ = !caretOn_;
-        if (scaled())
+        if (vertical_)
+            updateVerticalCaret();
+        else if (scaled())
             updateScaled(QRectF(QTextEdit::cursorRect().translated(horizontalScrollBar()->value(),
                                                                    verticalScrollBar()->value())));
     });
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
         if (!killing_) lastKillEnd_ = -1;
-        if (!scaled()) return;
+        if (!ownPainting()) return;
         caretOn_ = true;
-        viewport()->update();
+        if (vertical_) {
+            verticalTrailing_ = false;
+            verticalCursorMoved();
+        }
+        else
+            viewport()->update();
         QMetaObject::invokeMethod(this, &TextViewWidget::ensureScaledCursorVisible,
                                   Qt::QueuedConnection);
     });
     connect(this, &QTextEdit::selectionChanged, this, [this] {
-        if (scaled()) viewport()->update();
+        if (ownPainting()) viewport()->update();
     });
     watchLayout();
     layersDocument_ = document();
@@ -274,6 +282,8 @@ void TextViewWidget::replaceDocument(QTextDocument* fresh) {
     const bool ours = old->parent() == this;
     // setDocument hands the text to the layout, which lays it out in steps from the event loop
     // while it is not paged; nothing here asks for the laid-out size, so nothing waits for it.
+    const bool wasVertical = isVertical();
+    if (wasVertical) setVertical(false);
     setDocument(fresh);
     ++documentGeneration_;
     layersDocument_ = fresh;
@@ -286,6 +296,7 @@ void TextViewWidget::replaceDocument(QTextDocument* fresh) {
     adjustScaledScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
+    if (wasVertical) setVertical(true);
     emit visibleAreaChanged();
 }
 
@@ -330,6 +341,10 @@ void TextViewWidget::insertFromMimeData(const QMimeData* source) {
 
 void TextViewWidget::keyPressEvent(QKeyEvent* event) {
     if (onKeyDown && !isModifierKey(event->key()) && onKeyDown(rt::platform::keyText(*event))) {
+        event->accept();
+        return;
+    }
+    if (vertical_ && verticalKeyPress(event)) {
         event->accept();
         return;
     }
@@ -412,6 +427,7 @@ void TextViewWidget::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    if (vertical_) return verticalMousePress(event, false);
     if (!scaled()) return QTextEdit::mousePressEvent(event);
     const auto moved = movedMouseEvent(*event, unscaledEventPoint(event->position()));
     QTextEdit::mousePressEvent(moved.get());
@@ -425,6 +441,7 @@ void TextViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    if (vertical_) return verticalMousePress(event, true);
     if (!scaled()) return QTextEdit::mouseDoubleClickEvent(event);
     const auto moved = movedMouseEvent(*event, unscaledEventPoint(event->position()));
     QTextEdit::mouseDoubleClickEvent(moved.get());
@@ -440,6 +457,7 @@ void TextViewWidget::mouseMoveEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    if (vertical_) return verticalMouseMove(event);
     if (!scaled()) return QTextEdit::mouseMoveEvent(event);
     const auto moved = movedMouseEvent(*event, unscaledEventPoint(event->position()));
     QTextEdit::mouseMoveEvent(moved.get());
@@ -451,6 +469,11 @@ void TextViewWidget::mouseReleaseEvent(QMouseEvent* event) {
         mouseTaken_ = false;
         const QPoint at = viewport()->mapTo(this, event->position().toPoint());
         if (onMouseUp) onMouseUp(at.x(), at.y());
+        event->accept();
+        return;
+    }
+    if (vertical_) {
+        verticalDrag_ = false;
         event->accept();
         return;
     }
@@ -478,27 +501,33 @@ void TextViewWidget::showStandardContextMenu(const QPoint& viewportPoint,
     if (!menu) return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (SpellChecker* checker = SpellChecker::find(this); checker && checker->isEnabled()) {
-        const int position = document()->documentLayout()->hitTest(docPoint, Qt::ExactHit);
+        const int position = vertical_
+                                 ? vertical_->hitTest(docPoint)
+                                 : document()->documentLayout()->hitTest(docPoint, Qt::ExactHit);
         if (position >= 0) checker->addSuggestions(menu, position);
     }
     menu->popup(globalPoint);
 }
 
 void TextViewWidget::dragMoveEvent(QDragMoveEvent* event) {
-    if (!scaled()) return QTextEdit::dragMoveEvent(event);
-    QDragMoveEvent moved(unscaledEventPoint(event->position()).toPoint(), event->possibleActions(),
-                         event->mimeData(), event->buttons(), event->modifiers());
+    if (!ownPainting()) return QTextEdit::dragMoveEvent(event);
+    const QPointF at =
+        vertical_ ? verticalDropPoint(event->position()) : unscaledEventPoint(event->position());
+    QDragMoveEvent moved(at.toPoint(), event->possibleActions(), event->mimeData(),
+                         event->buttons(), event->modifiers());
     QTextEdit::dragMoveEvent(&moved);
     event->setDropAction(moved.dropAction());
     event->setAccepted(moved.isAccepted());
 }
 
 void TextViewWidget::dropEvent(QDropEvent* event) {
-    if (!scaled()) {
+    if (!ownPainting()) {
         QTextEdit::dropEvent(event);
     } else {
-        QDropEvent moved(unscaledEventPoint(event->position()), event->possibleActions(),
-                         event->mimeData(), event->buttons(), event->modifiers());
+        const QPointF at = vertical_ ? verticalDropPoint(event->position())
+                                     : unscaledEventPoint(event->position());
+        QDropEvent moved(at, event->possibleActions(), event->mimeData(), event->buttons(),
+                         event->modifiers());
         QTextEdit::dropEvent(&moved);
         event->setDropAction(moved.dropAction());
         event->setAccepted(moved.isAccepted());
@@ -511,7 +540,7 @@ void TextViewWidget::dropEvent(QDropEvent* event) {
 void TextViewWidget::focusInEvent(QFocusEvent* event) {
     focusSerial_ = nextFocusSerial();
     QTextEdit::focusInEvent(event);
-    if (scaled()) {
+    if (ownPainting()) {
         caretOn_ = true;
         if (QApplication::cursorFlashTime() > 0) blink_->start(); // 0: no blinking
         viewport()->update();
@@ -521,7 +550,7 @@ void TextViewWidget::focusInEvent(QFocusEvent* event) {
 void TextViewWidget::focusOutEvent(QFocusEvent* event) {
     QTextEdit::focusOutEvent(event);
     blink_->stop();
-    if (scaled()) viewport()->update();
+    if (ownPainting()) viewport()->update();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -546,13 +575,20 @@ QPointF TextViewWidget::unscaledEventPoint(const QPointF& p) const {
 }
 
 QTextCursor TextViewWidget::cursorAtViewportPoint(const QPoint& p) const {
-    const int position = document()->documentLayout()->hitTest(documentPoint(p), Qt::FuzzyHit);
+    const int position =
+        vertical_ ? vertical_->hitTest(documentPoint(p))
+                  : document()->documentLayout()->hitTest(documentPoint(p), Qt::FuzzyHit);
     QTextCursor c(document());
     c.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
     return c;
 }
 
 std::pair<int, int> TextViewWidget::visiblePositionRange() const {
+    if (vertical_) {
+        const double left = documentPoint(QPointF(0, 0)).x();
+        const double right = documentPoint(QPointF(viewport()->width(), 0)).x();
+        return vertical_->positionRange(left, right);
+    }
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     const QPointF top = documentPoint(QPointF(0, 0));
     const QPointF bottom = documentPoint(QPointF(viewport()->width(), viewport()->height()));
@@ -605,7 +641,19 @@ void TextViewWidget::setMagnification(double factor) {
     const QPointF topLeft = documentPoint(QPointF(0, 0));
     const bool wasScaled = scaled();
     magnification_ = factor;
-    if (scaled() != wasScaled) setScaledWiring(scaled());
+    if (scaled() != wasScaled && !vertical_) setScaledWiring(scaled());
+    if (vertical_) {
+        updateVerticalViewSize();
+        adjustVerticalScrollBars();
+        if (hasFocus() && QApplication::cursorFlashTime() > 0) blink_->start();
+        horizontalScrollBar()->setValue(static_cast<int>(std::lround(topLeft.x() * factor)));
+        verticalScrollBar()->setValue(static_cast<int>(std::lround(topLeft.y() * factor)));
+        ensureVerticalCaretVisible();
+        viewport()->update();
+        emit magnificationChanged(factor);
+        emit visibleAreaChanged();
+        return;
+    }
     if (scaled()) {
         adjustScaledScrollBars();
         if (hasFocus() && QApplication::cursorFlashTime() > 0) blink_->start();
@@ -622,6 +670,7 @@ void TextViewWidget::setMagnification(double factor) {
 }
 
 void TextViewWidget::adjustScaledScrollBars() {
+    if (vertical_) return adjustVerticalScrollBars();
     if (!scaled()) return;
     const QSizeF size = document()->documentLayout()->documentSize();
     const QSize port = viewport()->size();
@@ -646,13 +695,24 @@ void TextViewWidget::updateScaled(const QRectF& documentRect) {
 }
 
 void TextViewWidget::scaledUpdateRequest(const QRectF& rect) {
-    if (rect.isEmpty())
+    // The text control's caret blinks in a rectangle a few pixels wide: only the vertical caret
+    // needs painting then.
+    if (vertical_ && !rect.isEmpty() && rect.width() <= 8 && rect.height() <= 200) {
+        updateVerticalCaret();
+    } else if (vertical_ && !rect.isEmpty() && rect.height() < 1e6) {
+        // A change the text control reports in the lines about the caret (the input method's
+        // pre-edit text, for one, reaches the vertical layout only so); it reports them as wide
+        // as can be, and only their height tells them from a request for everything.
+        const auto [left, right] = vertical_->paragraphSpan(textCursor().position());
+        updateVerticalSpan(left, right);
+    } else if (rect.isEmpty() || vertical_)
         viewport()->update();
     else
         updateScaled(rect);
 }
 
 void TextViewWidget::scaledVisibilityRequest(const QRectF& rect) {
+    if (vertical_) return ensureVerticalCaretVisible();
     if (rect.isEmpty()) return;
     const QRectF r = viewportRect(rect);
     QScrollBar* v = verticalScrollBar();
@@ -674,6 +734,7 @@ void TextViewWidget::scaledSizeChanged() {
 }
 
 void TextViewWidget::ensureScaledCursorVisible() {
+    if (vertical_) return ensureVerticalCaretVisible();
     if (!scaled()) return;
     const QRectF caret =
         QRectF(QTextEdit::cursorRect())
@@ -682,6 +743,7 @@ void TextViewWidget::ensureScaledCursorVisible() {
 }
 
 void TextViewWidget::paintEvent(QPaintEvent* event) {
+    if (vertical_) return paintVertical(event);
     const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
     if (!scaled()) {
         QTextEdit::paintEvent(event);
@@ -720,7 +782,13 @@ void TextViewWidget::paintEvent(QPaintEvent* event) {
 }
 
 void TextViewWidget::resizeEvent(QResizeEvent* event) {
-    if (!scaled()) {
+    if (vertical_) {
+        // The horizontal layout keeps its width: a new one would lay the whole text out again
+        // in the background for nothing. Switching back sets the width of the view then.
+        QAbstractScrollArea::resizeEvent(event);
+        updateVerticalViewSize();
+        adjustVerticalScrollBars();
+    } else if (!scaled()) {
         QTextEdit::resizeEvent(event);
     } else {
         // The editor's own resize handling sets the scroll ranges of an unscaled view, which
@@ -746,6 +814,12 @@ void TextViewWidget::scrollContentsBy(int dx, int dy) {
 
 QVariant TextViewWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
     QVariant value = QTextEdit::inputMethodQuery(query);
+    if (vertical_ && (query == Qt::ImCursorRectangle || query == Qt::ImAnchorRectangle)) {
+        // The candidate window stands beside the caret, which lies across the column.
+        const QTextCursor c = textCursor();
+        const int position = query == Qt::ImCursorRectangle ? c.position() : c.anchor();
+        return viewportRect(vertical_->caretRect(position, verticalTrailing_)).toAlignedRect();
+    }
     if (!scaled() || (query != Qt::ImCursorRectangle && query != Qt::ImAnchorRectangle))
         return value;
     // The editor answers in unscaled layout coordinates less the scroll offset.
@@ -776,7 +850,7 @@ void TextViewWidget::setExtraSelectionLayer(int layer,
     for (const auto& [rank, list] : extraLayers_)
         all += list;
     setExtraSelections(all);
-    if (scaled()) viewport()->update();
+    if (ownPainting()) viewport()->update();
 }
 
 QList<QTextEdit::ExtraSelection> TextViewWidget::extraSelectionLayer(int layer) const {

@@ -29,6 +29,8 @@ class QVBoxLayout;
 
 namespace appkit {
 
+class VerticalLayout;
+
 class TextViewWidget : public QTextEdit {
     Q_OBJECT
 public:
@@ -92,6 +94,14 @@ public:
     // The range [first, last] of positions whose text lies in the visible part of the viewport.
     std::pair<int, int> visiblePositionRange() const;
 
+    // Vertical writing: columns that run top to bottom and follow each other from right to left,
+    // laid out and drawn by a VerticalLayout of the editor's own over the same document. Editing,
+    // the caret, selection, keys and the input method work as in horizontal mode. Switching keeps
+    // the text, its formats and the selection, and brings the caret into view.
+    bool isVertical() const { return vertical_ != nullptr; }
+    void setVertical(bool on);
+    VerticalLayout* verticalLayout() const { return vertical_; }
+
     // Extra selections come in layers (spelling, find, ...); the editor shows all of them, the
     // lower layer numbers first. Only selections of the current document are taken; the layers
     // are emptied whenever the document is replaced.
@@ -142,6 +152,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
@@ -156,6 +167,23 @@ private:
     void watchLayout();
     void updateScaled(const QRectF& documentRect);
     void setScaledWiring(bool on);
+    // While scaled or vertical the editor paints and maps positions itself.
+    bool ownPainting() const { return scaled() || vertical_; }
+    // Vertical writing (TextViewWidgetVertical.cpp).
+    bool verticalKeyPress(QKeyEvent* event);
+    void verticalMousePress(QMouseEvent* event, bool word);
+    void verticalMouseMove(QMouseEvent* event);
+    void paintVertical(QPaintEvent* event);
+    void adjustVerticalScrollBars();
+    void ensureVerticalCaretVisible();
+    void updateVerticalCaret();
+    void updateVerticalSpan(double left, double right);
+    void verticalCursorMoved();
+    void updateVerticalViewSize();
+    void verticalBlockResized(double oldLeft, double growth);
+    // The point of the horizontal layout where the editor's own drop handling finds the position
+    // under a viewport point of the vertical layout.
+    QPointF verticalDropPoint(const QPointF& viewportPoint) const;
 
 private slots:
     // The editor's text control reports in layout coordinates; while scaled they are mapped here.
@@ -165,6 +193,14 @@ private slots:
 
 private:
     double magnification_ = 1.0;
+    VerticalLayout* vertical_ = nullptr;
+    QTimer* shapeTimer_ = nullptr;
+    bool verticalDrag_ = false;
+    bool paintingVertical_ = false;
+    double pendingVerticalShift_ = 0;
+    QRect lastVerticalCaret_;
+    bool verticalHadSelection_ = false;
+    bool verticalTrailing_ = false; // the caret shows at the end of the column before its position
     QTimer* blink_ = nullptr;
     bool caretOn_ = true;
     std::map<int, QList<QTextEdit::ExtraSelection>> extraLayers_;

@@ -203,6 +203,8 @@ TEST(RtfRoundTrip, NumberedListsKeepTheMarkersTheyShow) {
 }
 
 TEST(RtfRoundTrip, CorpusDocumentsSurviveASecondTrip) {
+    if (!QDir(kCorpus).exists())
+        GTEST_SKIP() << "the corpus " << kCorpus.toStdString() << " is absent";
     for (const QString& dir : {QStringLiteral("pandoc"), QStringLiteral("osxcart")}) {
         for (const QString& name : QDir(kCorpus + '/' + dir).entryList({"*.rtf"}, QDir::Files)) {
             SCOPED_TRACE((dir + '/' + name).toStdString());
