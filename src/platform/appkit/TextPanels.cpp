@@ -122,6 +122,12 @@ TextPanel::TextPanel(TextViewWidget* view, TextPanelKind kind)
     }
     QPushButton* close = buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
     layout->addWidget(buttons);
+    // Return in a field does what the panel is for (set the link, insert the table, ...), never
+    // the undoing button or the close button that comes first in the row.
+    for (QPushButton* b : {main, second, close}) {
+        if (b) b->setAutoDefault(false);
+    }
+    main->setDefault(true);
     connect(main, &QPushButton::clicked, this, &TextPanel::apply);
     if (second) connect(second, &QPushButton::clicked, this, &TextPanel::remove);
     connect(close, &QPushButton::clicked, this, &QDialog::hide);

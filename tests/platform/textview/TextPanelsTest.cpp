@@ -5,7 +5,9 @@
 
 #include "platform/appkit/TextPanels.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -132,4 +134,58 @@ TEST_F(TextPanelsTest, TheListAndSpacingPanelsFormatTheParagraphs) {
     EXPECT_EQ(editor()->document()->lastBlock().blockFormat().leftMargin(), 0);
     undo();
     EXPECT_EQ(editor()->document()->firstBlock().blockFormat().leftMargin(), 0);
+}
+
+// Return typed in a panel's field, as the platform delivers it to the focused field, does the
+// panel's own work: the link is set, the table inserted, the list made, the spacing applied.
+TEST_F(TextPanelsTest, ReturnInAFieldDoesThePanelsWork) {
+    const std::pair<const char*, TextPanelKind> panels[] = {
+        {"orderFrontLinkPanel:", TextPanelKind::Link},
+        {"orderFrontTablePanel:", TextPanelKind::Table},
+        {"orderFrontListPanel:", TextPanelKind::List},
+        {"orderFrontSpacingPanel:", TextPanelKind::Spacing},
+    };
+    for (auto [selector, kind] : panels) {
+        area->setText("first line\nsecond line");
+        select(0, 5);
+        TextPanel* panel = open(selector, kind);
+        ASSERT_NE(panel, nullptr) << selector;
+        QApplication::setActiveWindow(panel);
+        runEventLoop(0);
+        QWidget* field = nullptr;
+        switch (kind) {
+        case TextPanelKind::Link:
+            panel->url->setText(QStringLiteral("https://example.com/"));
+            field = panel->url;
+            break;
+        case TextPanelKind::Table: field = panel->rows; break;
+        case TextPanelKind::List: field = panel->listStyle; break;
+        case TextPanelKind::Spacing:
+            panel->spaceBefore->setValue(12);
+            field = panel->spaceBefore;
+            break;
+        }
+        field->setFocus(Qt::TabFocusReason);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(QApplication::focusWidget(), &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(QApplication::focusWidget(), &up);
+        QTextDocument* doc = editor()->document();
+        switch (kind) {
+        case TextPanelKind::Link:
+            EXPECT_EQ(formatAt(0).anchorHref().toStdString(), "https://example.com/");
+            break;
+        case TextPanelKind::Table:
+            EXPECT_FALSE(doc->rootFrame()->childFrames().isEmpty())
+                << "no table inserted";
+            break;
+        case TextPanelKind::List:
+            EXPECT_NE(doc->firstBlock().textList(), nullptr) << "no list made";
+            break;
+        case TextPanelKind::Spacing:
+            EXPECT_EQ(doc->firstBlock().blockFormat().topMargin(), 12);
+            break;
+        }
+        panel->hide();
+    }
 }
