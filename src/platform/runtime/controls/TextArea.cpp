@@ -7,6 +7,7 @@
 #include "platform/richtext/FontNameMap.h"
 #include "platform/runtime/kernel/ContextualMenu.h"
 #include "platform/runtime/controls/ControlSupport.h"
+#include "platform/runtime/controls/TextCounts.h"
 #include "platform/runtime/kernel/MenuItem.h"
 #include "platform/runtime/kernel/Text.h"
 
@@ -79,9 +80,10 @@ struct TextArea::Impl : QObject {
     float size = 12;
     Color color = Color::fromRGB(0x000000);
     int lastAnchor = -1, lastPosition = -1;
+    TextCounts counts;
 
     Impl(TextArea& area, ScrollViewWidget* frame)
-        : area(area), frame(frame), view(frame->textView()) {
+        : area(area), frame(frame), view(frame->textView()), counts(view) {
         appkit::registerTextViewClasses();
         textView = appkit::NSTextView::create(view);
         scrollView = appkit::NSScrollView::create(frame, textView);
@@ -445,11 +447,16 @@ void TextArea::setBackgroundColor(Color color) {
 }
 
 std::int64_t TextArea::length() const {
-    const QString plain = impl_->plain();
-    return pointsForUnits(plain, plain.size());
+    return impl_->counts.length();
+}
+
+std::uint64_t TextArea::changeSerial() const {
+    return impl_->counts.changeSerial();
 }
 
 std::int64_t TextArea::lineNumAtCharPos(std::int64_t position) const {
+    // At or past the end it is the last line, which the counts keep.
+    if (position >= impl_->counts.length()) return impl_->counts.lineBreaks();
     const QString plain = impl_->plain();
     const int units = unitsForPoints(plain, std::max<std::int64_t>(0, position));
     return QStringView(plain).left(units).count(u'\n');
