@@ -1,0 +1,22 @@
+// A document painted page by page onto a paged device (a PDF writer or a printer), as
+// QTextDocument::print paints it: a copy laid out for the device's page (2 cm margins within the
+// device's own when the document has no page size of its own, the page number at the foot), the
+// device's page ranges respected. Between pages a progress function hears how far it got and may
+// stop the painting.
+#pragma once
+
+#include <functional>
+
+class QPagedPaintDevice;
+class QTextDocument;
+
+namespace richtext {
+
+// pagesDone of pageCount; pageCount is 0 while the copy is being laid out. Answering false stops.
+using PageProgress = std::function<bool(int pagesDone, int pageCount)>;
+
+// Answers false when the progress function stopped it (what was painted stays on the device).
+bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device,
+                        const PageProgress& progress = {});
+
+} // namespace richtext
