@@ -1,0 +1,224 @@
+// The editor on the real text view, offscreen: a typed key (repaint included) with the caret at the
+// start, in the middle and at the end of documents of 1, 10 and 20 MB; select all + bold and its
+// undo; one tick of the window's count poll with and without a change since the last one; the PDF
+// export of 1 MB. Each document is the generated styled Japanese RTF, read and fully laid out
+// before anything is timed.
+#include "StyledJapaneseRtf.h"
+
+#include "platform/appkit/NSTextView.h"
+#include "platform/appkit/TextViewWidget.h"
+#include "platform/richtext/PdfExport.h"
+#include "platform/richtext/RtfReader.h"
+#include "platform/runtime/controls/TextArea.h"
+#include "platform/runtime/windows/Window.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+constexpr int64_t kSizes[] = {1'000'000, 10'000'000, 20'000'000};
+
+// A shown window with one text area holding the generated document of a size.
+struct Editor {
+    rt::Window window;
+    rt::TextArea area;
+    appkit::TextViewWidget* view = nullptr;
+
+    explicit Editor(int64_t size) {
+        window.setBounds(40, 40, 900, 700);
+        area.setBounds(0, 0, 900, 700);
+        area.embedIn(window);
+        window.show();
+        view = static_cast<appkit::NSTextView*>(
+                   objc::send(area.handle(), "documentView").asId())
+                   ->widget();
+        auto* doc = new QTextDocument;
+        richtext::readRtf(bench::styledJapaneseRtf(size_t(size), bench::JapaneseEncoding::Unicode),
+                          doc);
+        view->replaceDocument(doc);
+        view->document()->setUndoRedoEnabled(true);
+        settle();
+    }
+
+    // The stepped layout run to its end, and everything the event loop has pending done.
+    void settle() {
+        view->document()->documentLayout()->documentSize();
+        QElapsedTimer quiet;
+        quiet.start();
+        qreal height = -1;
+        while (quiet.elapsed() < 200) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            const qreal now = view->document()->documentLayout()->documentSize().height();
+            if (now != height) {
+                height = now;
+                quiet.restart();
+            }
+        }
+    }
+
+    void placeCaret(int position) {
+        QTextCursor c(view->document());
+        c.setPosition(position);
+        view->setTextCursor(c);
+        view->ensureCursorVisible();
+        view->viewport()->repaint();
+    }
+
+    void key(const QString& text) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, text);
+        QApplication::sendEvent(view, &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, text);
+        QApplication::sendEvent(view, &up);
+        view->viewport()->repaint();
+    }
+
+    int length() const { return view->document()->characterCount() - 1; }
+};
+
+Editor& editorOf(int64_t size) {
+    // One big document at a time.
+    static int64_t shown = -1;
+    static std::unique_ptr<Editor> editor;
+    if (shown != size) {
+        editor.reset();
+        editor = std::make_unique<Editor>(size);
+        shown = size;
+    }
+    return *editor;
+}
+
+double secondsOf(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+enum Where { Start = 0, Middle = 1, End = 2 };
+
+void BM_TypeKey(benchmark::State& state) {
+    Editor& e = editorOf(state.range(0));
+    const int where = int(state.range(1));
+    const int position = where == Start ? 0 : where == Middle ? e.length() / 2 : e.length();
+    e.placeCaret(position);
+    for (auto _ : state)
+        state.SetIterationTime(secondsOf([&] { e.key(QStringLiteral("あ")); }));
+    e.view->document()->undo();
+    e.settle();
+}
+
+// Until the call returns and the window has painted once: the window answers input again then.
+void BM_SelectAllBold(benchmark::State& state) {
+    Editor& e = editorOf(state.range(0));
+    for (auto _ : state) {
+        state.SetIterationTime(secondsOf([&] {
+            e.area.selectAll();
+            e.area.setSelBold(true);
+            e.view->viewport()->repaint();
+        }));
+        state.PauseTiming();
+        e.view->document()->undo();
+        e.settle();
+        state.ResumeTiming();
+    }
+}
+
+void BM_UndoSelectAllBold(benchmark::State& state) {
+    Editor& e = editorOf(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.area.selectAll();
+        e.area.setSelBold(true);
+        e.settle();
+        state.ResumeTiming();
+        state.SetIterationTime(secondsOf([&] {
+            e.view->document()->undo();
+            e.view->viewport()->repaint();
+        }));
+        state.PauseTiming();
+        e.settle();
+        state.ResumeTiming();
+    }
+}
+
+// What one tick of the window's count poll asks of the text area.
+void countTick(rt::TextArea& area) {
+    const std::int64_t n = area.length();
+    benchmark::DoNotOptimize(area.lineNumAtCharPos(n) + 1);
+    benchmark::DoNotOptimize(area.length());
+    benchmark::DoNotOptimize(area.length());
+}
+
+void BM_CountTick(benchmark::State& state) {
+    Editor& e = editorOf(state.range(0));
+    const bool changed = state.range(1) != 0;
+    e.placeCaret(e.length() / 2);
+    countTick(e.area);
+    for (auto _ : state) {
+        if (changed) {
+            QTextCursor c(e.view->document());
+            c.setPosition(e.length() / 2);
+            c.insertText(QStringLiteral("x"));
+        }
+        state.SetIterationTime(secondsOf([&] { countTick(e.area); }));
+    }
+}
+
+void BM_ExportPdf(benchmark::State& state) {
+    Editor& e = editorOf(state.range(0));
+    for (auto _ : state) {
+        QByteArray pdf;
+        state.SetIterationTime(
+            secondsOf([&] { pdf = richtext::pdfFromDocument(e.view->document()); }));
+        state.counters["pdf_bytes"] = benchmark::Counter(double(pdf.size()));
+    }
+}
+
+void typing(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"bytes", "caret"});
+    for (int64_t size : kSizes)
+        for (int where : {Start, Middle, End})
+            b->Args({size, where});
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+}
+
+void formatting(benchmark::internal::Benchmark* b) {
+    for (int64_t size : kSizes)
+        b->Arg(size);
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+}
+
+void ticks(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"bytes", "changed"});
+    for (int64_t size : kSizes)
+        for (int changed : {0, 1})
+            b->Args({size, changed});
+    b->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20);
+}
+
+BENCHMARK(BM_TypeKey)->Apply(typing);
+BENCHMARK(BM_SelectAllBold)->Apply(formatting);
+BENCHMARK(BM_UndoSelectAllBold)->Apply(formatting);
+BENCHMARK(BM_CountTick)->Apply(ticks);
+BENCHMARK(BM_ExportPdf)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
