@@ -3,6 +3,7 @@
 #include "app/GlobalModule.h"
 #include "platform/objc/Runtime.h"
 #include "platform/runtime/windows/Dialogs.h"
+#include "platform/runtime/windows/ProgressDialog.h"
 #include "platform/runtime/files/Streams.h"
 #include "platform/runtime/controls/TextArea.h"
 
@@ -108,7 +109,8 @@ std::string ExportTextAreaAsPDF(rt::TextArea& area, const rt::FolderItem& file) 
     objc::Id textView = textViewOf(area);
     const objc::NSRect bounds = objc::send(textView, "bounds").asRect();
     objc::Id data = objc::send(textView, "dataWithPDFInsideRect:", bounds).asId();
-    if (!data) return "Failed to get the PDFData";
+    // A cancelled export is no failure: nothing is written and nothing is said.
+    if (!data) return rt::ProgressDialog::lastCancelled() ? "" : "Failed to get the PDFData";
     const std::int64_t size = objc::send(data, "length").asInt();
     std::string buffer;
     if (size <= 0 || !copyData(data, size, buffer))

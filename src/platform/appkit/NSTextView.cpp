@@ -11,6 +11,7 @@
 #include "platform/richtext/RtfWriter.h"
 #include "platform/richtext/RtfdPackage.h"
 #include "platform/runtime/windows/Dialogs.h"
+#include "platform/runtime/windows/ProgressDialog.h"
 
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -152,10 +153,13 @@ objc::NSRect NSTextView::bounds() const {
 
 objc::Id NSTextView::dataWithPDFInsideRect(objc::NSRect rect) {
     TextViewWidget* view = widget();
+    // Made first, so that whatever this answers, a cancel is told only of this export.
+    rt::ProgressDialog progress("PDFを書き出しています…", view);
     if (!view) return nullptr;
     if (!(rect.width > 0) || !(rect.height > 0)) return NSData::create({})->autorelease();
     const auto [page, margins] = pageOfSharedPrinter();
-    QByteArray pdf = richtext::pdfFromDocument(view->document(), page, margins);
+    QByteArray pdf = richtext::pdfFromDocument(view->document(), page, margins,
+                                               [&](double done) { return progress.step(done); });
     if (pdf.isEmpty()) return nullptr;
     return NSData::create(std::move(pdf))->autorelease();
 }
@@ -167,7 +171,13 @@ void NSTextView::print(objc::Id) {
     QWidget* parent = view->window();
     const bool confirmed =
         printPresenter() ? printPresenter()(printer, parent) : showPrintDialog(printer, parent);
-    if (confirmed) view->document()->print(&printer);
+    if (!confirmed) return;
+    rt::ProgressDialog progress("プリントしています…", parent);
+    richtext::paintDocumentPages(view->document(), &printer, [&](double done) {
+        if (progress.step(done)) return true;
+        printer.abort(); // nothing of a cancelled print goes to the printer
+        return false;
+    });
 }
 
 std::string NSTextView::string() const {

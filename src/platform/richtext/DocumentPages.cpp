@@ -19,6 +19,11 @@ namespace richtext {
 
 namespace {
 
+// Characters laid out between two reports, and the share of the whole work that the layout
+// takes (the painting of the pages takes the rest).
+constexpr int LayoutStretch = 20000;
+constexpr double LayoutShare = 0.3;
+
 void paintPage(int index, QPainter& painter, const QTextDocument* doc, const QRectF& body,
                const QPointF& pageNumberPos) {
     painter.save();
@@ -46,8 +51,7 @@ void paintPage(int index, QPainter& painter, const QTextDocument* doc, const QRe
 bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device,
                         const PageProgress& progress) {
     if (!document || !device) return true;
-    auto goOn = [&](int done, int count) { return !progress || progress(done, count); };
-    if (!goOn(0, 0)) return false;
+    auto goOn = [&](double fraction) { return !progress || progress(fraction); };
 
     const QSizeF ownPage = document->pageSize();
     if (ownPage.isValid() && !ownPage.isNull() && ownPage.height() != qreal(INT_MAX)) {
@@ -89,8 +93,18 @@ bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device
                                 body.height() - verticalMargin * dpiScaleY +
                                     QFontMetrics(copy->defaultFont(), painter.device()).ascent() +
                                     5 * dpiY / 72.0);
+    // From here on only the copy is read: the progress function may let the original change.
+    if (!goOn(0)) return false;
     copy->setPageSize(body.size());
     const QTextDocument* doc = copy.get();
+
+    // The paged layout runs lazily: asking for the place of a block lays the text out up to it,
+    // so it is done in stretches with the progress heard in between.
+    const int length = doc->characterCount();
+    for (int position = LayoutStretch; position < length; position += LayoutStretch) {
+        (void)doc->documentLayout()->blockBoundingRect(doc->findBlock(position));
+        if (!goOn(LayoutShare * position / length)) return false;
+    }
 
     const int pageCount = doc->pageCount();
     const QPageRanges ranges = device->pageRanges();
@@ -102,7 +116,7 @@ bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device
     }
     fromPage = std::max(1, fromPage);
     toPage = std::min(pageCount, toPage);
-    if (!goOn(0, std::max(0, toPage - fromPage + 1))) return false;
+    if (!goOn(LayoutShare)) return false;
     if (toPage < fromPage) return true;
 
     // Every page of the span starts a new page of the device, as the document's own printing
@@ -110,7 +124,8 @@ bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device
     for (int page = fromPage;; ++page) {
         if (ranges.isEmpty() || ranges.contains(page))
             paintPage(page, painter, doc, body, pageNumberPos);
-        if (!goOn(page - fromPage + 1, toPage - fromPage + 1)) return false;
+        const double painted = double(page - fromPage + 1) / (toPage - fromPage + 1);
+        if (!goOn(LayoutShare + (1 - LayoutShare) * painted)) return false;
         if (page == toPage) break;
         if (!device->newPage()) return true;
     }

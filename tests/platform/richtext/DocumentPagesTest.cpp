@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace richtext;
 
@@ -66,17 +68,17 @@ QByteArray printedByQt(const QTextDocument* doc) {
 
 TEST(DocumentPages, PagesPaintedOneByOneAreThePagesTheDocumentPrints) {
     const auto doc = longDocument();
-    int pages = 0, calls = 0;
+    std::vector<double> heard;
     const QByteArray ours = pdfFromDocument(doc.get(), QPageSize(QPageSize::A4),
-                                            QMarginsF(20, 20, 20, 20), [&](int done, int count) {
-                                                ++calls;
-                                                pages = count;
-                                                EXPECT_LE(done, count);
+                                            QMarginsF(20, 20, 20, 20), [&](double fraction) {
+                                                heard.push_back(fraction);
                                                 return true;
                                             });
     ASSERT_FALSE(ours.isEmpty());
-    EXPECT_GT(pages, 5);
-    EXPECT_EQ(calls, pages + 2) << "before the layout, after it, and after every page";
+    ASSERT_GT(heard.size(), 10u) << "steps of the layout and every page";
+    EXPECT_EQ(heard.front(), 0);
+    EXPECT_EQ(heard.back(), 1);
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
     const QByteArray printed =
         pdfWithIdeographTextMaps(printedByQt(doc.get()), radicalPreferencesFor(doc.get()));
     EXPECT_EQ(stable(ours), stable(printed));
@@ -84,11 +86,11 @@ TEST(DocumentPages, PagesPaintedOneByOneAreThePagesTheDocumentPrints) {
 
 TEST(DocumentPages, StoppingTheProgressEndsTheExportWithoutData) {
     const auto doc = longDocument();
-    for (int stopAt : {0, 3}) {
+    for (int stopAt : {0, 1, 8}) { // before the layout, during it, while painting
         int calls = 0;
         const QByteArray pdf = pdfFromDocument(doc.get(), QPageSize(QPageSize::A4),
                                                QMarginsF(20, 20, 20, 20),
-                                               [&](int, int) { return ++calls <= stopAt; });
+                                               [&](double) { return ++calls <= stopAt; });
         EXPECT_TRUE(pdf.isEmpty()) << "stopped at call " << stopAt + 1;
         EXPECT_EQ(calls, stopAt + 1);
     }
