@@ -15,7 +15,11 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -74,10 +78,11 @@ struct Editor {
         view->viewport()->repaint();
     }
 
-    void key(const QString& text) {
-        QKeyEvent down(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, text);
+    void key(const QString& text, int code = Qt::Key_A,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent down(QEvent::KeyPress, code, modifiers, text);
         QApplication::sendEvent(view, &down);
-        QKeyEvent up(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, text);
+        QKeyEvent up(QEvent::KeyRelease, code, modifiers, text);
         QApplication::sendEvent(view, &up);
         view->viewport()->repaint();
     }
@@ -85,10 +90,11 @@ struct Editor {
     int length() const { return view->document()->characterCount() - 1; }
 };
 
+// One big document at a time, gone before the application object.
+int64_t shown = -1;
+std::unique_ptr<Editor> editor;
+
 Editor& editorOf(int64_t size) {
-    // One big document at a time.
-    static int64_t shown = -1;
-    static std::unique_ptr<Editor> editor;
     if (shown != size) {
         editor.reset();
         editor = std::make_unique<Editor>(size);
@@ -112,7 +118,8 @@ void BM_TypeKey(benchmark::State& state) {
     e.placeCaret(position);
     for (auto _ : state)
         state.SetIterationTime(secondsOf([&] { e.key(QStringLiteral("あ")); }));
-    e.view->document()->undo();
+    for (int i = 0; i < int(state.iterations()); ++i)
+        e.view->document()->undo();
     e.settle();
 }
 
@@ -126,7 +133,7 @@ void BM_SelectAllBold(benchmark::State& state) {
             e.view->viewport()->repaint();
         }));
         state.PauseTiming();
-        e.view->document()->undo();
+        e.key(QString(), Qt::Key_Z, Qt::ControlModifier);
         e.settle();
         state.ResumeTiming();
     }
@@ -141,8 +148,7 @@ void BM_UndoSelectAllBold(benchmark::State& state) {
         e.settle();
         state.ResumeTiming();
         state.SetIterationTime(secondsOf([&] {
-            e.view->document()->undo();
-            e.view->viewport()->repaint();
+            e.key(QString(), Qt::Key_Z, Qt::ControlModifier);
         }));
         state.PauseTiming();
         e.settle();
@@ -183,6 +189,43 @@ void BM_ExportPdf(benchmark::State& state) {
     }
 }
 
+// The same document turned into PDF by LibreOffice's headless export, in the same run, for
+// comparison (skipped when soffice is not installed). Each run starts the office afresh.
+void BM_ExportPdfLibreOffice(benchmark::State& state) {
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty()) {
+        state.SkipWithError("soffice is not installed");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString rtf = dir.filePath(QStringLiteral("document.rtf"));
+    {
+        QFile out(rtf);
+        const QByteArray data = bench::styledJapaneseRtf(size_t(state.range(0)),
+                                                         bench::JapaneseEncoding::Unicode);
+        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size()) {
+            state.SkipWithError("cannot write the RTF");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        QProcess process;
+        const double seconds = secondsOf([&] {
+            process.start(office, {QStringLiteral("-env:UserInstallation=file://") +
+                                       dir.filePath(QStringLiteral("profile")),
+                                   QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                                   QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path(),
+                                   rtf});
+            process.waitForFinished(600'000);
+        });
+        if (!QFile::exists(dir.filePath(QStringLiteral("document.pdf")))) {
+            state.SkipWithError("the office wrote no PDF");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
 void typing(benchmark::internal::Benchmark* b) {
     b->ArgNames({"bytes", "caret"});
     for (int64_t size : kSizes)
@@ -210,6 +253,8 @@ BENCHMARK(BM_SelectAllBold)->Apply(formatting);
 BENCHMARK(BM_UndoSelectAllBold)->Apply(formatting);
 BENCHMARK(BM_CountTick)->Apply(ticks);
 BENCHMARK(BM_ExportPdf)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+// The first run also makes the office's profile; the figures are the later ones.
+BENCHMARK(BM_ExportPdfLibreOffice)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace
 
@@ -219,6 +264,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
+    editor.reset();
     benchmark::Shutdown();
     return 0;
 }

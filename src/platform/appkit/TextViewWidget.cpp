@@ -1,5 +1,7 @@
 #include "platform/appkit/TextViewWidget.h"
 
+#include "platform/appkit/DeferredLayout.h"
+
 #include "platform/appkit/SpellChecker.h"
 #include "platform/appkit/TextSubstitutions.h"
 #include "platform/richtext/RtfReader.h"
@@ -325,6 +327,12 @@ void TextViewWidget::keyPressEvent(QKeyEvent* event) {
     }
     if (control && event->key() == Qt::Key_Y) {
         yank();
+        event->accept();
+        return;
+    }
+    if (!isReadOnly() && (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))) {
+        // The undo of a large edit does not wait for the layout either.
+        event->matches(QKeySequence::Undo) ? undoDeferringLayout(this) : redoDeferringLayout(this);
         event->accept();
         return;
     }

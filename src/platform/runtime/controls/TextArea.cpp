@@ -1,5 +1,6 @@
 #include "platform/runtime/controls/TextArea.h"
 
+#include "platform/appkit/DeferredLayout.h"
 #include "platform/appkit/NSScrollView.h"
 #include "platform/appkit/NSTextView.h"
 #include "platform/appkit/TextViewWidget.h"
@@ -203,16 +204,22 @@ struct TextArea::Impl : QObject {
         return true;
     }
 
-    void mergeSelection(const QTextCharFormat& f) { view->mergeCurrentCharFormat(f); }
+    void mergeSelection(const QTextCharFormat& f) {
+        const QTextCursor c = view->textCursor();
+        appkit::editDeferringLayout(view, c.selectionStart(), c.selectionEnd(),
+                                    [&] { view->mergeCurrentCharFormat(f); });
+    }
 
     // Applies the format to every character and to what is typed next, as one undo step.
     void mergeWhole(const QTextCharFormat& f) {
         QTextCursor all(doc());
-        all.beginEditBlock();
-        all.select(QTextCursor::Document);
-        all.mergeCharFormat(f);
-        all.mergeBlockCharFormat(f);
-        all.endEditBlock();
+        appkit::editDeferringLayout(view, 0, doc()->characterCount(), [&] {
+            all.beginEditBlock();
+            all.select(QTextCursor::Document);
+            all.mergeCharFormat(f);
+            all.mergeBlockCharFormat(f);
+            all.endEditBlock();
+        });
         if (!view->textCursor().hasSelection()) {
             QTextCharFormat typing = view->currentCharFormat();
             typing.merge(f);
