@@ -208,7 +208,7 @@ void BM_ExportPdfLibreOffice(benchmark::State& state) {
             return;
         }
     }
-    for (auto _ : state) {
+    auto convert = [&] {
         QProcess process;
         const double seconds = secondsOf([&] {
             process.start(office, {QStringLiteral("-env:UserInstallation=file://") +
@@ -218,7 +218,17 @@ void BM_ExportPdfLibreOffice(benchmark::State& state) {
                                    rtf});
             process.waitForFinished(600'000);
         });
-        if (!QFile::exists(dir.filePath(QStringLiteral("document.pdf")))) {
+        return QFile::exists(dir.filePath(QStringLiteral("document.pdf"))) ? seconds : -1.0;
+    };
+    // A first run makes the office's profile and is not counted.
+    if (convert() < 0) {
+        state.SkipWithError("the office wrote no PDF");
+        return;
+    }
+    for (auto _ : state) {
+        QFile::remove(dir.filePath(QStringLiteral("document.pdf")));
+        const double seconds = convert();
+        if (seconds < 0) {
             state.SkipWithError("the office wrote no PDF");
             return;
         }
@@ -253,7 +263,6 @@ BENCHMARK(BM_SelectAllBold)->Apply(formatting);
 BENCHMARK(BM_UndoSelectAllBold)->Apply(formatting);
 BENCHMARK(BM_CountTick)->Apply(ticks);
 BENCHMARK(BM_ExportPdf)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-// The first run also makes the office's profile; the figures are the later ones.
 BENCHMARK(BM_ExportPdfLibreOffice)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace
