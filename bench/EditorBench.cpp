@@ -43,8 +43,7 @@ struct Editor {
         area.setBounds(0, 0, 900, 700);
         area.embedIn(window);
         window.show();
-        view = static_cast<appkit::NSTextView*>(
-                   objc::send(area.handle(), "documentView").asId())
+        view = static_cast<appkit::NSTextView*>(objc::send(area.handle(), "documentView").asId())
                    ->widget();
         auto* doc = new QTextDocument;
         richtext::readRtf(bench::styledJapaneseRtf(size_t(size), bench::JapaneseEncoding::Unicode),
@@ -84,7 +83,14 @@ struct Editor {
         QApplication::sendEvent(view, &down);
         QKeyEvent up(QEvent::KeyRelease, code, modifiers, text);
         QApplication::sendEvent(view, &up);
-        view->viewport()->repaint();
+        paintPending();
+    }
+
+    // The paints the editor asked for (the parts that changed), as the event loop does them
+    // before it takes the next key.
+    void paintPending() {
+        QApplication::sendPostedEvents();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
     int length() const { return view->document()->characterCount() - 1; }
@@ -130,7 +136,7 @@ void BM_SelectAllBold(benchmark::State& state) {
         state.SetIterationTime(secondsOf([&] {
             e.area.selectAll();
             e.area.setSelBold(true);
-            e.view->viewport()->repaint();
+            e.paintPending();
         }));
         state.PauseTiming();
         e.key(QString(), Qt::Key_Z, Qt::ControlModifier);
@@ -147,9 +153,8 @@ void BM_UndoSelectAllBold(benchmark::State& state) {
         e.area.setSelBold(true);
         e.settle();
         state.ResumeTiming();
-        state.SetIterationTime(secondsOf([&] {
-            e.key(QString(), Qt::Key_Z, Qt::ControlModifier);
-        }));
+        state.SetIterationTime(
+            secondsOf([&] { e.key(QString(), Qt::Key_Z, Qt::ControlModifier); }));
         state.PauseTiming();
         e.settle();
         state.ResumeTiming();
@@ -201,8 +206,8 @@ void BM_ExportPdfLibreOffice(benchmark::State& state) {
     const QString rtf = dir.filePath(QStringLiteral("document.rtf"));
     {
         QFile out(rtf);
-        const QByteArray data = bench::styledJapaneseRtf(size_t(state.range(0)),
-                                                         bench::JapaneseEncoding::Unicode);
+        const QByteArray data =
+            bench::styledJapaneseRtf(size_t(state.range(0)), bench::JapaneseEncoding::Unicode);
         if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size()) {
             state.SkipWithError("cannot write the RTF");
             return;
@@ -211,11 +216,11 @@ void BM_ExportPdfLibreOffice(benchmark::State& state) {
     auto convert = [&] {
         QProcess process;
         const double seconds = secondsOf([&] {
-            process.start(office, {QStringLiteral("-env:UserInstallation=file://") +
-                                       dir.filePath(QStringLiteral("profile")),
-                                   QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                                   QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path(),
-                                   rtf});
+            process.start(office,
+                          {QStringLiteral("-env:UserInstallation=file://") +
+                               dir.filePath(QStringLiteral("profile")),
+                           QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                           QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path(), rtf});
             process.waitForFinished(600'000);
         });
         return QFile::exists(dir.filePath(QStringLiteral("document.pdf"))) ? seconds : -1.0;
@@ -262,8 +267,16 @@ BENCHMARK(BM_TypeKey)->Apply(typing);
 BENCHMARK(BM_SelectAllBold)->Apply(formatting);
 BENCHMARK(BM_UndoSelectAllBold)->Apply(formatting);
 BENCHMARK(BM_CountTick)->Apply(ticks);
-BENCHMARK(BM_ExportPdf)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_ExportPdfLibreOffice)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ExportPdf)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK(BM_ExportPdfLibreOffice)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 } // namespace
 

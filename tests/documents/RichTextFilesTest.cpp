@@ -141,7 +141,8 @@ TEST_F(RichTextFilesTest, ACancelledPdfExportLeavesTheOldFileAndSaysNothing) {
         editor()->viewport()->update();
         QTimer::singleShot(50, [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<QProgressDialog*>(w); dialog && dialog->isVisible()) {
+                if (auto* dialog = qobject_cast<QProgressDialog*>(w);
+                    dialog && dialog->isVisible()) {
                     dialogShown = true;
                     dialog->cancel();
                 }

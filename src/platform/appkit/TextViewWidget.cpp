@@ -330,7 +330,8 @@ void TextViewWidget::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (!isReadOnly() && (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))) {
+    if (!isReadOnly() &&
+        (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))) {
         // The undo of a large edit does not wait for the layout either.
         event->matches(QKeySequence::Undo) ? undoDeferringLayout(this) : redoDeferringLayout(this);
         event->accept();

@@ -25,14 +25,16 @@ std::unique_ptr<QTextDocument> longDocument() {
     auto doc = std::make_unique<QTextDocument>();
     QTextCursor c(doc.get());
     for (int i = 0; i < 400; ++i) {
-        c.insertText(QStringLiteral("段落 %1 の本文。Some latin text to wrap across the line. ").arg(i)
+        c.insertText(QStringLiteral("段落 %1 の本文。Some latin text to wrap across the line. ")
+                         .arg(i)
                          .repeated(3));
         c.insertBlock();
         if (i == 150) {
             QTextTable* table = c.insertTable(30, 3);
             for (int cell = 0; cell < 90; ++cell)
-                table->cellAt(cell / 3, cell % 3).firstCursorPosition().insertText(
-                    QString::number(cell));
+                table->cellAt(cell / 3, cell % 3)
+                    .firstCursorPosition()
+                    .insertText(QString::number(cell));
             c.movePosition(QTextCursor::End);
         }
     }
@@ -88,9 +90,9 @@ TEST(DocumentPages, StoppingTheProgressEndsTheExportWithoutData) {
     const auto doc = longDocument();
     for (int stopAt : {0, 1, 8}) { // before the layout, during it, while painting
         int calls = 0;
-        const QByteArray pdf = pdfFromDocument(doc.get(), QPageSize(QPageSize::A4),
-                                               QMarginsF(20, 20, 20, 20),
-                                               [&](double) { return ++calls <= stopAt; });
+        const QByteArray pdf =
+            pdfFromDocument(doc.get(), QPageSize(QPageSize::A4), QMarginsF(20, 20, 20, 20),
+                            [&](double) { return ++calls <= stopAt; });
         EXPECT_TRUE(pdf.isEmpty()) << "stopped at call " << stopAt + 1;
         EXPECT_EQ(calls, stopAt + 1);
     }

@@ -27,9 +27,12 @@ FullCount countPlainText(const QTextDocument* doc) {
 TEST_F(TextViewTest, CountsEqualAFullCountAfterRandomEdits) {
     area->setText("はじめの行\n二行目");
     std::mt19937 random(11);
-    const QString pieces[] = {QStringLiteral("a"), QStringLiteral("漢字かな"),
-                              QStringLiteral("\n"), QString(QChar::LineSeparator),
-                              QString::fromUcs4(U"\U0001F600x\U00020BB7"), QStringLiteral("\t ")};
+    const QString pieces[] = {QStringLiteral("a"),
+                              QStringLiteral("漢字かな"),
+                              QStringLiteral("\n"),
+                              QString(QChar::LineSeparator),
+                              QString::fromUcs4(U"\U0001F600x\U00020BB7"),
+                              QStringLiteral("\t ")};
     for (int step = 0; step < 300; ++step) {
         QTextDocument* doc = editor()->document();
         QTextCursor c(doc);
@@ -38,20 +41,28 @@ TEST_F(TextViewTest, CountsEqualAFullCountAfterRandomEdits) {
         switch (random() % 8) {
         case 0:
         case 1:
-        case 2: c.insertText(pieces[random() % std::size(pieces)]); break;
+        case 2:
+            c.insertText(pieces[random() % std::size(pieces)]);
+            break;
         case 3:
             c.setPosition(std::min(end, c.position() + int(random() % 5)), QTextCursor::KeepAnchor);
             c.removeSelectedText();
             break;
-        case 4: doc->undo(); break;
-        case 5: doc->redo(); break;
+        case 4:
+            doc->undo();
+            break;
+        case 5:
+            doc->redo();
+            break;
         case 6:
-            if (step % 50 == 6) c.insertTable(2, 2);
+            if (step % 50 == 6)
+                c.insertTable(2, 2);
             else
                 c.insertBlock();
             break;
         case 7:
-            if (step % 40 == 7) area->setText("新しい\n本文");
+            if (step % 40 == 7)
+                area->setText("新しい\n本文");
             else {
                 c.setPosition(std::min(end, c.position() + 3), QTextCursor::KeepAnchor);
                 QTextCharFormat bold;
