@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -241,6 +242,50 @@ void BM_ExportPdfLibreOffice(benchmark::State& state) {
     }
 }
 
+// While a freshly opened document is laid out in steps: the longest the event loop went without
+// taking an event (the time the window could not answer), and the time to the end of the layout.
+void BM_OpenLayoutLongestGap(benchmark::State& state) {
+    editor.reset();
+    shown = -1;
+    rt::Window window;
+    window.setBounds(40, 40, 900, 700);
+    rt::TextArea area;
+    area.setBounds(0, 0, 900, 700);
+    area.embedIn(window);
+    window.show();
+    auto* view = static_cast<appkit::NSTextView*>(objc::send(area.handle(), "documentView").asId())
+                     ->widget();
+    const QByteArray rtf =
+        bench::styledJapaneseRtf(size_t(state.range(0)), bench::JapaneseEncoding::Unicode);
+    for (auto _ : state) {
+        auto* doc = new QTextDocument;
+        richtext::readRtf(rtf, doc);
+        QElapsedTimer total;
+        total.start();
+        view->replaceDocument(doc);
+        qint64 longest = 0, last = total.elapsed();
+        // The layout reports its growing size as it goes (asking for the size would finish it);
+        // it is done once the reports stop.
+        QElapsedTimer quiet;
+        quiet.start();
+        qint64 lastReport = 0;
+        const auto watch = QObject::connect(view->document()->documentLayout(),
+                                            &QAbstractTextDocumentLayout::documentSizeChanged, [&] {
+                                                quiet.restart();
+                                                lastReport = total.elapsed();
+                                            });
+        while (quiet.elapsed() < 2000) {
+            QApplication::processEvents(QEventLoop::AllEvents);
+            const qint64 now = total.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        }
+        QObject::disconnect(watch);
+        state.SetIterationTime(double(lastReport) / 1000);
+        state.counters["longest_gap_ms"] = benchmark::Counter(double(longest));
+    }
+}
+
 void typing(benchmark::internal::Benchmark* b) {
     b->ArgNames({"bytes", "caret"});
     for (int64_t size : kSizes)
@@ -267,6 +312,11 @@ BENCHMARK(BM_TypeKey)->Apply(typing);
 BENCHMARK(BM_SelectAllBold)->Apply(formatting);
 BENCHMARK(BM_UndoSelectAllBold)->Apply(formatting);
 BENCHMARK(BM_CountTick)->Apply(ticks);
+BENCHMARK(BM_OpenLayoutLongestGap)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 BENCHMARK(BM_ExportPdf)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond)
