@@ -8,6 +8,7 @@
 #include "platform/richtext/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -19,11 +20,11 @@ using textview_test::TextViewTest;
 namespace {
 
 // Styled paragraphs enough to make an edit of all of them large.
-void fill(QTextDocument* doc) {
+void fill(QTextDocument* doc, int length = appkit::LargeEditSpan + 20000) {
     QTextCursor c(doc);
     QTextCharFormat italic;
     italic.setFontItalic(true);
-    for (int i = 0; c.position() < appkit::LargeEditSpan + 20000; ++i) {
+    for (int i = 0; c.position() < length; ++i) {
         c.insertText(QStringLiteral("第%1段落の本文、").arg(i));
         c.insertText(QStringLiteral("italic words "), italic);
         c.insertText(QStringLiteral("and plain words to the end of the line.\n"),
@@ -98,4 +99,21 @@ TEST_F(TextViewTest, LargeEditsUndoAndRedoGiveTheSameDocumentAsDirectEdits) {
                editor()->document()->documentLayout()->documentSize().height() >=
                    editor()->document()->documentLayout()->blockBoundingRect(last).bottom();
     }));
+}
+
+TEST_F(TextViewTest, ALargeEditKeepsThePlaceTheViewWasScrolledTo) {
+    auto* doc = new QTextDocument;
+    fill(doc, 10 * appkit::LargeEditSpan); // long enough to be laid out in many steps
+    editor()->replaceDocument(doc);
+    (void)editor()->document()->documentLayout()->documentSize(); // laid out to the end
+    QApplication::processEvents();
+    QScrollBar* bar = editor()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 10000);
+    bar->setValue(bar->maximum() / 2);
+    const int place = bar->value();
+
+    area->selectAll();
+    area->setSelBold(true);
+    EXPECT_TRUE(textview_test::waitFor([&] { return bar->value() == place; }, 10000))
+        << "the view came back to " << place << ", it stands at " << bar->value();
 }
