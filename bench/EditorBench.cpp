@@ -195,6 +195,33 @@ void BM_ExportPdf(benchmark::State& state) {
     }
 }
 
+// The export of a long document as the progress dialog sees it: the whole time and the longest
+// stretch between two reports of progress (while the window cannot repaint or take Cancel).
+void BM_ExportPdfLongestStep(benchmark::State& state) {
+    Editor& e = editorOf(state.range(0));
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0, longest = 0, first = -1;
+        QByteArray pdf;
+        state.SetIterationTime(secondsOf([&] {
+            pdf = richtext::pdfFromDocument(e.view->document(), QPageSize(QPageSize::A4),
+                                            QMarginsF(20, 20, 20, 20), [&](double) {
+                                                const qint64 now = clock.elapsed();
+                                                if (first < 0) first = now;
+                                                longest = std::max(longest, now - last);
+                                                last = now;
+                                                return true;
+                                            });
+        }));
+        const qint64 tail = clock.elapsed() - last;
+        state.counters["longest_step_ms"] = benchmark::Counter(double(std::max(longest, tail)));
+        state.counters["before_first_ms"] = benchmark::Counter(double(first));
+        state.counters["after_last_ms"] = benchmark::Counter(double(tail));
+        state.counters["pdf_bytes"] = benchmark::Counter(double(pdf.size()));
+    }
+}
+
 // The same document turned into PDF by LibreOffice's headless export, in the same run, for
 // comparison (skipped when soffice is not installed). Each run starts the office afresh.
 void BM_ExportPdfLibreOffice(benchmark::State& state) {
@@ -313,6 +340,11 @@ BENCHMARK(BM_SelectAllBold)->Apply(formatting);
 BENCHMARK(BM_UndoSelectAllBold)->Apply(formatting);
 BENCHMARK(BM_CountTick)->Apply(ticks);
 BENCHMARK(BM_OpenLayoutLongestGap)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK(BM_ExportPdfLongestStep)
     ->Arg(10'000'000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()

@@ -14,6 +14,9 @@ namespace richtext {
 QByteArray pdfFromDocument(const QTextDocument* document, const QPageSize& pageSize,
                            const QMarginsF& marginsMm, const PageProgress& progress) {
     if (!document) return {};
+    // A first report before the document is read at all, so a long export shows its progress
+    // from its start.
+    if (progress && !progress(0)) return {};
     // Taken before the pages: the progress function may let the editor's document change.
     const RadicalPreference radicals = radicalPreferencesFor(document);
     QByteArray out;
