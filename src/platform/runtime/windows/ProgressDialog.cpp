@@ -42,11 +42,9 @@ ProgressDialog::ProgressDialog(const std::string& label, QWidget* parent)
     impl_->sinceEvents.start();
 }
 
+// Deleted at once: its timer that shows it after the delay must not fire once the task is over.
 ProgressDialog::~ProgressDialog() {
-    if (impl_->dialog) {
-        impl_->dialog->hide();
-        impl_->dialog->deleteLater();
-    }
+    delete impl_->dialog.data();
 }
 
 bool ProgressDialog::step(double fraction) {
