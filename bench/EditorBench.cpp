@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QStandardPaths>
@@ -125,6 +126,24 @@ void BM_TypeKey(benchmark::State& state) {
     e.placeCaret(position);
     for (auto _ : state)
         state.SetIterationTime(secondsOf([&] { e.key(QStringLiteral("あ")); }));
+    for (int i = 0; i < int(state.iterations()); ++i)
+        e.view->document()->undo();
+    e.settle();
+}
+
+// An input method's commit of two characters, as a Japanese input method delivers a conversion.
+void BM_CommitText(benchmark::State& state) {
+    Editor& e = editorOf(state.range(0));
+    const int where = int(state.range(1));
+    const int position = where == Start ? 0 : where == Middle ? e.length() / 2 : e.length();
+    e.placeCaret(position);
+    for (auto _ : state)
+        state.SetIterationTime(secondsOf([&] {
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("漢字"));
+            QApplication::sendEvent(e.view, &commit);
+            e.paintPending();
+        }));
     for (int i = 0; i < int(state.iterations()); ++i)
         e.view->document()->undo();
     e.settle();
@@ -336,6 +355,7 @@ void ticks(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_TypeKey)->Apply(typing);
+BENCHMARK(BM_CommitText)->Apply(typing);
 BENCHMARK(BM_SelectAllBold)->Apply(formatting);
 BENCHMARK(BM_UndoSelectAllBold)->Apply(formatting);
 BENCHMARK(BM_CountTick)->Apply(ticks);
