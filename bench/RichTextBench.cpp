@@ -1,7 +1,7 @@
 // The RTF/RTFD codec on generated styled Japanese documents of 100 kB, 1 MB and 10 MB:
 // reading (RTF bytes -> QTextDocument), writing (QTextDocument -> RTF bytes), RTFD packages
 // written and read, and the peak memory of one read and one write in a child process; and a
-// document that is one list of 20,000 items read and written.
+// document that is one list of 20,000 items read and written; packages of 10,000 attachments.
 #include "PeakMemory.h"
 #include "StyledJapaneseRtf.h"
 
@@ -10,6 +10,7 @@
 #include "platform/richtext/RtfdPackage.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -200,6 +201,53 @@ void BM_ReadRtfdPackage(benchmark::State& state) {
     setFileCounters(state, packageBytes(path));
 }
 
+constexpr int kManyAttachments = 10'000;
+
+// A tiny PNG of its own for each index: distinct pictures give distinct bytes.
+QByteArray smallPng(int index) {
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(QColor::fromRgb(static_cast<QRgb>(0xFF000000u | static_cast<quint32>(index))));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// kManyAttachments short paragraphs, each ending in a picture: all different pictures, or one
+// picture referenced by every paragraph.
+const QTextDocument& documentWithManyAttachments(bool onePicture) {
+    static std::unique_ptr<QTextDocument> cache[2];
+    auto& doc = cache[onePicture];
+    if (doc) return *doc;
+    doc = std::make_unique<QTextDocument>();
+    QTextCursor cursor(doc.get());
+    for (int i = 0; i < kManyAttachments; ++i) {
+        const QUrl url(QStringLiteral("bench-attachment:%1").arg(onePicture ? 0 : i));
+        if (i == 0 || !onePicture)
+            doc->addResource(QTextDocument::ImageResource, url, smallPng(i));
+        QTextImageFormat f;
+        f.setName(url.toString());
+        f.setWidth(4);
+        f.setHeight(4);
+        if (i > 0) cursor.insertBlock();
+        cursor.insertText(QStringLiteral("図 %1 ").arg(i));
+        cursor.insertImage(f);
+    }
+    return *doc;
+}
+
+void BM_WriteRtfdManyAttachments(benchmark::State& state) {
+    const bool onePicture = state.range(0) != 0;
+    const QTextDocument& doc = documentWithManyAttachments(onePicture);
+    const QString path = scratch().filePath(QStringLiteral("many-%1.rtfd").arg(onePicture));
+    for (auto _ : state) {
+        if (!richtext::writeRtfdPackage(&doc, path).ok) state.SkipWithError("the package failed");
+    }
+    const QStringList files = QDir(path).entryList(QDir::Files);
+    state.counters["files"] = benchmark::Counter(static_cast<double>(files.size()));
+}
+
 // One operation in a fresh child process; the time shown is the child's own.
 void peakMemory(benchmark::State& state, bench::PeakOperation operation) {
     const int64_t size = state.range(0);
@@ -256,6 +304,11 @@ void once(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 }
 
+void distinctAndOnePicture(benchmark::internal::Benchmark* b) {
+    b->ArgName("one_picture")->Arg(0)->Arg(1);
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+}
+
 void bulletsAndNumbers(benchmark::internal::Benchmark* b) {
     b->ArgName("numbered")->Arg(0)->Arg(1);
     b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
@@ -267,6 +320,7 @@ BENCHMARK(BM_WriteLongList)->Apply(bulletsAndNumbers);
 BENCHMARK(BM_WriteRtf)->Apply(sizes);
 BENCHMARK(BM_WriteRtfdPackage)->Apply(sizes);
 BENCHMARK(BM_ReadRtfdPackage)->Apply(sizes);
+BENCHMARK(BM_WriteRtfdManyAttachments)->Apply(distinctAndOnePicture);
 BENCHMARK(BM_PeakMemoryReadRtf)->Apply(once);
 BENCHMARK(BM_PeakMemoryWriteRtf)->Apply(once);
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the RTF/RTFD codec with AddressSanitizer and
-# UndefinedBehaviorSanitizer into fuzz/out/. Needs clang++ and its libFuzzer runtime
+# Builds the libFuzzer targets of the RTF/RTFD codec and of the settings reader with
+# AddressSanitizer and UndefinedBehaviorSanitizer into fuzz/out/. Needs clang++ and its libFuzzer runtime
 # (Debian: clang, libclang-rt-14-dev), Qt 6 and zlib (pkg-config Qt6Core Qt6Gui zlib).
 # Exits 77 when the compiler or the fuzzer runtime is missing, so that tests can skip.
 set -euo pipefail
@@ -35,23 +35,44 @@ flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -fPIC
 read -r -a qtflags <<<"$(pkg-config --cflags Qt6Core Qt6Gui)"
 read -r -a qtlibs <<<"$(pkg-config --libs Qt6Core Qt6Gui zlib)"
 
-# Objects are rebuilt when their source or any codec header is newer.
-newest_header=$(ls -t "$root"/src/platform/richtext/*.h "$here"/*.h | head -n1)
-sources=("$root"/src/platform/richtext/*.cpp "$here"/FuzzSupport.cpp)
-objects=()
+# Objects are rebuilt when their source or any header they may use is newer.
+newest_header=$(ls -t "$root"/src/platform/richtext/*.h "$root"/src/platform/runtime/*/*.h \
+  "$root"/src/app/*.h "$here"/*.h | head -n1)
+codec=("$root"/src/platform/richtext/*.cpp "$here"/FuzzSupport.cpp)
+# The settings reader with the globals it fills and the few runtime parts it stands on.
+settings=("$root"/src/app/SettingsFileText.cpp "$root"/src/app/SettingsListText.cpp
+          "$root"/src/app/GlobalModuleSettings.cpp
+          "$root"/src/platform/runtime/files/{JSONItem,Encoding,FolderItem,Streams}.cpp
+          "$root"/src/platform/runtime/graphics/Color.cpp "$root"/src/platform/runtime/kernel/Text.cpp)
+codec_objects=()
+settings_objects=()
 pids=()
-for src in "${sources[@]}"; do
-  o="$obj/$(basename "${src%.cpp}").o"
-  objects+=("$o")
-  if [[ ! -f "$o" || "$src" -nt "$o" || "$newest_header" -nt "$o" ]]; then
-    "$CXX" "${flags[@]}" "${qtflags[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$o" &
+compile() { # source, object; at most five compilers at once
+  if [[ ! -f "$2" || "$1" -nt "$2" || "$newest_header" -nt "$2" ]]; then
+    if (( $(jobs -rp | wc -l) >= 5 )); then wait -n; fi
+    "$CXX" "${flags[@]}" "${qtflags[@]}" -fsanitize=fuzzer-no-link -c "$1" -o "$2" &
     pids+=($!)
   fi
+}
+for src in "${codec[@]}"; do
+  o="$obj/$(basename "${src%.cpp}").o"
+  codec_objects+=("$o")
+  compile "$src" "$o"
+done
+for src in "${settings[@]}"; do
+  o="$obj/settings-$(basename "${src%.cpp}").o"
+  settings_objects+=("$o")
+  compile "$src" "$o"
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
 
-for target in rtf_reader_fuzzer rtfd_package_fuzzer; do
-  "$CXX" "${flags[@]}" "${qtflags[@]}" -fsanitize=fuzzer "$here/$target.cpp" "${objects[@]}" \
+link() { # target, objects...
+  local target=$1
+  shift
+  "$CXX" "${flags[@]}" "${qtflags[@]}" -fsanitize=fuzzer "$here/$target.cpp" "$@" \
     "${qtlibs[@]}" -o "$out/$target"
-done
-echo "fuzz/build.sh: built $out/rtf_reader_fuzzer and $out/rtfd_package_fuzzer"
+}
+link rtf_reader_fuzzer "${codec_objects[@]}"
+link rtfd_package_fuzzer "${codec_objects[@]}"
+link settings_reader_fuzzer "${settings_objects[@]}"
+echo "fuzz/build.sh: built rtf_reader_fuzzer, rtfd_package_fuzzer and settings_reader_fuzzer in $out"

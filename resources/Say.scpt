@@ -22,11 +22,13 @@ voice=$(espeak_voice "${2-}")
 
 stop_speech
 [[ -n "$text" ]] || exit 0
-command -v espeak-ng >/dev/null 2>&1 || exit 0
-folder=$(speech_state_folder) || exit 0
+command -v espeak-ng >/dev/null 2>&1 || { echo "espeak-ng がインストールされていません。" >&2; exit 1; }
+folder=$(speech_state_folder) || { echo "読み上げ用のフォルダを作れません。" >&2; exit 1; }
 
-textfile=$(mktemp -- "$folder/say-text.XXXXXX") || exit 0
-text_to_file "$text" "$textfile" && [[ -s "$textfile" ]] || { rm -f -- "$textfile"; exit 0; }
+textfile=$(mktemp -- "$folder/say-text.XXXXXX") || { echo "読み上げ用のファイルを作れません。" >&2; exit 1; }
+text_to_file "$text" "$textfile" || { rm -f -- "$textfile"; echo "読み上げる文章を読めません。" >&2; exit 1; }
+[[ -s "$textfile" ]] || { rm -f -- "$textfile"; exit 0; }
+is_japanese_voice "$voice" && japanese_reading "$textfile"
 
 # The session leader's number is the process group that StopSay ends.
 setsid bash -c 'espeak-ng -b 1 -v "$1" -f "$2"; rm -f -- "$2"' velmarin-say "$voice" "$textfile" \

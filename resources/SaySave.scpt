@@ -18,28 +18,32 @@ text_to_file() {
 text=${1-}
 voice=$(espeak_voice "${2-}")
 target=${3-}
-[[ -n "$target" ]] || exit 1
-command -v espeak-ng >/dev/null 2>&1 || { echo "SaySave: espeak-ng is not installed" >&2; exit 1; }
-converter=$(first_installed sox ffmpeg) || { echo "SaySave: neither sox nor ffmpeg is installed" >&2; exit 1; }
+[[ -n "$target" ]] || { echo "保存先がありません。" >&2; exit 1; }
+command -v espeak-ng >/dev/null 2>&1 || { echo "espeak-ng がインストールされていません。" >&2; exit 1; }
+converter=$(first_installed sox ffmpeg) || { echo "sox も ffmpeg もインストールされていません。" >&2; exit 1; }
 
 # A name beginning with "-" must not read as an option.
 [[ "$target" == -* ]] && target="./$target"
 folder=$(dirname -- "$target")
-[[ -d "$folder" ]] || { echo "SaySave: no folder for $target" >&2; exit 1; }
-[[ -d "$target" ]] && { echo "SaySave: $target is a folder" >&2; exit 1; }
+[[ -d "$folder" ]] || { echo "フォルダがありません: $folder" >&2; exit 1; }
+[[ -d "$target" ]] && { echo "同じ名前のフォルダがあります: $target" >&2; exit 1; }
 
-work=$(mktemp -d) || exit 1
-partial=$(mktemp -- "$folder/.$(basename -- "$target").XXXXXX") || { rm -rf -- "$work"; exit 1; }
+work=$(mktemp -d) || { echo "作業用のフォルダを作れません。" >&2; exit 1; }
+partial=$(mktemp -- "$folder/.$(basename -- "$target").XXXXXX") ||
+    { rm -rf -- "$work"; echo "このフォルダには書き込めません: $folder" >&2; exit 1; }
 trap 'rm -rf -- "$work"; rm -f -- "$partial"' EXIT
 
-text_to_file "$text" "$work/text" || exit 1
-espeak-ng -b 1 -v "$voice" -w "$work/speech.wav" -f "$work/text" || exit 1
+text_to_file "$text" "$work/text" || { echo "読み上げる文章を読めません。" >&2; exit 1; }
+is_japanese_voice "$voice" && japanese_reading "$work/text"
+espeak-ng -b 1 -v "$voice" -w "$work/speech.wav" -f "$work/text" ||
+    { echo "音声を作れませんでした (espeak-ng)。" >&2; exit 1; }
 if [[ "$converter" == sox ]]; then
-    sox "$work/speech.wav" -t aiff "$partial" || exit 1
+    sox "$work/speech.wav" -t aiff "$partial" || { echo "AIFF に変換できませんでした (sox)。" >&2; exit 1; }
 else
-    ffmpeg -loglevel error -y -i "$work/speech.wav" -f aiff "$partial" || exit 1
+    ffmpeg -loglevel error -y -i "$work/speech.wav" -f aiff "$partial" ||
+        { echo "AIFF に変換できませんでした (ffmpeg)。" >&2; exit 1; }
 fi
 # mktemp made it private; the sound file gets the permissions any new file of the user gets.
 chmod "$(printf '%04o' $((0666 & ~0$(umask))))" -- "$partial" 2>/dev/null
-mv -f -- "$partial" "$target" || exit 1
+mv -f -- "$partial" "$target" || { echo "ファイルを置けませんでした: $target" >&2; exit 1; }
 exit 0

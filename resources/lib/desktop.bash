@@ -79,6 +79,43 @@ espeak_voice() {
     esac
 }
 
+# Whether the synthesiser's voice (as espeak_voice gives it) speaks Japanese.
+is_japanese_voice() {
+    [[ "${1-}" == ja || "${1-}" == ja+* ]]
+}
+
+# Rewrites the text in file $1 for a Japanese voice: the synthesiser knows kana but reads each kanji
+# as a foreign letter, so every word becomes its pronunciation in katakana (particles as spoken,
+# long vowels marked). Words without a known reading, Latin text, digits and the blanks between
+# words stay as they are. Without the morphological analyser the text is left unchanged.
+japanese_reading() {
+    local file=$1
+    command -v mecab >/dev/null 2>&1 || return 0
+    local out
+    out=$(mktemp -- "$file.reading.XXXXXX") || return 0
+    # Tabs become blanks: the analyser's output separates its fields with them.
+    if tr '\t' ' ' <"$file" |
+        mecab -b 4194304 --node-format='%pS%m\t%f[8]\n' --unk-format='%pS%m\t\n' \
+            --eos-format='\t\t\n' 2>/dev/null |
+        awk -F'\t' '
+            NF == 3 && $1 == "" && $2 == "" { printf "\n"; next }
+            {
+                lead = $1; sub(/[^ ].*$/, "", lead)
+                surface = substr($1, length(lead) + 1)
+                reading = ($2 == "" || $2 == "*") ? surface : $2
+                printf "%s%s", lead, reading
+            }' >"$out" && [[ -s "$out" || ! -s "$file" ]]; then
+        # The analyser ends every line; a text that did not end with a line break ends as it did.
+        if [[ -s "$file" && -n "$(tail -c 1 -- "$file")" && -s "$out" ]]; then
+            truncate -s -1 -- "$out"
+        fi
+        mv -f -- "$out" "$file"
+    else
+        rm -f -- "$out"
+    fi
+    return 0
+}
+
 # Ends the speech that Say.scpt started, if it still runs: the whole process group it recorded, and
 # only when that process is still ours (a recycled process number is left alone).
 stop_speech() {

@@ -103,6 +103,8 @@ PrefWindow::PrefWindow()
     setWidth(384);
     setHeight(574);
     setMinimumSize(384, 574);
+    // First shown centred over the document window, so that it opens where the user looks.
+    setPlacement(Placement::ParentWindow);
     CreateControls();
     Open = [this] { Event_Open(); };
     openControls();
@@ -259,6 +261,7 @@ void PrefWindow::CreateControls() {
     button(pbCancel_, "PBCancel", "キャンセル", 179, 80);
     button(pbClose_, "PBClose", "閉じる", 271, 80);
     // Both are marked as cancel buttons; the one marked last, キャンセル, answers Escape.
+    // Both keep the cancel mark; Escape presses the one marked last, キャンセル.
     pbDefort_.setCancel(true);
     pbCancel_.setCancel(true);
     pbClose_.setDefault(true);

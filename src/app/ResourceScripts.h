@@ -1,5 +1,6 @@
 #pragma once
-// The resource scripts, each run by its own name with its parameters in order.
+// The resource scripts, each run by its own name with its parameters in order. Each answers an
+// error text, the empty text when the script ran and succeeded.
 
 #include <string>
 #include <vector>
@@ -8,11 +9,11 @@ namespace ResourceScripts {
 
 using Parameters = std::vector<std::string>;
 
-void Say(const Parameters& parameters);      // text, voice name
-void SaySave(const Parameters& parameters);  // text, voice name, path of the AIFF file
-void StopSay(const Parameters& parameters);
-void KeyBordOpen(const Parameters& parameters);
-void DicRegistration(const Parameters& parameters);
-void AcsessbilityOpen(const Parameters& parameters);
+std::string Say(const Parameters& parameters);     // text, voice name
+std::string SaySave(const Parameters& parameters);  // text, voice name, path of the AIFF file
+std::string StopSay(const Parameters& parameters);
+std::string KeyBordOpen(const Parameters& parameters);
+std::string DicRegistration(const Parameters& parameters);
+std::string AcsessbilityOpen(const Parameters& parameters);
 
 } // namespace ResourceScripts

@@ -28,6 +28,10 @@ std::string leadingCharacters(const std::string& text, std::size_t wanted, std::
     return text.substr(0, end);
 }
 
+std::string shortcutOf(std::size_t position) {
+    return "Cmd-" + std::to_string(position);
+}
+
 } // namespace
 
 std::string ClipBordCaption(const std::string& entry) {
@@ -36,6 +40,23 @@ std::string ClipBordCaption(const std::string& entry) {
     if (count > 13) caption += "...";
     return caption;
 }
+
+namespace {
+
+// True when the menu holds one item per entry, in order, each with its entry's caption, shortcut
+// and full text.
+bool menuMirrors(const rt::MenuItem& menu, const std::vector<std::string>& texts) {
+    if (menu.count() != texts.size()) return false;
+    for (std::size_t j = 0; j < texts.size(); ++j) {
+        const rt::MenuItem* item = menu.child(j);
+        if (item == nullptr || item->tag() != texts[j] || item->shortcut() != shortcutOf(j) ||
+            item->text() != ClipBordCaption(texts[j]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 void ClipBordMenuMake() {
     std::vector<std::string>& texts = ClipBordTexts;
@@ -48,20 +69,22 @@ void ClipBordMenuMake() {
         else
             ++i;
     }
-    // One surplus entry per rebuild: an over-long history read from the settings shrinks gradually.
-    if (texts.size() > 10) texts.erase(texts.begin() + 10);
+    // One surplus entry per rebuild: the poll adds at most one entry per tick.
+    if (texts.size() > ClipBordHistoryLength)
+        texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(ClipBordHistoryLength));
 
     // Without an application menu bar (a window made before the application object) there is no
     // menu to mirror the list in; the list itself is kept all the same.
     rt::Application* app = rt::Application::instance();
     if (app == nullptr || app->menuBar() == nullptr) return;
     rt::MenuItem* menu = ClipbordMenu();
-    if (menu == nullptr) return;
+    // Made anew only when the list changed: the poll calls this every second.
+    if (menu == nullptr || menuMirrors(*menu, texts)) return;
     for (std::size_t n = menu->count(); n > 0; --n)
         menu->removeChild(std::size_t{0});
     for (std::size_t j = 0; j < texts.size(); ++j) {
         auto item = std::make_shared<ClipBordMenuItem>(ClipBordCaption(texts[j]));
-        item->setShortcut("Cmd-" + std::to_string(j));
+        item->setShortcut(shortcutOf(j));
         item->setTag(texts[j]);
         item->setIcon(Pictures::Clip());
         menu->insertChild(j, std::move(item));

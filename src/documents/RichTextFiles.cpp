@@ -2,10 +2,11 @@
 
 #include "app/GlobalModule.h"
 #include "platform/objc/Runtime.h"
+#include "platform/runtime/controls/TextArea.h"
+#include "platform/runtime/files/Streams.h"
+#include "platform/runtime/files/TemporaryFile.h"
 #include "platform/runtime/windows/Dialogs.h"
 #include "platform/runtime/windows/ProgressDialog.h"
-#include "platform/runtime/files/Streams.h"
-#include "platform/runtime/controls/TextArea.h"
 
 #include <cstdint>
 #include <exception>
@@ -129,7 +130,16 @@ std::string ExportTextAreaAsPDF(rt::TextArea& area, const rt::FolderItem& file) 
 
 bool ReadRTFDFromFile(rt::TextArea& area, const std::string& nativePath) {
     objc::Id textView = textViewOf(area);
-    return objc::send(textView, "readRTFDFromFile:", nativePath).asBool();
+    const rt::FolderItem file(nativePath);
+    if (file.pathIsText()) return objc::send(textView, "readRTFDFromFile:", nativePath).asBool();
+    // The text view takes its path as text, which cannot spell a name that is not UTF-8: such a
+    // document is read from a private copy under a name that is.
+    const rt::FolderItem copy =
+        rt::copyToPrivateTemporaryFolder(file, file.isFolder() ? "document.rtfd" : "document.rtf");
+    if (!copy) return false;
+    const bool read = objc::send(textView, "readRTFDFromFile:", copy.nativePath()).asBool();
+    copy.parent().remove();
+    return read;
 }
 
 } // namespace GlobalModule

@@ -91,6 +91,8 @@ public:
     bool MainTextArea_ContextualMenuAction(rt::TextArea& area, rt::MenuItem& hitItem);
     void MainTextArea_TextChange(rt::TextArea& area);
     bool MainTextArea_KeyDown(rt::TextArea& area, const std::string& key);
+    // Any change of the text or its formatting, however made, marks the document changed.
+    void MainTextArea_Edited(rt::TextArea& area);
     void MainTextArea_SelChange(rt::TextArea& area);
     bool MainTextArea_MouseDown(rt::TextArea& area, std::int64_t x, std::int64_t y);
     void MainTextArea_MouseMove(rt::TextArea& area, std::int64_t x, std::int64_t y);
@@ -131,6 +133,7 @@ public:
     rt::MenuItem* EditUndo() const { return MenuItemNamed("EditUndo"); }
     rt::MenuItem* EditRedo() const { return MenuItemNamed("EditRedo"); }
     rt::MenuItem* FileSave() const { return MenuItemNamed("FileSave"); }
+    rt::MenuItem* FileSaveAs() const { return MenuItemNamed("FileSaveAs"); }
     rt::MenuItem* FileText() const { return MenuItemNamed("FileText"); }
     rt::MenuItem* FilePdf() const { return MenuItemNamed("FilePdf"); }
     rt::MenuItem* SpeachOn() const { return MenuItemNamed("SpeachOn"); }
@@ -238,6 +241,12 @@ public:
     void SaveText();
     void SavePDF();
     void OpenHtmlAsText();
+    // Operations that no command reaches.
+    void OpenFile();
+    void SaveFileAs();
+    void Print();
+    void PageSetup();
+    void OpenPDF(const std::string& text);
 
     // ---- Editing and the text view
     void ShowRoler();
@@ -322,6 +331,8 @@ private:
     void BuildBackdrop(bool openForm);
     void ShowCounts();
     void EndOfLife();
+
+    bool followsEdits_ = false; // the text area's edits count from the end of its Open on
 
     // The sets are named in the constructor, where their members' classes are complete.
     std::unique_ptr<rt::Timer> openTimer_;

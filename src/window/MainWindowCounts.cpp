@@ -1,7 +1,9 @@
 // The text area's events, the two live counts in the title bar and the changed flag. A document
 // counts as changed from the eleventh key press of the window's life on, or once its text has grown
 // by more than 100 characters beyond its length when it was last put in whole; the counts and the
-// growth rule follow a once-a-second poll, not every edit.
+// growth rule follow a once-a-second poll, not every edit. Beside the two rules, every edit the
+// text area reports (typing, an input method, paste, cut, delete, a drop, a format change) marks
+// the document changed at once, so no change is lost without the save question.
 
 #include "window/MainWindow.h"
 
@@ -26,6 +28,12 @@ void MainWindow::MainTextArea_Open(rt::TextArea& area) {
     area.setTextFont(GlobalModule::sysFontName);
     area.setTextColor(GlobalModule::sysFontColor);
     textCount = std::int64_t(area.length());
+    // The base font above is the text area's starting look, not an edit of the document.
+    followsEdits_ = true;
+}
+
+void MainWindow::MainTextArea_Edited(rt::TextArea&) {
+    if (followsEdits_) textChangFlag = true;
 }
 
 bool MainWindow::MainTextArea_KeyDown(rt::TextArea&, const std::string&) {

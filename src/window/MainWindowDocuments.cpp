@@ -18,12 +18,15 @@
 #include "platform/runtime/controls/ListBox.h"
 #include "platform/runtime/graphics/Picture.h"
 #include "platform/runtime/files/Streams.h"
+#include "platform/runtime/files/TextDecoding.h"
 #include "platform/runtime/kernel/Text.h"
 #include "platform/runtime/controls/TextArea.h"
 #include "platform/runtime/controls/TextField.h"
+#include "platform/richtext/PackageRecovery.h"
 #include "window/WindowText.h"
 
 #include <algorithm>
+#include <any>
 #include <exception>
 #include <memory>
 
@@ -41,18 +44,25 @@ rt::FolderItem bookFolder(const std::string& folderName) {
     return rt::Application::applicationFolder().child("DataBase").child(folderName);
 }
 
-// The package a row stands for: the item of the book named row + ".RTFD", found without regard to
-// letter case (the row of "memo.rtfd" finds it on a file system that tells case apart). A row text
-// that would name anything but an item of the book itself answers no item.
-rt::FolderItem documentOfRow(const rt::FolderItem& book, const std::string& row) {
-    if (!book || row.find('/') != std::string::npos || row.find('\0') != std::string::npos)
+// Whether the name is the row text followed by the ending, the ending in any letter case: "plan"
+// stands for "plan.rtfd" or "plan.RTFD", never for "Plan.RTFD".
+bool namesPackageOfRow(const std::string& name, const std::string& row) {
+    return name.size() == row.size() + PackageEnding.size() &&
+           name.compare(0, row.size(), row) == 0 && rt::endsWithIgnoringCase(name, PackageEnding);
+}
+
+// The package a row stands for: the item kept behind the row when the list was filled, which
+// holds the name's own bytes (a name need not be UTF-8, while the row shows readable text). A row
+// without one finds the book's item named as above; a row text that would name anything but an
+// item of the book itself answers no item.
+rt::FolderItem documentOfRow(const rt::ListBox& list, int row, const rt::FolderItem& book) {
+    const std::string text = list.cell(row, 0); // out of range: no row
+    if (const auto* kept = std::any_cast<rt::FolderItem>(&list.rowTag(row))) return *kept;
+    if (!book || text.find('/') != std::string::npos || text.find('\0') != std::string::npos)
         return {};
-    const std::string wanted = row + PackageEnding;
-    const rt::FolderItem exact = book.child(wanted);
-    if (exact.exists()) return exact;
     for (const rt::FolderItem& item : book.children())
-        if (rt::equalsIgnoringCase(item.name(), wanted)) return item;
-    return exact;
+        if (namesPackageOfRow(item.name(), text)) return item;
+    return book.child(text + PackageEnding);
 }
 
 } // namespace
@@ -71,10 +81,14 @@ void MainWindow::LB0_Open(rt::ListBox& list) {
 void MainWindow::LBList() {
     rt::ListBox& list = *LB0();
     list.deleteAllRows();
+    // A package that an interrupted save left under a hidden name is listed again.
+    richtext::recoverPackageSaves(bookFolder(selectDB).nativePath());
     for (const rt::FolderItem& item : bookFolder(selectDB).children()) {
         const std::string name = item.name();
-        if (rt::endsWithIgnoringCase(name, PackageEnding))
-            list.addRow(name.substr(0, name.size() - PackageEnding.size()));
+        if (!rt::endsWithIgnoringCase(name, PackageEnding)) continue;
+        const std::string shown = item.displayName();
+        list.addRow(shown.substr(0, shown.size() - PackageEnding.size()));
+        list.setRowTag(list.rowCount() - 1, item);
     }
     list.setSortedColumn(0);
     list.setColumnSortDirection(0, rt::ListBox::SortDirection::Ascending);
@@ -104,8 +118,7 @@ void MainWindow::LB0_DoubleClick(rt::ListBox& list) {
             }
         }
         const rt::FolderItem book = bookFolder(selectDB);
-        const std::string row = list.cell(list.listIndex(), 0); // no selection: out of range
-        const rt::FolderItem document = documentOfRow(book, row);
+        const rt::FolderItem document = documentOfRow(list, list.listIndex(), book);
         GlobalModule::initialFolderItem = book;
         if (!document) {
             LBList();
@@ -128,7 +141,7 @@ void MainWindow::LB0_DoubleClick(rt::ListBox& list) {
         }
         textCount = std::int64_t(MainTextArea()->length());
         textChangFlag = false;
-        const std::string name = document.name();
+        const std::string name = document.displayName();
         setTitle(name);
         windowTitle()->setText(windowtext::nameBeforeFirstDot(name));
     } catch (const std::exception&) {
@@ -136,7 +149,9 @@ void MainWindow::LB0_DoubleClick(rt::ListBox& list) {
     }
 }
 
-// Dragging a row out moves its package to the Desktop, wherever the drag ends.
+// A row dragged out carries its package as a file; the package moves to the Desktop only when
+// another program took the drop. A cancelled drag, or one dropped back on this program, moves
+// nothing. The row's name is no text: dropped on the text, it would be typed into the document.
 bool MainWindow::LB0_DragRow(rt::ListBox& list, rt::DragItem& drag, std::int64_t row) {
     const int height = std::max(1, list.rowHeight());
     auto picture = std::make_shared<rt::Picture>(100, height);
@@ -148,24 +163,24 @@ bool MainWindow::LB0_DragRow(rt::ListBox& list, rt::DragItem& drag, std::int64_t
         g.drawString(list.cell(int(row), 0), 10, 10);
     }
     drag.setDragPicture(picture);
+    drag.clearText();
+    const rt::FolderItem document = documentOfRow(list, int(row), bookFolder(selectDB));
+    if (document && document.exists()) drag.addFolderItem(document);
     drag.drag();
 
-    if (list.listIndex() >= 0) {
-        const rt::FolderItem document =
-            documentOfRow(bookFolder(selectDB), list.cell(list.listIndex(), 0));
-        if (document && document.exists())
-            document.moveTo(rt::specialFolder(rt::SpecialFolderKind::Desktop));
-    }
+    if (drag.outcome() == rt::DragOutcome::DroppedOutside && document && document.exists())
+        document.moveTo(rt::specialFolder(rt::SpecialFolderKind::Desktop));
     LBList();
     return true;
 }
 
 // A package dropped on the list moves into the current book, keeping its name; an item of that
-// name already in the book is never replaced.
+// name already in the book is never replaced. Only names the list shows are taken ("Report.rtfd",
+// any letter case): a folder such as "ReportRTFD" would vanish into the book unlisted.
 void MainWindow::LB0_DropObject(rt::ListBox&, rt::DragItem& item, rt::DragAction) {
     if (!item.folderItemAvailable()) return;
     const rt::FolderItem dropped = item.folderItems().front();
-    if (!dropped || !rt::endsWithIgnoringCase(dropped.name(), "RTFD")) return;
+    if (!dropped || !rt::endsWithIgnoringCase(dropped.name(), PackageEnding)) return;
     const rt::FolderItem file(dropped.nativePath());
     if (file.exists()) file.moveTo(bookFolder(selectDB));
     LBList();
@@ -379,7 +394,8 @@ void MainWindow::SaveText() {
     const rt::FolderItem file = dialog.showModalWithin(this);
     if (!file) return;
     auto stream = rt::TextOutputStream::create(file);
-    stream->write(MainTextArea()->text());
+    // The text as it is shown: list items keep their markers ("1.", "•") and the tab after them.
+    stream->write(MainTextArea()->textWithListMarkers());
     stream->close();
 }
 
@@ -388,10 +404,13 @@ void MainWindow::SaveText() {
 void MainWindow::OpenHtmlAsText() {
     rt::OpenDialog dialog;
     dialog.title = "Select a Text file";
+    // The Any type adds the dialog's "all files" choice, for .md, .csv or .log files.
     dialog.filter = rt::combineFilters(
-        rt::combineFilters(rt::combineFilters(FileTypes1::TEXT(), FileTypes1::HTML()),
-                           FileTypes1::XML()),
-        FileTypes1::JSON());
+        rt::combineFilters(
+            rt::combineFilters(rt::combineFilters(FileTypes1::TEXT(), FileTypes1::HTML()),
+                               FileTypes1::XML()),
+            FileTypes1::JSON()),
+        FileTypes1::Any());
     const rt::FolderItem file = dialog.showModal();
     if (!file) return;
     // Replacing a changed document asks first, as every other way of replacing it does.
@@ -401,7 +420,8 @@ void MainWindow::OpenHtmlAsText() {
         if (answer == SaveAnswer::Save && !SaveDocument()) return;
     }
     auto stream = rt::TextInputStream::open(file);
-    const std::string text = stream->readAll();
+    const std::string bytes = stream->readAll();
     stream->close();
-    MainTextArea()->setText(text);
+    // Japanese text files come in several encodings; the bytes tell which.
+    MainTextArea()->setText(rt::decodeText(bytes).utf8);
 }

@@ -138,6 +138,7 @@ void MainWindow::CreateControls() {
         area.KeyDown = [this, &area](const std::string& key) {
             return MainTextArea_KeyDown(area, key);
         };
+        area.Edited = [this, &area] { MainTextArea_Edited(area); };
         area.SelChange = [this, &area] { MainTextArea_SelChange(area); };
         area.MouseDown = [this, &area](int x, int y) { return MainTextArea_MouseDown(area, x, y); };
         area.MouseMove = [this, &area](int x, int y) { MainTextArea_MouseMove(area, x, y); };
@@ -337,6 +338,9 @@ void MainWindow::CreateControls() {
         placeIn(label, *this, 398 + design.x, -91 + 12, design.width, 16,
                 i == 1 ? (rt::AnchorTop | rt::AnchorRight) : TopRightBottom, tabRightCanvas_.get());
     }
+    // The two counts show their numbers whole, however long they grow.
+    barText_(3)->setKeepsTextWhole(true);
+    barText_(5)->setKeepsTextWhole(true);
 
     rollerCanvas_ = std::make_unique<rt::Canvas>();
     placeCanvas(*rollerCanvas_, *this, "RollerCanvas", 127, 0, 1500, 7, LeftTop);

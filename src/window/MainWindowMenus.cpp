@@ -92,6 +92,9 @@ void MainWindow::Event_EnableMenuItems() {
     if (rt::MenuItem* item = EditRedo())
         item->setEnabled(objc::send(undoManager, "canRedo").asBool());
 
+    // Saving under another name needs no change: an unchanged document may be saved as a copy.
+    if (rt::MenuItem* item = FileSaveAs()) item->setEnabled(true);
+
     if (textChangFlag) {
         for (rt::MenuItem* item : {FileSave(), FileText(), FilePdf()})
             if (item) item->setEnabled(true);

@@ -9,6 +9,7 @@
 #include "platform/runtime/files/FolderItem.h"
 #include "platform/runtime/files/TemporaryFile.h"
 #include "platform/runtime/controls/TextArea.h"
+#include "platform/runtime/kernel/Text.h"
 
 #include <cstddef>
 #include <string>
@@ -43,14 +44,30 @@ private:
     rt::FolderItem file_;
 };
 
+// A script that fails says why in a message; otherwise the command would seem to do nothing.
 void say(const std::string& text) {
     const TextParameter parameter(text);
-    ResourceScripts::Say({parameter.value(), GlobalModule::selectVoice});
+    const std::string error = ResourceScripts::Say({parameter.value(), GlobalModule::selectVoice});
+    if (!error.empty()) rt::messageBox("読み上げできませんでした。\n" + error);
 }
 
 void saySave(const std::string& text, const rt::FolderItem& file) {
     const TextParameter parameter(text);
-    ResourceScripts::SaySave({parameter.value(), GlobalModule::selectVoice, file.nativePath()});
+    const std::string error =
+        ResourceScripts::SaySave({parameter.value(), GlobalModule::selectVoice, file.nativePath()});
+    if (!error.empty()) rt::messageBox("音声ファイルを作成できませんでした。\n" + error);
+}
+
+// The sound file's suggested name: the document's name with the sound file's ending in place of
+// a document ending ("報告書.rtf" -> "報告書.aiff"), so that the file is known for what it is.
+std::string soundFileName(const std::string& documentName) {
+    if (rt::endsWithIgnoringCase(documentName, ".aiff")) return documentName;
+    for (const char* ending : {".rtfd", ".rtf", ".txt"})
+        if (rt::endsWithIgnoringCase(documentName, ending) &&
+            documentName.size() > std::char_traits<char>::length(ending))
+            return documentName.substr(0, documentName.size() -
+                                              std::char_traits<char>::length(ending)) + ".aiff";
+    return documentName + ".aiff";
 }
 
 // The sound file's place: a save dialog that opens on the Desktop, shown as a sheet on the window.
@@ -102,7 +119,7 @@ bool MainWindow::_Speachfile_Action() {
         dialog.promptText = "書類全文で音声ファイル作成(.aiff)";
     else
         dialog.promptText = "データーがありません。";
-    dialog.suggestedFileName = title();
+    dialog.suggestedFileName = soundFileName(title());
     const rt::FolderItem file = askSoundFile(dialog, this);
     if (!file) return true;
     if (const std::string selected = area.selText(); !selected.empty())
@@ -117,7 +134,7 @@ bool MainWindow::_Speachfile_Action() {
 bool MainWindow::_SpeachCripfile_Action() {
     rt::SaveDialog dialog;
     dialog.title = "クリップボードで音声ファイル作成";
-    dialog.suggestedFileName = "名称未設定";
+    dialog.suggestedFileName = "名称未設定.aiff";
     const std::string text = rt::Clipboard::hasText() ? rt::Clipboard::text() : std::string();
     const rt::FolderItem file = askSoundFile(dialog, this);
     if (!file) return true;

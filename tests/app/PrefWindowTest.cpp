@@ -10,16 +10,34 @@
 #include "support/TestFolders.h"
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QWindow>
 #include <QTimer>
 #include <QWidget>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
 using namespace GlobalModule;
 
 namespace {
+
+bool waitUntil(const std::function<bool()>& condition) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > 2000) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
 
 class PrefWindowTest : public TestFolders {
 protected:
@@ -101,7 +119,7 @@ TEST_F(PrefWindowTest, FirstStartShowsTheFactoryChoicesOnTheFirstTab) {
     EXPECT_TRUE(w.movableByBackground());
 }
 
-TEST_F(PrefWindowTest, DISABLED_ControlsHaveTheirCaptionsRowsAndPlaces) {
+TEST_F(PrefWindowTest, ControlsHaveTheirCaptionsRowsAndPlaces) {
     PrefWindow& w = open();
     struct Row {
         rt::PopupMenu* popup;
@@ -152,6 +170,26 @@ TEST_F(PrefWindowTest, DISABLED_ControlsHaveTheirCaptionsRowsAndPlaces) {
     }
     EXPECT_EQ(w.FileOpenBB(1)->name(), "FileOpenBB");
     EXPECT_EQ(w.FileOpenBB(1)->index(), 1);
+}
+
+// Measured with the fonts the dialog uses: every label shows its whole text, on both tabs.
+TEST_F(PrefWindowTest, EveryLabelHoldsItsWholeText) {
+    PrefWindow& w = open();
+    static_cast<QWidget*>(w.platformWidget())->show();
+    for (const std::int64_t tab : {0, 1}) {
+        w.TabPanel1().setValue(tab);
+        QApplication::processEvents();
+        for (const rt::Control* control : w.controls()) {
+            const auto* label = dynamic_cast<const rt::Label*>(control);
+            if (label == nullptr || w.TabPanel1().tabOf(*label) != tab) continue;
+            const auto* widget = static_cast<const QLabel*>(label->platformWidget());
+            const double needed =
+                std::ceil(QFontMetricsF(widget->font()).horizontalAdvance(widget->text()));
+            EXPECT_LE(needed, label->width()) << label->text();
+            EXPECT_EQ(label->tooltip(), "") << label->text() << ": grown, not a tooltip";
+        }
+    }
+    EXPECT_GE(w.PrefLabel(1)->width(), 106) << "ウインドウサイズ";
 }
 
 TEST_F(PrefWindowTest, EachChoiceWritesItsGlobalAtOnce) {
@@ -323,6 +361,76 @@ TEST_F(PrefWindowTest, PrefaranceShowsTheDialogModalUntilItCloses) {
     EXPECT_EQ(PrefWindow::Existing(), nullptr) << "the command returns once the dialog closed";
     EXPECT_EQ(sysPaperType, "B4 縦");
     EXPECT_EQ(sysWindowWidth, 1110);
+}
+
+// Shown from the menu, the dialog is a fixed-size dialog window over the window in front, with
+// its title on screen and no minimise or maximise button; however it is left (by its buttons, by
+// their keys, by the title bar), nothing stays blocked behind it.
+TEST_F(PrefWindowTest, ADialogWindowOverTheDocumentThatLeavesNothingBlocked) {
+    rt::Window document;
+    document.setTitle("名称未設定");
+    document.setBounds(60, 40, 700, 500);
+    document.show();
+    auto* documentWidget = static_cast<QWidget*>(document.platformWidget());
+    ASSERT_TRUE(waitUntil([&] { return documentWidget->isVisible(); }));
+
+    const auto key = [](PrefWindow& w, int code, Qt::KeyboardModifiers modifiers) {
+        auto* top = static_cast<QWidget*>(w.platformWidget());
+        top->activateWindow();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == top; }));
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : top;
+        QKeyEvent press(QEvent::KeyPress, code, modifiers);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, code, modifiers);
+        QApplication::sendEvent(target, &release);
+    };
+    struct Case {
+        const char* how;
+        std::function<void(PrefWindow&)> leave;
+        bool restored; // the choice made in the dialog is taken back
+    };
+    const Case cases[] = {
+        {"閉じる", [](PrefWindow& w) { w.PBClose().push(); }, false},
+        {"Return", [&](PrefWindow& w) { key(w, Qt::Key_Return, Qt::NoModifier); }, false},
+        {"keypad Enter", [&](PrefWindow& w) { key(w, Qt::Key_Enter, Qt::KeypadModifier); }, false},
+        {"Escape", [&](PrefWindow& w) { key(w, Qt::Key_Escape, Qt::NoModifier); }, true},
+        {"title bar", [](PrefWindow& w) { w.close(); }, false},
+    };
+    App app;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ResetToFactoryDefaults();
+        bool looked = false;
+        QTimer::singleShot(0, [&] {
+            PrefWindow* w = PrefWindow::Existing();
+            ASSERT_NE(w, nullptr);
+            auto* top = static_cast<QWidget*>(w->platformWidget());
+            const Qt::WindowFlags flags = top->windowFlags();
+            EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+            EXPECT_TRUE(flags & Qt::WindowTitleHint);
+            EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+            EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+            EXPECT_FALSE(flags & Qt::FramelessWindowHint);
+            EXPECT_EQ(top->minimumSize(), top->maximumSize()) << "fixed in size";
+            ASSERT_NE(top->windowHandle(), nullptr);
+            EXPECT_EQ(top->windowHandle()->transientParent(), documentWidget->windowHandle());
+            EXPECT_NEAR(top->geometry().center().x(), documentWidget->geometry().center().x(), 1)
+                << "centred over the document window";
+            EXPECT_GE(top->geometry().top(), top->screen()->availableGeometry().top())
+                << "the title bar stays on screen";
+            w->PopupColor().setListIndex(4);
+            looked = true;
+            c.leave(*w);
+            // A dialog left open would hang the test.
+            if (PrefWindow::Existing() != nullptr) PrefWindow::Existing()->close();
+        });
+        EXPECT_TRUE(app._Prefarance_Action());
+        EXPECT_TRUE(looked);
+        EXPECT_EQ(PrefWindow::Existing(), nullptr) << "left by " << c.how;
+        EXPECT_EQ(sysFontColor == rt::Color::fromRGB(0x000000), c.restored);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(QGuiApplication::modalWindow(), nullptr) << "nothing left blocking the document";
+    }
 }
 
 } // namespace

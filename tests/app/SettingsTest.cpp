@@ -8,6 +8,8 @@
 #include "support/TestFolders.h"
 
 #include <QJsonDocument>
+#include <filesystem>
+#include <map>
 #include <QJsonObject>
 
 using namespace GlobalModule;
@@ -203,6 +205,7 @@ TEST_F(Settings, DamagedFilesAreReportedOnceAndKeptAside) {
         rt::DialogScript::reset();
         rt::DialogScript::enable(true);
         ResetToFactoryDefaults();
+        std::filesystem::remove(settingsFile() + ".broken");
         writeSettings(c.text);
         app.LoadPreferences();
         EXPECT_EQ(sysFontName, c.expectedFont);
@@ -239,4 +242,146 @@ TEST_F(Settings, TheSaveReplacesTheOldFileWhole) {
         QJsonDocument::fromJson(QByteArray::fromStdString(readFile(settingsFile()))).object();
     EXPECT_FALSE(object.contains("extra"));
     EXPECT_EQ(object.size(), 14);
+}
+
+namespace {
+
+// A whole settings file as this program writes it, with some members' JSON text replaced.
+std::string settingsText(const std::map<std::string, std::string>& replaced) {
+    const std::pair<const char*, const char*> members[] = {
+        {"OpenNewWindowFlag", "false"},  {"FindFlag", "true"},
+        {"sysFontName", "\"Osaka\""},    {"sysFontSize", "14"},
+        {"selectVoice", "\"Alex\""},     {"sysPaperType", "\"B5 縦\""},
+        {"sysWindowWidth", "700"},       {"zoomValue", "1.5"},
+        {"sysFontColor", "\"&h00FF0000\""}, {"printerSetupStr", "\"cHJpbnRlcg==\""},
+        {"RecentOpenFile", "\"a\""},     {"RecentOpenTitle", "\"b\""},
+        {"ClipBordTexts", "\"c1,c2\""},  {"bookTitles", "\"t0,t1\""},
+    };
+    std::string text = "{";
+    for (const auto& [key, value] : members) {
+        if (text.size() > 1) text += ',';
+        const auto found = replaced.find(key);
+        text += std::string("\"") + key + "\":" + (found != replaced.end() ? found->second : value);
+    }
+    return text + "}";
+}
+
+} // namespace
+
+// A value this program never writes (text that is not UTF-8, a number out of range, bad Base64 or
+// colour text) is damage: that member takes its factory default, the others are still read, and
+// the file is reported and kept aside as it was.
+TEST_F(Settings, ValuesOutOfRangeOrNotUtf8FallBackToTheirFactoryDefaults) {
+    struct Case {
+        const char* key;
+        std::string json;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"zoomValue", "1e308", true},
+        {"zoomValue", "0", true},
+        {"zoomValue", "-3", true},
+        {"zoomValue", "2.7", true},
+        {"zoomValue", "0.3", false},
+        {"zoomValue", "2.6000000000000005", false},
+        {"sysWindowWidth", "-5", true},
+        {"sysWindowWidth", "0", true},
+        {"sysWindowWidth", "100000", true},
+        {"sysWindowWidth", "1", false},
+        {"sysWindowWidth", "32767", false},
+        {"printerSetupStr", "\"not base64!\"", true},
+        {"printerSetupStr", "\"QUJD=RA==\"", true},
+        {"printerSetupStr", "\"Q\"", true},
+        {"printerSetupStr", "\"cHJp\\nbnRlcg\"", false}, // unpadded, broken into lines
+        {"printerSetupStr", "\"\"", false},
+        {"sysFontColor", "\"purple\"", true},
+        {"sysFontName", "\"Osa\xFFka\"", true},
+        {"selectVoice", "\"\xC0\xAF\"", true},             // an overlong "/"
+        {"sysPaperType", "\"\xED\xA0\x80\"", true},       // a surrogate
+        {"sysPaperType", "\"A4\\ud800\"", true},           // half of an escaped pair
+        {"sysPaperType", "\"\\ud83d\\ude00\"", false},   // a whole pair
+        {"RecentOpenFile", "\"/tmp/\xE3\x81\"", true},     // cut short
+        {"ClipBordTexts", "\"ok,\xF5\x80\x80\x80\"", true}, // beyond U+10FFFF
+        {"bookTitles", "\"\x80\"", true},
+        {"bookTitles", "\"小説,メモ\"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.json);
+        rt::DialogScript::reset();
+        rt::DialogScript::enable(true);
+        ResetToFactoryDefaults();
+        std::filesystem::remove_all(settingsFolder());
+        const std::string text = settingsText({{c.key, c.json}});
+        writeSettings(text);
+        app.LoadPreferences();
+
+        EXPECT_EQ(messagesShown(), c.damaged ? 1u : 0u);
+        EXPECT_EQ(exists(settingsFile() + ".broken"), c.damaged);
+        if (c.damaged) {
+            EXPECT_EQ(readFile(settingsFile() + ".broken"), text);
+        }
+        EXPECT_EQ(selectVoice == "Alex", std::string(c.key) != "selectVoice") << "read on";
+        EXPECT_EQ(bookTitles[0] == "t0", std::string(c.key) != "bookTitles") << "read to the end";
+        if (!c.damaged) continue;
+        const std::string key = c.key;
+        if (key == "zoomValue") {
+            EXPECT_DOUBLE_EQ(zoomValue, 1.0);
+        }
+        if (key == "sysWindowWidth") {
+            EXPECT_EQ(sysWindowWidth, 909);
+        }
+        if (key == "printerSetupStr") {
+            EXPECT_EQ(printerSetupStr, "");
+        }
+        if (key == "sysFontColor") {
+            EXPECT_EQ(sysFontColor, rt::Color::fromRGB(0x000000));
+        }
+        if (key == "sysFontName") {
+            EXPECT_EQ(sysFontName, "ヒラギノ明朝 ProN");
+        }
+        if (key == "selectVoice") {
+            EXPECT_EQ(selectVoice, "kyoko");
+        }
+        if (key == "sysPaperType") {
+            EXPECT_EQ(sysPaperType, "A4 縦");
+        }
+        if (key == "RecentOpenFile") {
+            EXPECT_TRUE(RecentOpenFile.empty());
+        }
+        if (key == "ClipBordTexts") {
+            EXPECT_TRUE(ClipBordTexts.empty());
+        }
+        if (key == "bookTitles") {
+            EXPECT_EQ(bookTitles, std::vector<std::string>(10));
+        }
+
+        // What is saved again is the default, never the damaged value or a replacement character.
+        app.SavePreferences();
+        const std::string saved = readFile(settingsFile());
+        EXPECT_EQ(saved.find("\xEF\xBF\xBD"), std::string::npos);
+        EXPECT_EQ(saved.find("\"" + key + "\":" + c.json), std::string::npos) << saved;
+    }
+}
+
+TEST_F(Settings, EveryDamagedFileIsKeptUnderItsOwnName) {
+    const std::string texts[] = {"first damage", "[2]", settingsText({{"zoomValue", "0"}})};
+    for (const auto& text : texts) {
+        writeSettings(text);
+        app.LoadPreferences();
+        app.SavePreferences();
+    }
+    EXPECT_EQ(readFile(settingsFile() + ".broken"), texts[0]);
+    EXPECT_EQ(readFile(settingsFile() + ".broken.2"), texts[1]);
+    EXPECT_EQ(readFile(settingsFile() + ".broken.3"), texts[2]);
+    EXPECT_EQ(messagesShown(), 3u);
+}
+
+TEST_F(Settings, AStoredHistoryIsHeldToItsNewestTenEntries) {
+    std::string history = "\"0";
+    for (int i = 1; i < 20000; ++i) history.append(",").append(std::to_string(i));
+    writeSettings(settingsText({{"ClipBordTexts", history + "\""}}));
+    app.LoadPreferences();
+    EXPECT_EQ(ClipBordTexts,
+              (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    EXPECT_EQ(messagesShown(), 0u) << "a long history is no damage";
 }

@@ -11,9 +11,12 @@
 #include "platform/runtime/files/Streams.h"
 #include "platform/runtime/windows/ProgressDialog.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -103,6 +106,36 @@ TEST_F(RichTextFilesTest, RtfdPackageIsWrittenOrTheRefusalShownOnce) {
     auto other = makeArea(*window);
     EXPECT_TRUE(GlobalModule::ReadRTFDFromFile(*other, package));
     EXPECT_EQ(other->text(), "package");
+}
+
+TEST_F(RichTextFilesTest, RtfdSaveOverWhatIsNotAWritablePackageIsRefusedAndLeavesIt) {
+    area->setText("新しい本文");
+    const struct {
+        const char* what;
+        std::vector<std::string> files; // under the folder named like a package
+        mode_t mode;
+    } cases[] = {
+        {"a folder of photos", {"notes.txt", "sub/photo.jpg"}, 0755},
+        {"a read-only package", {"TXT.rtf"}, 0555},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        rt::DialogScript::reset();
+        rt::DialogScript::enable(true);
+        const std::string folder = root() + "/" + test.what + ".rtfd";
+        for (const std::string& file : test.files) {
+            QDir().mkpath(QFileInfo(QString::fromStdString(folder + "/" + file)).absolutePath());
+            writeFile(folder + "/" + file, "{\\rtf1 " + file + "}");
+        }
+        ::chmod(folder.c_str(), test.mode);
+        EXPECT_FALSE(GlobalModule::SaveRTFD(*area, rt::FolderItem(folder)));
+        EXPECT_EQ(messagesShown(), (Messages{"Sorry, but an error occured."}));
+        for (const std::string& file : test.files)
+            EXPECT_EQ(readFile(folder + "/" + file), "{\\rtf1 " + file + "}");
+        ::chmod(folder.c_str(), 0755);
+        EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+                  test.mode == 0555 ? 1 : 2);
+    }
 }
 
 TEST_F(RichTextFilesTest, PdfExportWritesThePdfOverALongerFile) {

@@ -8,11 +8,15 @@
 #include "menus/MainMenuBar.h"
 #include "menus/MenuTable.h"
 #include "platform/runtime/graphics/Picture.h"
+#include "platform/runtime/kernel/ShortcutText.h"
 #include "platform/runtime/kernel/Text.h"
+
+#include <QKeySequence>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -458,4 +462,63 @@ TEST(MenuTable, AMissingParentStopsTheBuildAndKeepsTheItemsAlreadyAdded) {
     EXPECT_EQ(a->shortcut(), "Cmd+A");
     EXPECT_FALSE(a->autoEnable());
     EXPECT_FALSE(target.child("Top")->child("B")->hasIndex());
+}
+
+namespace {
+
+// A shortcut's notation with its separators and letter case made one: "Cmd-3" and "cmd+3" are
+// the same key in the notation.
+std::string sameKeyInTheNotation(std::string text) {
+    for (char& c : text) {
+        if (c == '-' && &c != &text.back()) c = '+';
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+} // namespace
+
+// Every shortcut of the bar, and those the clipboard history gives its entries, on a Linux
+// desktop: none is left to the Super key or to a combination that desktops keep for themselves,
+// and two items share a key only where the bar itself gives them the same one.
+TEST(MainMenuBar, EveryShortcutGetsAKeyOfItsOwnThatTheDesktopLeavesFree) {
+    std::vector<std::pair<std::string, std::string>> shortcuts; // item, notation
+    for (const rt::MenuItem* item : descendants(bar()))
+        if (!item->shortcut().empty()) shortcuts.emplace_back(label(*item), item->shortcut());
+    for (int j = 0; j < 10; ++j)
+        shortcuts.emplace_back("history#" + std::to_string(j), "Cmd-" + std::to_string(j));
+
+    const QKeyCombination desktops[] = {
+        Qt::ALT | Qt::Key_Tab,          Qt::ALT | Qt::Key_Escape,        Qt::ALT | Qt::Key_F1,
+        Qt::ALT | Qt::Key_F2,           Qt::ALT | Qt::Key_F4,            Qt::ALT | Qt::Key_F7,
+        Qt::ALT | Qt::Key_F8,           Qt::ALT | Qt::Key_F10,           Qt::CTRL | Qt::ALT | Qt::Key_T,
+        Qt::CTRL | Qt::ALT | Qt::Key_L, Qt::CTRL | Qt::ALT | Qt::Key_D,  Qt::CTRL | Qt::ALT | Qt::Key_Delete,
+        Qt::CTRL | Qt::ALT | Qt::Key_Left, Qt::CTRL | Qt::ALT | Qt::Key_Right,
+        Qt::CTRL | Qt::Key_Space,       Qt::SHIFT | Qt::Key_Space, // input-method switches
+    };
+    std::map<int, std::pair<std::string, std::string>> byKeys;
+    for (const auto& [item, notation] : shortcuts) {
+        SCOPED_TRACE(item + " " + notation);
+        const auto keys = rt::platform::parseShortcut(notation);
+        ASSERT_TRUE(keys.has_value());
+        EXPECT_FALSE(keys->keyboardModifiers() & Qt::MetaModifier) << "the Super key";
+        for (const QKeyCombination taken : desktops) EXPECT_NE(*keys, taken);
+        const auto [at, fresh] = byKeys.emplace(keys->toCombined(), std::pair{item, notation});
+        if (!fresh) {
+            EXPECT_EQ(sameKeyInTheNotation(at->second.second), sameKeyInTheNotation(notation))
+                << "shares " << QKeySequence(*keys).toString().toStdString() << " with "
+                << at->second.first;
+        }
+    }
+    // The menus show the keys of this desktop.
+    const struct {
+        const char* notation;
+        const char* shown;
+    } shown[] = {{"Control+V", "Ctrl+Shift+V"},
+                 {"Control+Y", "Ctrl+Shift+Y"},
+                 {"Shift+Control+N", "Ctrl+Shift+N"},
+                 {"Option+esc", "Alt+/"},
+                 {"Cmd+Option+P", "Ctrl+Alt+P"}};
+    for (const auto& s : shown)
+        EXPECT_EQ(rt::platform::shortcutDisplayText(s.notation).toStdString(), s.shown);
 }

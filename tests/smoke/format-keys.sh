@@ -6,42 +6,9 @@
 # Usage: format-keys.sh PATH-TO-Velmarin
 set -euo pipefail
 exe=$1
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb/xdotool missing"; exit 77; }
+source "$(dirname "$0")/xvfb-session.bash"
 
-work=$(mktemp -d)
-pid=""
-xvfb=""
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config
-mkdir -p "$HOME"
-unset QT_QPA_PLATFORM
-display=:$((200 + RANDOM % 100))
-Xvfb "$display" -screen 0 1400x1100x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-
-visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
-
-"$exe" >"$work/out.log" 2>&1 &
-pid=$!
-win=""
-for _ in $(seq 300); do
-    for w in $(xdotool search --onlyvisible --name '^Velmarin$' 2>/dev/null || true); do
-        width=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed -n 's/^WIDTH=//p')
-        [ "${width:-0}" -gt 100 ] && win=$w
-    done
-    [ -n "$win" ] && break
-    sleep 0.1
-done
-[ -n "$win" ] || { echo "no window appeared"; cat "$work/out.log"; exit 1; }
-sleep 1
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win" || true
+start_editor
 
 # One line per style: plain, typed, selected back to its start, formatted by the shortcut.
 for pair in "boldline:ctrl+b" "italicline:ctrl+i" "underline:ctrl+u"; do

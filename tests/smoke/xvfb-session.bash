@@ -20,7 +20,11 @@ xvfb=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
-# Starts the editor and sets `win` to its document window.
+# How many windows of the editor are visible (a dialog adds one).
+visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+
+# Starts the editor and sets `win` to its document window (up to 30 s: the first start on a
+# loaded machine can be slow).
 start_editor() {
     "$exe" >"$work/out.log" 2>&1 &
     pid=$!
@@ -35,7 +39,7 @@ start_editor() {
     done
     [ -n "$win" ] || { echo "no window appeared"; cat "$work/out.log"; exit 1; }
     sleep 1
-    xdotool windowfocus "$win" 2>/dev/null || true
+    xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win" 2>/dev/null || true
 }
 
 # Waits up to ten seconds for a visible window whose title matches $1; sets `found`.
@@ -49,13 +53,26 @@ wait_for_window() {
     return 1
 }
 
+# Opens the menu whose title lies $1 pixels from the window's left edge in the menu bar.
+open_menu_at() {
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    xdotool mousemove $((X + $1)) $((Y + 10)) click 1
+    sleep 0.7
+}
+
 # Opens the menu bar's first menu, steps left (round to the last menu, ヘルプ) and chooses its
 # first item.
 choose_help_item() {
-    eval "$(xdotool getwindowgeometry --shell "$win")"
-    xdotool mousemove $((X + 25)) $((Y + 10)) click 1
-    sleep 0.5
+    open_menu_at 25
     xdotool key Left
     sleep 0.3
     xdotool key Return
+}
+
+# Chooses 縦書きに変更 in the Format menu, the third of the bar; the keyboard walks the open menu
+# from its bottom, where the item is second.
+choose_vertical_writing() {
+    open_menu_at 147
+    xdotool key Up Up Return
+    sleep 0.7
 }

@@ -1,7 +1,8 @@
 #include "support/TestFolders.h"
 
-#include "platform/runtime/windows/Dialogs.h"
 #include "platform/runtime/files/FolderItem.h"
+#include "platform/runtime/windows/Dialogs.h"
+#include "support/EventLoop.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,8 @@ void TestFolders::SetUp() {
 }
 
 void TestFolders::TearDown() {
+    // Objects the test left to deleteLater() go while its folders and scripts still stand.
+    flushDeferredDeletes();
     rt::DialogScript::reset();
     rt::clearSpecialFolderOverrides();
 }

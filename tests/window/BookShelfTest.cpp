@@ -110,10 +110,7 @@ TEST_F(BookShelf, ADoubleClickOpensTheSelectedDocument) {
 TEST_F(BookShelf, AChangedDocumentIsAskedAboutBeforeAnotherOpens) {
     addDocument("Plan.RTFD", "計画");
     auto w = makeWindow(true);
-    auto edited = [&] {
-        w->MainTextArea()->setText("編集中の文章");
-        w->textChangFlag = true;
-    };
+    auto edited = [&] { editText(*w, "編集中の文章"); };
     const rt::FolderItem elsewhere(desktop());
 
     // Cancel: nothing changes.
@@ -156,8 +153,7 @@ TEST_F(BookShelf, TheDeleteKeyHeldMovesTheDocumentToTheTrash) {
     addDocument("Zeta.RTFD", "z");
     auto w = makeWindow(true);
     w->setTitle("Zeta.RTFD");
-    w->MainTextArea()->setText("編集中");
-    w->textChangFlag = true;
+    editText(*w, "編集中");
     deleteKey(true);
     DialogScript::pressNextMessageButton(DialogButton::Alternate);
     w->LB0_DoubleClick(*w->LB0());
@@ -207,10 +203,11 @@ TEST_F(BookShelf, ADoubleClickOnNothingOrOnAVanishedDocumentOnlyRefills) {
     EXPECT_TRUE(DialogScript::shown().empty());
 }
 
-TEST_F(BookShelf, DraggingARowMovesItsPackageToTheDesktop) {
+TEST_F(BookShelf, DraggingARowOutMovesItsPackageToTheDesktop) {
     addDocument("Plan.RTFD", "計画");
     addDocument("memo.rtfd", "m");
     auto w = makeWindow(true);
+    rt::DragScript::answer(rt::DragAction::Copy, rt::DragOutcome::DroppedOutside);
     selectRow(*w, "memo");
     rt::DragItem drag;
     EXPECT_TRUE(w->LB0_DragRow(*w->LB0(), drag, w->LB0()->listIndex()));
@@ -251,7 +248,8 @@ TEST_F(BookShelf, DroppedPackagesMoveIntoTheCurrentBook) {
     EXPECT_EQ(rows(*w), std::vector<std::string>{"Report"});
 
     drop({"ReportRTFD"});
-    EXPECT_TRUE(exists(bookFolder(2) + "/ReportRTFD/TXT.rtf")) << "moved in, but not listed";
+    EXPECT_TRUE(exists(desktop() + "/ReportRTFD/TXT.rtf")) << "a name the list would not show";
+    EXPECT_FALSE(exists(bookFolder(2) + "/ReportRTFD"));
     EXPECT_EQ(rows(*w), std::vector<std::string>{"Report"});
 
     drop({"Report.pdf"});

@@ -143,7 +143,7 @@ TEST_F(ClipboardHistory, CaptionsShowFifteenCharactersAndDotsPastThirteen) {
         EXPECT_EQ(GlobalModule::ClipBordCaption(entry), caption) << entry;
 }
 
-TEST_F(ClipboardHistory, APictureOnTheClipboardRecordsNothingAndTheMenuIsStillRebuilt) {
+TEST_F(ClipboardHistory, APictureOnTheClipboardRecordsNothingAndTheMenuStillMirrorsTheList) {
     GlobalModule::ClipBordTexts = {"kept"};
     auto w = makeWindow();
     auto* data = new QMimeData;
@@ -158,7 +158,24 @@ TEST_F(ClipboardHistory, APictureOnTheClipboardRecordsNothingAndTheMenuIsStillRe
     menu().child(std::size_t{0})->setText("stale");
     tick(*w);
     ASSERT_EQ(menu().count(), 1u);
-    EXPECT_EQ(menu().child(std::size_t{0})->text(), "kept") << "made anew on every tick";
+    EXPECT_EQ(menu().child(std::size_t{0})->text(), "kept") << "a menu that differs is made anew";
+}
+
+// The poll runs every second: an unchanged history keeps its items, a changed one is shown anew.
+TEST_F(ClipboardHistory, TheMenuIsMadeAnewOnlyWhenTheHistoryChanged) {
+    auto w = makeWindow();
+    copyAndTick(*w, "one");
+    copyAndTick(*w, "two");
+    ASSERT_EQ(menu().count(), 2u);
+    const rt::MenuItem* first = menu().child(std::size_t{0});
+    for (int i = 0; i < 5; ++i) tick(*w);
+    EXPECT_EQ(menu().child(std::size_t{0}), first) << "rebuilt although nothing changed";
+
+    copyAndTick(*w, "three");
+    EXPECT_EQ(captions(), (Texts{"three", "two", "one"}));
+    GlobalModule::ClipBordTexts[1] = "changed";
+    tick(*w);
+    EXPECT_EQ(captions(), (Texts{"three", "changed", "one"}));
 }
 
 TEST_F(ClipboardHistory, AnEntryPutsItsWholeTextInPlaceOfTheSelection) {

@@ -33,8 +33,7 @@ protected:
 
 TEST_F(DocumentCommands, TheTextExportWritesUtf8AndKeepsTheDocumentChanged) {
     auto w = makeWindow(true);
-    w->MainTextArea()->setText("日本語の本文\n二行目");
-    w->textChangFlag = true;
+    editText(*w, "日本語の本文\n二行目");
     const std::string path = desktop() + "/本文.txt";
     DialogScript::answerNextSave(rt::FolderItem(path));
     EXPECT_TRUE(w->_FileText_Action());
@@ -96,10 +95,19 @@ TEST_F(DocumentCommands, OpenAsTextShowsTheMarkupAndLeavesTheDocumentState) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->title, "Select a Text file");
     EXPECT_FALSE(dialog->asSheet);
+    // Besides text, HTML, XML and JSON, any file can be chosen (.md, .csv, .log).
+    EXPECT_NE(dialog->filter.find("Any"), std::string::npos) << dialog->filter;
+
+    // A Shift_JIS file reads as the Japanese it holds.
+    writeFile(desktop() + "/memo.log", "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x81\x83\x82");
+    DialogScript::answerNextOpen(rt::FolderItem(desktop() + "/memo.log"));
+    EXPECT_TRUE(w->_FileHTML_Action());
+    EXPECT_EQ(w->MainTextArea()->text(), "日本語のメモ");
+    DialogScript::answerNextOpen(rt::FolderItem(desktop() + "/page.html"));
+    EXPECT_TRUE(w->_FileHTML_Action());
 
     // A changed document is asked about before it is replaced; Cancel keeps it.
-    w->MainTextArea()->setText("編集中");
-    w->textChangFlag = true;
+    editText(*w, "編集中");
     DialogScript::answerNextOpen(rt::FolderItem(desktop() + "/page.html"));
     DialogScript::pressNextMessageButton(DialogButton::Cancel);
     EXPECT_TRUE(w->_FileHTML_Action());

@@ -94,7 +94,8 @@ TEST_F(MainWindowCounts, GrowthOfMoreThan100CharactersMarksTheDocumentAtTheNextT
         EXPECT_EQ(w->textCount, c.textCount) << "the tick never takes a new base";
     }
     // The tick never clears the flag.
-    w->textChangFlag = true;
+    editText(*w, "");
+    ASSERT_TRUE(w->textChangFlag);
     w->MainTextArea()->setText("");
     tick();
     EXPECT_TRUE(w->textChangFlag);

@@ -38,7 +38,7 @@ TEST_F(MainWindowDocuments, SaveWritesRtfOrRtfdByTheChosenEnding) {
         {"Notes.rtf", false}, {"Notes2.RTF", false}, {"Pack.rtfd", true}, {"Pack2.RTFD", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        w->textChangFlag = true;
+        editText(*w, "保存する本文");
         w->textCount = 2;
         DialogScript::answerNextSave(rt::FolderItem(desktop() + "/" + c.name));
         EXPECT_FALSE(w->SaveFile()) << "a chosen file was handled";
@@ -62,7 +62,7 @@ TEST_F(MainWindowDocuments, AFailedSaveKeepsTheDocumentChanged) {
         SCOPED_TRACE(name);
         DialogScript::reset();
         DialogScript::enable(true);
-        w->textChangFlag = true;
+        editText(*w, "守るべき本文");
         DialogScript::answerNextSave(rt::FolderItem(desktop() + "/" + name));
         EXPECT_FALSE(w->SaveFile());
         EXPECT_TRUE(w->textChangFlag);
@@ -92,7 +92,7 @@ TEST_F(MainWindowDocuments, TheSaveDialogOffersTheTitleAndStartsInTheCurrentBook
 
 TEST_F(MainWindowDocuments, SaveWithAnEmptyTextOrACancelledDialogChangesNothing) {
     auto w = makeWindow(true);
-    w->textChangFlag = true;
+    editText(*w, "");
     EXPECT_TRUE(w->SaveFile());
     EXPECT_EQ(lastSaveDialog(), nullptr) << "an empty text shows no dialog";
     EXPECT_TRUE(w->textChangFlag);
@@ -105,8 +105,7 @@ TEST_F(MainWindowDocuments, SaveWithAnEmptyTextOrACancelledDialogChangesNothing)
 TEST_F(MainWindowDocuments, NewAsksAboutAChangedDocument) {
     auto w = makeWindow(true);
     auto changed = [&] {
-        w->MainTextArea()->setText("まだ保存していない");
-        w->textChangFlag = true;
+        editText(*w, "まだ保存していない");
         w->textCount = 5;
     };
     // Unchanged: nothing asked, the text emptied.
@@ -210,7 +209,7 @@ TEST_F(MainWindowDocuments, TheDuplicateOpensANewWindowWithTheTextAndTitle) {
     EXPECT_EQ(copy->windowTitle()->text(), "Plan.RTFDコピー");
     EXPECT_EQ(copy->MainTextArea()->text(), "複製する文章");
     EXPECT_TRUE(copy->visible());
-    EXPECT_FALSE(copy->textChangFlag);
+    EXPECT_TRUE(copy->textChangFlag) << "the pasted copy is unsaved: closing it asks first";
     EXPECT_EQ(copy->textCount, 0);
     EXPECT_EQ(w->MainTextArea()->selStart(), 0);
 }

@@ -304,8 +304,7 @@ TEST_F(MainWindowLayout, Timers) {
 TEST_F(MainWindowLayout, TwoWindowsKeepSeparateState) {
     auto a = makeWindow();
     auto b = makeWindow();
-    a->MainTextArea()->setText("一つ目の窓");
-    a->textChangFlag = true;
+    editText(*a, "一つ目の窓");
     a->MainTextArea()->KeyDown("x");
     a->bookBody_Action(*a->bookBody(3));
     EXPECT_EQ(b->MainTextArea()->text(), "");

@@ -1,6 +1,6 @@
-// The window's life: what the Open step leaves in the text view and the labels, the close question
-// with its three answers, Close copying the book captions, activation and the clipboard poll, the
-// backdrop that every paint builds, and files dropped on the window.
+// The window's life: what the Open step leaves in the text view and the labels, Close copying the
+// book captions, activation and the clipboard poll, the backdrop that every paint builds, and files
+// dropped on the window. The close question and its answers are in SaveQuestionTest.
 
 #include "WindowTestSupport.h"
 
@@ -20,7 +20,6 @@
 #include "platform/runtime/controls/TextArea.h"
 #include "platform/runtime/kernel/Timer.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
 
@@ -32,8 +31,7 @@ protected:
     // A window whose document holds text and counts as changed.
     std::unique_ptr<MainWindow> changedWindow(const std::string& text = "変更した文章") {
         auto w = makeWindow(true);
-        w->MainTextArea()->setText(text);
-        w->textChangFlag = true;
+        editText(*w, text);
         return w;
     }
     static std::size_t questionsAsked() {
@@ -119,78 +117,6 @@ TEST_F(MainWindowLifeCycle, AnUnchangedDocumentClosesWithoutAQuestion) {
     EXPECT_EQ(questionsAsked(), 0u);
 }
 
-TEST_F(MainWindowLifeCycle, TheCloseQuestionAsksAsASheetWithItsTexts) {
-    auto w = changedWindow();
-    DialogScript::pressNextMessageButton(DialogButton::Cancel);
-    EXPECT_FALSE(w->close());
-    ASSERT_EQ(questionsAsked(), 1u);
-    const rt::ShownDialog& d = DialogScript::shown().front();
-    EXPECT_EQ(d.message, "アプリを閉じる前に、変更した書類を保存しますか？");
-    EXPECT_EQ(d.explanation, "保存しない場合は、変更した部分は破棄されます。 ");
-    EXPECT_EQ(d.title, "");
-    ASSERT_EQ(d.buttons.size(), 3u);
-    EXPECT_EQ(d.buttons[0], "保存");
-    EXPECT_EQ(d.buttons[2], "保存しない");
-    EXPECT_TRUE(d.asSheet);
-}
-
-TEST_F(MainWindowLifeCycle, CancelKeepsTheWindowAndClosingAgainAsksAgain) {
-    auto w = changedWindow();
-    DialogScript::pressNextMessageButton(DialogButton::Cancel);
-    EXPECT_FALSE(w->close());
-    EXPECT_FALSE(w->isClosed());
-    EXPECT_TRUE(w->textChangFlag);
-    DialogScript::pressNextMessageButton(DialogButton::Cancel);
-    EXPECT_FALSE(w->close());
-    EXPECT_EQ(questionsAsked(), 2u);
-}
-
-TEST_F(MainWindowLifeCycle, DontSaveClosesAndDropsTheChanges) {
-    auto w = changedWindow();
-    DialogScript::pressNextMessageButton(DialogButton::Alternate);
-    EXPECT_TRUE(w->close());
-    EXPECT_TRUE(w->isClosed());
-    EXPECT_TRUE(w->textChangFlag) << "left as it was";
-    for (const rt::ShownDialog& d : DialogScript::shown())
-        EXPECT_NE(d.kind, rt::ShownDialog::Kind::Save);
-}
-
-TEST_F(MainWindowLifeCycle, SaveWritesTheDocumentThenCloses) {
-    auto w = changedWindow("保存される文章");
-    GlobalModule::initialFolderItem = rt::FolderItem(bookFolder(0));
-    DialogScript::pressNextMessageButton(DialogButton::Action);
-    DialogScript::answerNextSave(rt::FolderItem(desktop() + "/原稿.rtf"));
-    EXPECT_TRUE(w->close());
-    EXPECT_TRUE(w->isClosed());
-    EXPECT_FALSE(w->textChangFlag);
-    EXPECT_TRUE(exists(desktop() + "/原稿.rtf"));
-    // The saved file holds the document.
-    auto reader = makeWindow();
-    ASSERT_TRUE(GlobalModule::ReadRTFDFromFile(*reader->MainTextArea(), desktop() + "/原稿.rtf"));
-    EXPECT_EQ(reader->MainTextArea()->text(), "保存される文章");
-}
-
-TEST_F(MainWindowLifeCycle, SaveWithAnEmptyTextShowsNoSaveDialogAndCloses) {
-    auto w = changedWindow("");
-    DialogScript::pressNextMessageButton(DialogButton::Action);
-    EXPECT_TRUE(w->close());
-    EXPECT_TRUE(w->isClosed());
-    for (const rt::ShownDialog& d : DialogScript::shown())
-        EXPECT_NE(d.kind, rt::ShownDialog::Kind::Save);
-}
-
-// The user asked for the changes to be saved: a save dialog dismissed without a name must not
-// throw them away with the window.
-TEST_F(MainWindowLifeCycle, SaveWhoseDialogIsCancelledKeepsTheWindowAndItsChanges) {
-    auto w = changedWindow();
-    DialogScript::pressNextMessageButton(DialogButton::Action);
-    DialogScript::answerNextSave(rt::FolderItem()); // cancelled
-    EXPECT_FALSE(w->close());
-    EXPECT_FALSE(w->isClosed());
-    EXPECT_TRUE(w->textChangFlag);
-    EXPECT_EQ(w->MainTextArea()->text(), "変更した文章");
-}
-
 TEST_F(MainWindowLifeCycle, CloseStoresTheTenCaptionsAsShown) {
     GlobalModule::bookTitles = {"", "詩", "", "", "", "", "", "", "", ""};
     auto w = makeWindow(true);
@@ -243,7 +169,7 @@ TEST_F(MainWindowLifeCycle, EveryPaintBuildsTheBackdropAtTheWindowsSize) {
     auto w = makeWindow(true);
     const auto first = w->WindowBack;
     w->setBounds(w->left(), w->top(), 1100, 950);
-    QCoreApplication::processEvents();
+    runEventLoop(0);
     w->Event_Paint();
     ASSERT_TRUE(w->WindowBack);
     EXPECT_NE(w->WindowBack, first) << "nothing is reused between paints";
@@ -291,8 +217,7 @@ TEST_F(MainWindowLifeCycle, ADroppedRtfdPackageReplacesTheDocument) {
 
 TEST_F(MainWindowLifeCycle, ADropWithoutAFileChangesNothing) {
     auto w = makeWindow();
-    w->MainTextArea()->setText("そのまま");
-    w->textChangFlag = true;
+    editText(*w, "そのまま");
     rt::DragItem text;
     text.setText("ドラッグした文字");
     w->Event_DropObject(text, rt::DragAction::Copy);
@@ -306,8 +231,7 @@ TEST_F(MainWindowLifeCycle, ADropWithoutAFileChangesNothing) {
 TEST_F(MainWindowLifeCycle, AnUnreadableDroppedFileLeavesTheDocumentAsItWas) {
     writeFile(root() + "/in/broken.rtf", "this is not rich text");
     auto w = makeWindow();
-    w->MainTextArea()->setText("大事な文章");
-    w->textChangFlag = true;
+    editText(*w, "大事な文章");
     w->textCount = 3;
     rt::DragItem drop = dropOf(root() + "/in/broken.rtf");
     w->Event_DropObject(drop, rt::DragAction::Copy);

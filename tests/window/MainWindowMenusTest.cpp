@@ -12,7 +12,16 @@
 #include "platform/runtime/kernel/MenuBar.h"
 #include "platform/runtime/controls/TextArea.h"
 
+#include "app/Startup.h"
+#include "platform/runtime/kernel/Application.h"
+
+#include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QGuiApplication>
 
 class MainWindowMenus : public WindowTest {
@@ -182,4 +191,85 @@ TEST_F(MainWindowEnabling, UndoAndRedoFollowTheUndoManagerBothWays) {
 
     EXPECT_TRUE(w->_EditRedo_Action());
     EXPECT_EQ(w->MainTextArea()->text(), "打った文字");
+}
+
+// After Esc the menu bar holds the keyboard focus while the user goes on from menu to menu: the
+// Edit menu's Select All and Find still serve the text the user was editing.
+TEST_F(MainWindowMenus, SelectAllAndFindServeTheTextWhileTheMenuBarHoldsTheFocus) {
+    if (rt::Application::instance() == nullptr) _NewAppInstance();
+    rt::Application* app = rt::Application::instance();
+    ASSERT_NE(app, nullptr);
+    app->setMenuBar(&TheMainMenuBar());
+    auto w = makeWindow(true);
+    auto* top = static_cast<QMainWindow*>(w->platformWidget());
+    top->activateWindow();
+    w->MainTextArea()->setText("本文の文字");
+    w->MainTextArea()->setFocus();
+    auto* bar = qobject_cast<QMenuBar*>(top->menuWidget());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_FALSE(bar->actions().isEmpty());
+    QMenu* fileMenu = bar->actions().front()->menu();
+    ASSERT_NE(fileMenu, nullptr);
+    const struct {
+        const char* what;
+        QWidget* focus;  // where the focus is when the Edit menu is made ready
+        QMenu* openMenu; // a menu that is open meanwhile (the user slides over from it)
+    } cases[] = {{"the text", nullptr, nullptr},
+                 {"the menu bar", bar, nullptr},
+                 {"sliding over from the File menu", nullptr, fileMenu},
+                 {"the menu bar, sliding over", bar, fileMenu}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.focus) c.focus->setFocus(Qt::MenuBarFocusReason);
+        if (c.openMenu) c.openMenu->popup(top->mapToGlobal(QPoint(10, 10)));
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 2000 &&
+               (c.openMenu ? !c.openMenu->isVisible()
+                           : c.focus ? QApplication::focusWidget() != c.focus
+                                     : !w->MainTextArea()->hasFocus()))
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        item("EditSelectAll").setEnabled(false);
+        item("EditFind").setEnabled(false);
+        app->updateMenus();
+        EXPECT_TRUE(item("EditSelectAll").enabled());
+        EXPECT_TRUE(item("EditFind").enabled());
+        if (c.openMenu) c.openMenu->hide();
+        top->activateWindow();
+        w->MainTextArea()->setFocus();
+        QApplication::processEvents();
+    }
+}
+
+// Keys as the user presses them: Ctrl+Shift+V pastes plain text through the menu item; Super+V,
+// which the desktop keeps, reaches no item.
+TEST_F(MainWindowMenus, PlainPasteAnswersCtrlShiftVAndNotTheSuperKey) {
+    if (rt::Application::instance() == nullptr) _NewAppInstance();
+    rt::Application* app = rt::Application::instance();
+    ASSERT_NE(app, nullptr);
+    app->setMenuBar(&TheMainMenuBar());
+    auto w = makeWindow(true);
+    static_cast<QWidget*>(w->platformWidget())->activateWindow();
+    w->MainTextArea()->setFocus();
+    QElapsedTimer clock;
+    clock.start();
+    while (!w->MainTextArea()->hasFocus() && clock.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        const char* text; // after the press
+    } cases[] = {{Qt::MetaModifier, ""}, {Qt::ControlModifier | Qt::ShiftModifier, "平文"}};
+    for (const auto& c : cases) {
+        w->MainTextArea()->setText("");
+        rt::Clipboard::setText("平文");
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_V, c.modifiers);
+        QApplication::sendEvent(target, &override);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_V, c.modifiers);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_V, c.modifiers);
+        QApplication::sendEvent(target, &release);
+        EXPECT_EQ(w->MainTextArea()->text(), c.text) << int(c.modifiers);
+    }
 }

@@ -168,7 +168,7 @@ TEST_F(Speech, SoundFileAsksOnTheDesktopAndRecordsTheTextAsItIsAfterTheDialog) {
         const rt::ShownDialog& d = DialogScript::shown()[0];
         EXPECT_EQ(d.kind, rt::ShownDialog::Kind::Save);
         EXPECT_EQ(d.message, c.prompt);
-        EXPECT_EQ(d.suggestedFileName, "報告書.rtf") << "the title, no extension added";
+        EXPECT_EQ(d.suggestedFileName, "報告書.aiff") << "the title, with the sound file's ending";
         EXPECT_EQ(d.initialFolder, FolderItem(desktop()));
         EXPECT_TRUE(d.filter.empty());
         EXPECT_TRUE(d.asSheet);
@@ -201,7 +201,7 @@ TEST_F(Speech, ClipboardSoundFileRecordsTheClipboardAsItWasWhenChosen) {
     ASSERT_EQ(DialogScript::shown().size(), 1u);
     const rt::ShownDialog& d = DialogScript::shown()[0];
     EXPECT_EQ(d.title, "クリップボードで音声ファイル作成");
-    EXPECT_EQ(d.suggestedFileName, "名称未設定");
+    EXPECT_EQ(d.suggestedFileName, "名称未設定.aiff");
     EXPECT_EQ(d.initialFolder, FolderItem(desktop()));
     EXPECT_TRUE(d.message.empty());
     EXPECT_TRUE(d.asSheet);
@@ -303,6 +303,8 @@ TEST_F(SpeechScriptsEndToEnd, ALongTextIsSpokenAndRecordedWhole) {
     std::string longText;
     while (longText.size() < 200 * 1024)
         longText += "The whole of a long text, spoken. ";
+    // An English voice takes the text as it is, so the synthesiser must get every byte of it.
+    GlobalModule::selectVoice = "Alex";
     auto w = makeWindow();
     w->MainTextArea()->setText(longText);
     select(*w, 0, 0);
@@ -321,4 +323,37 @@ TEST_F(SpeechScriptsEndToEnd, ALongTextIsSpokenAndRecordedWhole) {
     ASSERT_TRUE(exists(target));
     EXPECT_EQ(readFile(target), longText);
     EXPECT_TRUE(temporaryFolderEmpty());
+}
+
+// A speech script that fails says why in a message, instead of the command seeming to do nothing.
+TEST_F(Speech, AFailingScriptIsReportedWithItsReason) {
+    for (const char* name : {"Say", "SaySave"}) {
+        const std::string path = resources() + "/" + name + ".scpt";
+        writeFile(path, "#!/bin/bash\necho 'espeak-ng がインストールされていません。' >&2\nexit 1\n");
+        QFile::setPermissions(QString::fromStdString(path),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    struct Case { bool (MainWindow::*command)(); std::string message; };
+    const Case cases[] = {
+        {&MainWindow::_SpeachOn_Action, "読み上げできませんでした。"},
+        {&MainWindow::_SpeachCrip_Action, "読み上げできませんでした。"},
+        {&MainWindow::_Speachfile_Action, "音声ファイルを作成できませんでした。"},
+    };
+    auto w = makeWindow();
+    w->MainTextArea()->setText("本文");
+    rt::Clipboard::setText("クリップ");
+    for (const Case& c : cases) {
+        DialogScript::reset();
+        DialogScript::enable(true);
+        DialogScript::answerNextSave(FolderItem(desktop() + "/x.aiff"));
+        EXPECT_TRUE(((*w).*c.command)());
+        const auto& shown = DialogScript::shown();
+        ASSERT_FALSE(shown.empty()) << c.message;
+        const rt::ShownDialog& message = shown.back();
+        EXPECT_EQ(message.kind, rt::ShownDialog::Kind::Message);
+        EXPECT_EQ(message.message.rfind(c.message, 0), 0u) << message.message;
+        EXPECT_NE(message.message.find("espeak-ng がインストールされていません。"),
+                  std::string::npos);
+    }
+    DialogScript::reset();
 }

@@ -5,8 +5,6 @@
 #include "platform/runtime/kernel/ContextualMenu.h"
 #include "platform/runtime/kernel/DragItem.h"
 
-#include <QString>
-#include <QCoreApplication>
 #include <filesystem>
 
 void WindowTest::SetUp() {
@@ -27,6 +25,8 @@ void WindowTest::SetUp() {
 }
 
 void WindowTest::TearDown() {
+    // What the test's windows left to deleteLater() goes now, while the fixture still stands.
+    runEventLoop(0);
     rt::ContextualMenuScript::reset();
     rt::DragScript::reset();
     GlobalModule::ResetToFactoryDefaults();
@@ -37,7 +37,8 @@ std::unique_ptr<MainWindow> WindowTest::makeWindow(bool shown) {
     auto window = std::make_unique<MainWindow>();
     if (shown) {
         window->show();
-        QCoreApplication::processEvents();
+        runEventLoopUntil([&] { return window->visible(); });
+        runEventLoop(10); // the window system's answers to the show (activation, focus) arrive
     }
     return window;
 }

@@ -3,7 +3,9 @@
 // their factory values, the resource pictures in the application folder's bundle, and scripted
 // dialogs, drags and contextual menus. Windows are made explicitly and destroyed with the test.
 
+#include "support/EventLoop.h"
 #include "support/TestFolders.h"
+#include "support/UserInput.h"
 #include "window/MainWindow.h"
 
 #include <memory>

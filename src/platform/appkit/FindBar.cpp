@@ -45,6 +45,18 @@ TextFinder::TextFinder(TextViewWidget* view)
         highlightTimer_->start();
         countTimer_->start();
     });
+    // The text kept for searching and the start of an incremental search were of the replaced
+    // document; the highlights and the count follow the new one.
+    connect(view, &TextViewWidget::documentReplaced, this, [this] {
+        if (textDocument_) disconnect(textDocument_, nullptr, this, nullptr);
+        textDocument_ = nullptr;
+        text_.clear();
+        textStale_ = true;
+        searchAnchor_ = -1;
+        if (!isInterfaceShown()) return;
+        highlightTimer_->start();
+        countTimer_->start();
+    });
 }
 
 TextFinder* TextFinder::of(TextViewWidget* view) {

@@ -2,6 +2,7 @@
 
 #include "platform/appkit/DeferredLayout.h"
 #include "platform/appkit/ListEditing.h"
+#include "platform/richtext/FontNameMap.h"
 #include "platform/appkit/TextViewWidget.h"
 #include "platform/runtime/controls/ControlSupport.h"
 #include "platform/runtime/windows/Dialogs.h"
@@ -201,6 +202,7 @@ InspectorBar::InspectorBar(TextViewWidget* view)
     });
     connect(view_, &QTextEdit::cursorPositionChanged, this, &InspectorBar::reflectSelection);
     connect(view_, &QTextEdit::currentCharFormatChanged, this, &InspectorBar::reflectSelection);
+    connect(view_, &TextViewWidget::documentReplaced, this, &InspectorBar::reflectSelection);
     connect(view_, &QObject::destroyed, this, &QObject::deleteLater);
     reflectSelection();
 }
@@ -212,8 +214,15 @@ void InspectorBar::reflectSelection() {
     const QTextCharFormat cf = view_->currentCharFormat();
     const QFont font = cf.font();
     {
+        // The font as the document names it ("ヒラギノ明朝 ProN"), not the installed face that
+        // draws it; a name that no installed family has is shown as it is.
         const QSignalBlocker b(family_);
-        family_->setCurrentFont(QFont(font.family()));
+        const QString name = documentFontName(cf);
+        const int row = family_->findText(name, Qt::MatchFixedString);
+        if (row >= 0)
+            family_->setCurrentIndex(row);
+        else
+            family_->setEditText(name);
     }
     {
         const QSignalBlocker b(size_);
@@ -388,7 +397,18 @@ void InspectorBar::pickColor(bool background) {
 }
 
 QString InspectorBar::shownFamily() const {
-    return family_->currentFont().family();
+    return family_->currentText();
+}
+
+QString InspectorBar::documentFontName(const QTextCharFormat& format) const {
+    QString name = richtext::FontNameMap::documentName(format.fontFamilies().toStringList());
+    if (name.isEmpty()) name = richtext::FontNameMap::documentName(format.font().families());
+    if (name.isEmpty() && view_) {
+        const QFont base = view_->document()->defaultFont();
+        name = richtext::FontNameMap::documentName(base.families());
+        if (name.isEmpty()) name = base.family();
+    }
+    return name;
 }
 double InspectorBar::shownSize() const {
     return size_->currentText().toDouble();

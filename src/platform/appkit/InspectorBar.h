@@ -56,6 +56,8 @@ public:
     void reflectSelection();
 
 private:
+    // The font name of the format as the document holds it, or the text's base font.
+    QString documentFontName(const QTextCharFormat& format) const;
     explicit InspectorBar(TextViewWidget* view);
     void mergeCharFormat(const QTextCharFormat& format);
     QToolButton* toggle(const QString& text, const QString& tip);

@@ -1,5 +1,7 @@
 #include "platform/appkit/NSApplication.h"
 
+#include "platform/runtime/kernel/EditingFocus.h"
+
 #include "platform/appkit/NSMenu.h"
 #include "platform/appkit/NSWindow.h"
 #include "platform/appkit/Printing.h"
@@ -84,8 +86,8 @@ std::vector<objc::Id> NSApplication::responderChain() const {
         chain.push_back(r);
         return true;
     };
-    if (QWidget* active = QApplication::activeWindow()) {
-        QWidget* focus = active->focusWidget();
+    if (QWidget* active = rt::platform::editingWindow()) {
+        QWidget* focus = rt::platform::editingFocusWidget(active);
         objc::Id r = objc::nearestResponder(focus ? focus : active);
         // Each responder points to the next; a loop ends the walk where it closes.
         static const objc::Sel next = objc::NSSelectorFromString("nextResponder");

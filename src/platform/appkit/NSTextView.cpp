@@ -6,6 +6,7 @@
 #include "platform/appkit/NSUndoManager.h"
 #include "platform/appkit/Printing.h"
 #include "platform/appkit/TextViewWidget.h"
+#include "platform/appkit/text/VerticalPrinting.h"
 #include "platform/objc/WidgetResponders.h"
 #include "platform/richtext/PdfExport.h"
 #include "platform/richtext/RtfWriter.h"
@@ -158,8 +159,10 @@ objc::Id NSTextView::dataWithPDFInsideRect(objc::NSRect rect) {
     if (!view) return nullptr;
     if (!(rect.width > 0) || !(rect.height > 0)) return NSData::create({})->autorelease();
     const auto [page, margins] = pageOfSharedPrinter();
-    QByteArray pdf = richtext::pdfFromDocument(view->document(), page, margins,
-                                               [&](double done) { return progress.step(done); });
+    QByteArray pdf = view->isVertical()
+                         ? verticalPdf(view->document(), page, margins)
+                         : richtext::pdfFromDocument(view->document(), page, margins,
+                                                     [&](double done) { return progress.step(done); });
     if (pdf.isEmpty()) return nullptr;
     return NSData::create(std::move(pdf))->autorelease();
 }
@@ -172,6 +175,10 @@ void NSTextView::print(objc::Id) {
     const bool confirmed =
         printPresenter() ? printPresenter()(printer, parent) : showPrintDialog(printer, parent);
     if (!confirmed) return;
+    if (view->isVertical()) {
+        printVertically(view->document(), &printer);
+        return;
+    }
     rt::ProgressDialog progress("プリントしています…", parent);
     richtext::paintDocumentPages(view->document(), &printer, [&](double done) {
         if (progress.step(done)) return true;
@@ -292,12 +299,12 @@ bool NSTextView::validateMenuItem(objc::Id item) const {
 }
 
 std::int64_t NSTextView::layoutOrientation() const {
-    return widget_ ? widget_->property("velmarinLayoutOrientation").toLongLong() : 0;
+    return widget_ && widget_->isVertical() ? 1 : 0;
 }
 
 void NSTextView::setLayoutOrientation(std::int64_t orientation) {
     if (!widget_ || (orientation != 0 && orientation != 1)) return;
-    widget_->setProperty("velmarinLayoutOrientation", qlonglong(orientation));
+    widget_->setVertical(orientation == 1);
 }
 
 void setPrintPanelPresenter(PrintPanelPresenter presenter) {

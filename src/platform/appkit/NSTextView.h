@@ -81,8 +81,8 @@ public:
     void setBackgroundColor(objc::Id color);
     bool allowsDocumentBackgroundColorChange() const;
     void setAllowsDocumentBackgroundColorChange(bool on);
-    // 0: horizontal lines; 1: vertical columns. Any other value is ignored. The value is kept on
-    // the editor for its layout to follow.
+    // 0: horizontal lines; 1: vertical columns from right to left (TextViewWidget::setVertical).
+    // Any other value is ignored.
     std::int64_t layoutOrientation() const;
     void setLayoutOrientation(std::int64_t orientation);
     // The delegate is kept and answered; it holds no reference.

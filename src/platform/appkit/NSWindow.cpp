@@ -1,5 +1,7 @@
 #include "platform/appkit/NSWindow.h"
 
+#include "platform/runtime/kernel/EditingFocus.h"
+
 #include "platform/appkit/NSColor.h"
 #include "platform/appkit/NSTitlebarAccessoryViewController.h"
 #include "platform/appkit/NSUndoManager.h"
@@ -131,7 +133,7 @@ bool NSWindow::isVisible() const {
 objc::Id NSWindow::firstResponder() const {
     QWidget* top = widget();
     if (!top) return const_cast<NSWindow*>(this);
-    if (objc::Id r = objc::nearestResponder(top->focusWidget())) return r;
+    if (objc::Id r = objc::nearestResponder(rt::platform::editingFocusWidget(top))) return r;
     return const_cast<NSWindow*>(this);
 }
 
@@ -180,6 +182,10 @@ void NSWindow::setStyleMask(std::uint64_t mask) {
                                                  mask & NSWindowStyleMaskResizable);
     WindowChrome::setFullSizeContent(*window_, mask & NSWindowStyleMaskFullSizeContentView);
     WindowChrome::setFrameless(*window_, !(mask & NSWindowStyleMaskTitled));
+    WindowChrome::setFrameKind(*window_, {.utility = bool(mask & NSWindowStyleMaskUtilityWindow),
+                                          .resizable = bool(mask & NSWindowStyleMaskResizable),
+                                          .minimisable =
+                                              bool(mask & NSWindowStyleMaskMiniaturizable)});
 }
 
 void NSWindow::addTitlebarAccessoryViewController(NSTitlebarAccessoryViewController* controller) {

@@ -29,6 +29,7 @@ class NSWindow : public NSResponder {
     static constexpr std::uint64_t NSWindowStyleMaskClosable = 1 << 1;
     static constexpr std::uint64_t NSWindowStyleMaskMiniaturizable = 1 << 2;
     static constexpr std::uint64_t NSWindowStyleMaskResizable = 1 << 3;
+    static constexpr std::uint64_t NSWindowStyleMaskUtilityWindow = 1 << 4;
     static constexpr std::uint64_t NSWindowStyleMaskFullScreen = 1 << 14;
     static constexpr std::uint64_t NSWindowStyleMaskFullSizeContentView = 1 << 15;
     // Title visibility.

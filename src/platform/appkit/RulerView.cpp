@@ -68,6 +68,13 @@ RulerView::RulerView(TextViewWidget* view) : view_(view) {
     connect(view, &QTextEdit::textChanged, this, repaint);
     connect(view, &TextViewWidget::magnificationChanged, this, repaint);
     connect(view, &TextViewWidget::visibleAreaChanged, this, repaint);
+    connect(view, &TextViewWidget::documentReplaced, this, [this] {
+        // A marker being dragged was one of the replaced document's paragraphs: the drag ends.
+        dragging_ = NoMarker;
+        dragTab_ = -1;
+        dragOff_ = false;
+        update();
+    });
     connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
     connect(view, &QObject::destroyed, this, &QObject::deleteLater);
 }

@@ -235,6 +235,11 @@ SpellChecker::SpellChecker(TextViewWidget* view)
     connect(view, &QTextEdit::textChanged, this, &SpellChecker::schedule);
     connect(view, &QTextEdit::cursorPositionChanged, this, &SpellChecker::schedule);
     connect(view, &TextViewWidget::visibleAreaChanged, this, &SpellChecker::schedule);
+    // A check pending for the replaced document starts again on the new one.
+    connect(view, &TextViewWidget::documentReplaced, this, [this] {
+        timer_->stop();
+        schedule();
+    });
 }
 
 SpellChecker* SpellChecker::of(TextViewWidget* view) {
@@ -325,8 +330,10 @@ void SpellChecker::addSuggestions(QMenu* menu, int position) {
         QPointer<TextViewWidget> view = view_;
         const int from = word.selectionStart();
         const int to = word.selectionEnd();
-        connect(action, &QAction::triggered, this, [view, from, to, suggestion, text] {
-            if (!view || view->isReadOnly()) return;
+        const std::uint64_t generation = view_->documentGeneration();
+        connect(action, &QAction::triggered, this, [view, from, to, suggestion, text, generation] {
+            // The positions are of the document the menu was made for.
+            if (!view || view->isReadOnly() || view->documentGeneration() != generation) return;
             QTextCursor c(view->document());
             c.setPosition(from);
             c.setPosition(to, QTextCursor::KeepAnchor);

@@ -126,9 +126,11 @@ TextPanel::TextPanel(TextViewWidget* view, TextPanelKind kind)
     if (second) connect(second, &QPushButton::clicked, this, &TextPanel::remove);
     connect(close, &QPushButton::clicked, this, &QDialog::hide);
     connect(view, &QObject::destroyed, this, &QObject::deleteLater);
-    connect(view, &QTextEdit::cursorPositionChanged, this, [this] {
+    auto follow = [this] {
         if (isVisible() && kind_ != TextPanelKind::Table) reflectSelection();
-    });
+    };
+    connect(view, &QTextEdit::cursorPositionChanged, this, follow);
+    connect(view, &TextViewWidget::documentReplaced, this, follow);
 }
 
 void TextPanel::reflectSelection() {

@@ -1,9 +1,12 @@
 #include "platform/appkit/TextViewWidget.h"
 
 #include "platform/appkit/DeferredLayout.h"
+#include "platform/richtext/ListMarkerPainter.h"
+#include "platform/richtext/ListNumbering.h"
 
 #include "platform/appkit/SpellChecker.h"
 #include "platform/appkit/TextSubstitutions.h"
+#include "platform/appkit/text/VerticalLayout.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/runtime/controls/ControlSupport.h"
@@ -149,7 +152,8 @@ QMimeData* mimeDataForRange(const QTextDocument* document, int from, int to) {
     options.to = to;
     data->setData(kRtfMime, richtext::writeRtf(document, options));
     data->setHtml(fragment.toHtml());
-    data->setText(fragment.toPlainText());
+    // Plain text as it is shown: list items with their markers.
+    data->setText(richtext::plainTextWithListMarkers(document, from, to));
     return data;
 }
 
@@ -194,22 +198,30 @@ TextViewWidget::TextViewWidget(QWidget* parent) : QTextEdit(parent) {
     blink_->setInterval(std::max(250, QApplication::cursorFlashTime() / 2));
     connect(blink_, &QTimer::timeout, this, [this] {
         caretOn_ = !caretOn_;
-        if (scaled())
+        if (vertical_)
+            updateVerticalCaret();
+        else if (scaled())
             updateScaled(QRectF(QTextEdit::cursorRect().translated(horizontalScrollBar()->value(),
                                                                    verticalScrollBar()->value())));
     });
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
         if (!killing_) lastKillEnd_ = -1;
-        if (!scaled()) return;
+        if (!ownPainting()) return;
         caretOn_ = true;
-        viewport()->update();
+        if (vertical_) {
+            verticalTrailing_ = false;
+            verticalCursorMoved();
+        }
+        else
+            viewport()->update();
         QMetaObject::invokeMethod(this, &TextViewWidget::ensureScaledCursorVisible,
                                   Qt::QueuedConnection);
     });
     connect(this, &QTextEdit::selectionChanged, this, [this] {
-        if (scaled()) viewport()->update();
+        if (ownPainting()) viewport()->update();
     });
     watchLayout();
+    layersDocument_ = document();
 }
 
 void TextViewWidget::watchLayout() {
@@ -258,6 +270,10 @@ void TextViewWidget::setDrawsBackground(bool on) {
 void TextViewWidget::replaceDocument(QTextDocument* fresh) {
     if (!fresh || fresh == document()) return;
     QTextDocument* old = document();
+    // Nothing of the old document may outlive it here: the editor's extra selections hold
+    // cursors of it, which the editor would compare with the next ones it is given.
+    dropExtraSelections();
+    lastKillEnd_ = -1;
     fresh->setParent(this);
     fresh->setUndoRedoEnabled(old->isUndoRedoEnabled());
     fresh->clearUndoRedoStacks();
@@ -267,15 +283,28 @@ void TextViewWidget::replaceDocument(QTextDocument* fresh) {
     const bool ours = old->parent() == this;
     // setDocument hands the text to the layout, which lays it out in steps from the event loop
     // while it is not paged; nothing here asks for the laid-out size, so nothing waits for it.
+    const bool wasVertical = isVertical();
+    if (wasVertical) setVertical(false);
     setDocument(fresh);
+    ++documentGeneration_;
+    layersDocument_ = fresh;
     watchLayout();
-    if (ours) old->deleteLater();
     QTextCursor start(fresh);
     setTextCursor(start);
+    lastKillEnd_ = -1;
+    emit documentReplaced();
+    if (ours) old->deleteLater();
     adjustScaledScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
+    if (wasVertical) setVertical(true);
     emit visibleAreaChanged();
+}
+
+void TextViewWidget::dropExtraSelections() {
+    extraLayers_.clear();
+    setExtraSelections({});
+    if (scaled()) viewport()->update();
 }
 
 QMimeData* TextViewWidget::createMimeDataFromSelection() const {
@@ -313,6 +342,10 @@ void TextViewWidget::insertFromMimeData(const QMimeData* source) {
 
 void TextViewWidget::keyPressEvent(QKeyEvent* event) {
     if (onKeyDown && !isModifierKey(event->key()) && onKeyDown(rt::platform::keyText(*event))) {
+        event->accept();
+        return;
+    }
+    if (vertical_ && verticalKeyPress(event)) {
         event->accept();
         return;
     }
@@ -402,6 +435,7 @@ void TextViewWidget::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    if (vertical_) return verticalMousePress(event, false);
     if (!scaled()) return QTextEdit::mousePressEvent(event);
     const auto moved = movedMouseEvent(*event, unscaledEventPoint(event->position()));
     QTextEdit::mousePressEvent(moved.get());
@@ -415,6 +449,7 @@ void TextViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    if (vertical_) return verticalMousePress(event, true);
     if (!scaled()) return QTextEdit::mouseDoubleClickEvent(event);
     const auto moved = movedMouseEvent(*event, unscaledEventPoint(event->position()));
     QTextEdit::mouseDoubleClickEvent(moved.get());
@@ -430,6 +465,7 @@ void TextViewWidget::mouseMoveEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    if (vertical_) return verticalMouseMove(event);
     if (!scaled()) return QTextEdit::mouseMoveEvent(event);
     const auto moved = movedMouseEvent(*event, unscaledEventPoint(event->position()));
     QTextEdit::mouseMoveEvent(moved.get());
@@ -441,6 +477,11 @@ void TextViewWidget::mouseReleaseEvent(QMouseEvent* event) {
         mouseTaken_ = false;
         const QPoint at = viewport()->mapTo(this, event->position().toPoint());
         if (onMouseUp) onMouseUp(at.x(), at.y());
+        event->accept();
+        return;
+    }
+    if (vertical_) {
+        verticalDrag_ = false;
         event->accept();
         return;
     }
@@ -468,27 +509,33 @@ void TextViewWidget::showStandardContextMenu(const QPoint& viewportPoint,
     if (!menu) return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (SpellChecker* checker = SpellChecker::find(this); checker && checker->isEnabled()) {
-        const int position = document()->documentLayout()->hitTest(docPoint, Qt::ExactHit);
+        const int position = vertical_
+                                 ? vertical_->hitTest(docPoint)
+                                 : document()->documentLayout()->hitTest(docPoint, Qt::ExactHit);
         if (position >= 0) checker->addSuggestions(menu, position);
     }
     menu->popup(globalPoint);
 }
 
 void TextViewWidget::dragMoveEvent(QDragMoveEvent* event) {
-    if (!scaled()) return QTextEdit::dragMoveEvent(event);
-    QDragMoveEvent moved(unscaledEventPoint(event->position()).toPoint(), event->possibleActions(),
-                         event->mimeData(), event->buttons(), event->modifiers());
+    if (!ownPainting()) return QTextEdit::dragMoveEvent(event);
+    const QPointF at =
+        vertical_ ? verticalDropPoint(event->position()) : unscaledEventPoint(event->position());
+    QDragMoveEvent moved(at.toPoint(), event->possibleActions(), event->mimeData(),
+                         event->buttons(), event->modifiers());
     QTextEdit::dragMoveEvent(&moved);
     event->setDropAction(moved.dropAction());
     event->setAccepted(moved.isAccepted());
 }
 
 void TextViewWidget::dropEvent(QDropEvent* event) {
-    if (!scaled()) {
+    if (!ownPainting()) {
         QTextEdit::dropEvent(event);
     } else {
-        QDropEvent moved(unscaledEventPoint(event->position()), event->possibleActions(),
-                         event->mimeData(), event->buttons(), event->modifiers());
+        const QPointF at = vertical_ ? verticalDropPoint(event->position())
+                                     : unscaledEventPoint(event->position());
+        QDropEvent moved(at, event->possibleActions(), event->mimeData(), event->buttons(),
+                         event->modifiers());
         QTextEdit::dropEvent(&moved);
         event->setDropAction(moved.dropAction());
         event->setAccepted(moved.isAccepted());
@@ -501,7 +548,7 @@ void TextViewWidget::dropEvent(QDropEvent* event) {
 void TextViewWidget::focusInEvent(QFocusEvent* event) {
     focusSerial_ = nextFocusSerial();
     QTextEdit::focusInEvent(event);
-    if (scaled()) {
+    if (ownPainting()) {
         caretOn_ = true;
         if (QApplication::cursorFlashTime() > 0) blink_->start(); // 0: no blinking
         viewport()->update();
@@ -511,7 +558,7 @@ void TextViewWidget::focusInEvent(QFocusEvent* event) {
 void TextViewWidget::focusOutEvent(QFocusEvent* event) {
     QTextEdit::focusOutEvent(event);
     blink_->stop();
-    if (scaled()) viewport()->update();
+    if (ownPainting()) viewport()->update();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -536,13 +583,20 @@ QPointF TextViewWidget::unscaledEventPoint(const QPointF& p) const {
 }
 
 QTextCursor TextViewWidget::cursorAtViewportPoint(const QPoint& p) const {
-    const int position = document()->documentLayout()->hitTest(documentPoint(p), Qt::FuzzyHit);
+    const int position =
+        vertical_ ? vertical_->hitTest(documentPoint(p))
+                  : document()->documentLayout()->hitTest(documentPoint(p), Qt::FuzzyHit);
     QTextCursor c(document());
     c.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
     return c;
 }
 
 std::pair<int, int> TextViewWidget::visiblePositionRange() const {
+    if (vertical_) {
+        const double left = documentPoint(QPointF(0, 0)).x();
+        const double right = documentPoint(QPointF(viewport()->width(), 0)).x();
+        return vertical_->positionRange(left, right);
+    }
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     const QPointF top = documentPoint(QPointF(0, 0));
     const QPointF bottom = documentPoint(QPointF(viewport()->width(), viewport()->height()));
@@ -595,7 +649,19 @@ void TextViewWidget::setMagnification(double factor) {
     const QPointF topLeft = documentPoint(QPointF(0, 0));
     const bool wasScaled = scaled();
     magnification_ = factor;
-    if (scaled() != wasScaled) setScaledWiring(scaled());
+    if (scaled() != wasScaled && !vertical_) setScaledWiring(scaled());
+    if (vertical_) {
+        updateVerticalViewSize();
+        adjustVerticalScrollBars();
+        if (hasFocus() && QApplication::cursorFlashTime() > 0) blink_->start();
+        horizontalScrollBar()->setValue(static_cast<int>(std::lround(topLeft.x() * factor)));
+        verticalScrollBar()->setValue(static_cast<int>(std::lround(topLeft.y() * factor)));
+        ensureVerticalCaretVisible();
+        viewport()->update();
+        emit magnificationChanged(factor);
+        emit visibleAreaChanged();
+        return;
+    }
     if (scaled()) {
         adjustScaledScrollBars();
         if (hasFocus() && QApplication::cursorFlashTime() > 0) blink_->start();
@@ -612,6 +678,7 @@ void TextViewWidget::setMagnification(double factor) {
 }
 
 void TextViewWidget::adjustScaledScrollBars() {
+    if (vertical_) return adjustVerticalScrollBars();
     if (!scaled()) return;
     const QSizeF size = document()->documentLayout()->documentSize();
     const QSize port = viewport()->size();
@@ -636,13 +703,24 @@ void TextViewWidget::updateScaled(const QRectF& documentRect) {
 }
 
 void TextViewWidget::scaledUpdateRequest(const QRectF& rect) {
-    if (rect.isEmpty())
+    // The text control's caret blinks in a rectangle a few pixels wide: only the vertical caret
+    // needs painting then.
+    if (vertical_ && !rect.isEmpty() && rect.width() <= 8 && rect.height() <= 200) {
+        updateVerticalCaret();
+    } else if (vertical_ && !rect.isEmpty() && rect.height() < 1e6) {
+        // A change the text control reports in the lines about the caret (the input method's
+        // pre-edit text, for one, reaches the vertical layout only so); it reports them as wide
+        // as can be, and only their height tells them from a request for everything.
+        const auto [left, right] = vertical_->paragraphSpan(textCursor().position());
+        updateVerticalSpan(left, right);
+    } else if (rect.isEmpty() || vertical_)
         viewport()->update();
     else
         updateScaled(rect);
 }
 
 void TextViewWidget::scaledVisibilityRequest(const QRectF& rect) {
+    if (vertical_) return ensureVerticalCaretVisible();
     if (rect.isEmpty()) return;
     const QRectF r = viewportRect(rect);
     QScrollBar* v = verticalScrollBar();
@@ -664,6 +742,7 @@ void TextViewWidget::scaledSizeChanged() {
 }
 
 void TextViewWidget::ensureScaledCursorVisible() {
+    if (vertical_) return ensureVerticalCaretVisible();
     if (!scaled()) return;
     const QRectF caret =
         QRectF(QTextEdit::cursorRect())
@@ -672,9 +751,17 @@ void TextViewWidget::ensureScaledCursorVisible() {
 }
 
 void TextViewWidget::paintEvent(QPaintEvent* event) {
-    if (!scaled()) return QTextEdit::paintEvent(event);
-    QPainter p(viewport());
+    if (vertical_) return paintVertical(event);
     const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    if (!scaled()) {
+        QTextEdit::paintEvent(event);
+        QPainter p(viewport());
+        p.translate(-scroll);
+        richtext::paintOwnListMarkers(p, *document(), QRectF(event->rect()).translated(scroll),
+                                    palette());
+        return;
+    }
+    QPainter p(viewport());
     p.translate(-scroll);
     p.scale(magnification_, magnification_);
     const QRectF clip = QRectF(QRectF(event->rect()).translated(scroll).topLeft() / magnification_,
@@ -699,10 +786,17 @@ void TextViewWidget::paintEvent(QPaintEvent* event) {
         ctx.selections.append(selection);
     }
     document()->documentLayout()->draw(&p, ctx);
+    richtext::paintOwnListMarkers(p, *document(), clip, palette());
 }
 
 void TextViewWidget::resizeEvent(QResizeEvent* event) {
-    if (!scaled()) {
+    if (vertical_) {
+        // The horizontal layout keeps its width: a new one would lay the whole text out again
+        // in the background for nothing. Switching back sets the width of the view then.
+        QAbstractScrollArea::resizeEvent(event);
+        updateVerticalViewSize();
+        adjustVerticalScrollBars();
+    } else if (!scaled()) {
         QTextEdit::resizeEvent(event);
     } else {
         // The editor's own resize handling sets the scroll ranges of an unscaled view, which
@@ -728,6 +822,12 @@ void TextViewWidget::scrollContentsBy(int dx, int dy) {
 
 QVariant TextViewWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
     QVariant value = QTextEdit::inputMethodQuery(query);
+    if (vertical_ && (query == Qt::ImCursorRectangle || query == Qt::ImAnchorRectangle)) {
+        // The candidate window stands beside the caret, which lies across the column.
+        const QTextCursor c = textCursor();
+        const int position = query == Qt::ImCursorRectangle ? c.position() : c.anchor();
+        return viewportRect(vertical_->caretRect(position, verticalTrailing_)).toAlignedRect();
+    }
     if (!scaled() || (query != Qt::ImCursorRectangle && query != Qt::ImAnchorRectangle))
         return value;
     // The editor answers in unscaled layout coordinates less the scroll offset.
@@ -741,18 +841,28 @@ QVariant TextViewWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 void TextViewWidget::setExtraSelectionLayer(int layer,
                                             const QList<QTextEdit::ExtraSelection>& selections) {
-    if (selections.isEmpty())
+    // Layers made for a document the editor no longer shows are worthless, and their cursors
+    // must not reach the editor.
+    if (layersDocument_ != document()) {
+        extraLayers_.clear();
+        layersDocument_ = document();
+    }
+    QList<QTextEdit::ExtraSelection> own;
+    for (const QTextEdit::ExtraSelection& s : selections)
+        if (s.cursor.document() == document()) own.append(s);
+    if (own.isEmpty())
         extraLayers_.erase(layer);
     else
-        extraLayers_[layer] = selections;
+        extraLayers_[layer] = own;
     QList<QTextEdit::ExtraSelection> all;
     for (const auto& [rank, list] : extraLayers_)
         all += list;
     setExtraSelections(all);
-    if (scaled()) viewport()->update();
+    if (ownPainting()) viewport()->update();
 }
 
 QList<QTextEdit::ExtraSelection> TextViewWidget::extraSelectionLayer(int layer) const {
+    if (layersDocument_ != document()) return {};
     const auto it = extraLayers_.find(layer);
     return it == extraLayers_.end() ? QList<QTextEdit::ExtraSelection>() : it->second;
 }

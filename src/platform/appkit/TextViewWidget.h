@@ -29,6 +29,8 @@ class QVBoxLayout;
 
 namespace appkit {
 
+class VerticalLayout;
+
 class TextViewWidget : public QTextEdit {
     Q_OBJECT
 public:
@@ -67,8 +69,13 @@ public:
 
     // Puts a new document in place of the current one; the editor takes it over. The layout is
     // done in steps on the event loop, so even a very long text shows at once. The undo history
-    // starts empty and the caret stands at the start.
+    // starts empty and the caret stands at the start. The extra selections go with the old
+    // document, and documentReplaced tells the tools to let go of whatever else they hold of it
+    // before it is deleted (on the event loop).
     void replaceDocument(QTextDocument* fresh);
+    // Counts the documents the editor has shown: it moves on each replacement, so work scheduled
+    // for one document can tell that it no longer stands.
+    std::uint64_t documentGeneration() const { return documentGeneration_; }
 
     // A counter taken when the editor last gained the keyboard focus (0: never); the window's undo
     // manager follows the text view that had the focus last.
@@ -87,8 +94,17 @@ public:
     // The range [first, last] of positions whose text lies in the visible part of the viewport.
     std::pair<int, int> visiblePositionRange() const;
 
+    // Vertical writing: columns that run top to bottom and follow each other from right to left,
+    // laid out and drawn by a VerticalLayout of the editor's own over the same document. Editing,
+    // the caret, selection, keys and the input method work as in horizontal mode. Switching keeps
+    // the text, its formats and the selection, and brings the caret into view.
+    bool isVertical() const { return vertical_ != nullptr; }
+    void setVertical(bool on);
+    VerticalLayout* verticalLayout() const { return vertical_; }
+
     // Extra selections come in layers (spelling, find, ...); the editor shows all of them, the
-    // lower layer numbers first.
+    // lower layer numbers first. Only selections of the current document are taken; the layers
+    // are emptied whenever the document is replaced.
     void setExtraSelectionLayer(int layer, const QList<QTextEdit::ExtraSelection>& selections);
     QList<QTextEdit::ExtraSelection> extraSelectionLayer(int layer) const;
 
@@ -108,6 +124,8 @@ public:
     void smartCut();
 
 signals:
+    // The editor shows a new document; the one before is still alive, and deleted later.
+    void documentReplaced();
     void magnificationChanged(double factor);
     // The visible part of the text moved (scrolling, resizing, magnification, a new document).
     void visibleAreaChanged();
@@ -134,10 +152,12 @@ protected:
     void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
     void applyPalette();
+    void dropExtraSelections();
     bool scaled() const { return magnification_ != 1.0; }
     QPointF unscaledEventPoint(const QPointF& viewportPoint) const;
     void adjustScaledScrollBars();
@@ -147,6 +167,23 @@ private:
     void watchLayout();
     void updateScaled(const QRectF& documentRect);
     void setScaledWiring(bool on);
+    // While scaled or vertical the editor paints and maps positions itself.
+    bool ownPainting() const { return scaled() || vertical_; }
+    // Vertical writing (TextViewWidgetVertical.cpp).
+    bool verticalKeyPress(QKeyEvent* event);
+    void verticalMousePress(QMouseEvent* event, bool word);
+    void verticalMouseMove(QMouseEvent* event);
+    void paintVertical(QPaintEvent* event);
+    void adjustVerticalScrollBars();
+    void ensureVerticalCaretVisible();
+    void updateVerticalCaret();
+    void updateVerticalSpan(double left, double right);
+    void verticalCursorMoved();
+    void updateVerticalViewSize();
+    void verticalBlockResized(double oldLeft, double growth);
+    // The point of the horizontal layout where the editor's own drop handling finds the position
+    // under a viewport point of the vertical layout.
+    QPointF verticalDropPoint(const QPointF& viewportPoint) const;
 
 private slots:
     // The editor's text control reports in layout coordinates; while scaled they are mapped here.
@@ -156,9 +193,19 @@ private slots:
 
 private:
     double magnification_ = 1.0;
+    VerticalLayout* vertical_ = nullptr;
+    QTimer* shapeTimer_ = nullptr;
+    bool verticalDrag_ = false;
+    bool paintingVertical_ = false;
+    double pendingVerticalShift_ = 0;
+    QRect lastVerticalCaret_;
+    bool verticalHadSelection_ = false;
+    bool verticalTrailing_ = false; // the caret shows at the end of the column before its position
     QTimer* blink_ = nullptr;
     bool caretOn_ = true;
     std::map<int, QList<QTextEdit::ExtraSelection>> extraLayers_;
+    const QTextDocument* layersDocument_ = nullptr; // the document the layers' cursors are of
+    std::uint64_t documentGeneration_ = 0;
     int lastKillEnd_ = -1; // the caret position after the last kill, while no move followed
     bool killing_ = false;
 

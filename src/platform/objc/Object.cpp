@@ -17,6 +17,7 @@ struct Pools {
     std::vector<std::vector<Id>> stack; // innermost last; below them all, the event loop's pool
     std::vector<Id> loopPool;
     bool drainScheduled = false;
+    bool drainAtEndAdded = false; // the application's end drains what is left
 };
 
 Pools& pools() {
@@ -27,6 +28,15 @@ Pools& pools() {
 void releaseAll(std::vector<Id> objects) {
     for (Id o : objects)
         o->release();
+}
+
+// The last turn of the event loop schedules a drain that never comes: the application's end
+// releases what still waits (Qt runs this before it destroys the remaining widgets).
+void drainAtApplicationEnd() {
+    Pools& p = pools();
+    p.drainAtEndAdded = false;
+    while (!p.loopPool.empty())
+        drainAutoreleasePool();
 }
 
 } // namespace
@@ -65,6 +75,10 @@ Object* Object::autorelease() {
     if (!p.drainScheduled && QCoreApplication::instance()) {
         p.drainScheduled = true;
         QTimer::singleShot(0, QCoreApplication::instance(), [] { drainAutoreleasePool(); });
+    }
+    if (!p.drainAtEndAdded && QCoreApplication::instance()) {
+        p.drainAtEndAdded = true;
+        qAddPostRoutine(drainAtApplicationEnd);
     }
     return this;
 }

@@ -1,5 +1,7 @@
 #include "platform/richtext/DocumentBuilder.h"
 
+#include "platform/richtext/ListNumbering.h"
+
 #include "platform/richtext/RichTextProperties.h"
 
 #include <QAtomicInt>
@@ -134,9 +136,9 @@ class Builder {
             double left = 0;
             for (int c = 0; c < columns; ++c) {
                 const double right = widest->rightEdges[c];
-                if (widest->widthType[c] == 1)
-                    widths.append(QTextLength(QTextLength::VariableLength, 0));
-                else if (widest->widthType[c] == 2 && widest->percent[c] > 0)
+                // A cell whose width is "auto" (or not given) is as wide as its \cellx edge says:
+                // laid out by its content instead, an empty column would shrink to nothing.
+                if (widest->widthType[c] == 2 && widest->percent[c] > 0)
                     widths.append(QTextLength(QTextLength::PercentageLength,
                                               std::min(100.0, widest->percent[c])));
                 else
@@ -155,15 +157,24 @@ class Builder {
             }
             for (int c = 0; c < columns && c < static_cast<int>(cells.size()); ++c) {
                 QTextTableCell cell = table->cellAt(r, c);
-                cell.setFormat(cells[c].format);
                 QTextCursor cc = cell.firstCursorPosition();
                 emitBlocks(cc, cells[c].blocks);
+                // The cell's format lives on the mark that begins its first paragraph, which the
+                // paragraph's own character format replaces: it is set once the text is in.
+                cell.setFormat(mergedCellFormat(cell.format(), cells[c].format));
             }
         }
         applyMerges(table, t, rows, columns);
         cursor = table->lastCursorPosition();
         cursor.movePosition(QTextCursor::NextBlock);
         return true;
+    }
+
+    // The cell's own properties over what its first paragraph left on the cell mark.
+    static QTextCharFormat mergedCellFormat(QTextCharFormat current,
+                                            const QTextTableCellFormat& cell) {
+        current.merge(cell);
+        return current;
     }
 
     static void applyMerges(QTextTable* table, const model::Table& t, int rows, int columns) {
@@ -205,6 +216,10 @@ void buildDocument(model::Document& source, QTextDocument* document) {
         QTextCursor batch(document);
         batch.beginEditBlock();
         Builder(source, document).run();
+        // Lists whose numbers Qt would show wrong (a start other than 1, later parts of a long
+        // list) have their markers drawn by the text view.
+        for (QTextList* list : document->findChildren<QTextList*>())
+            if (list->count() > 0 && !qtNumbersListRight(list)) takeOverListMarkers(list);
         batch.endEditBlock();
     }
     document->setUndoRedoEnabled(undo);

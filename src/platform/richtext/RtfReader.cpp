@@ -6,11 +6,13 @@
 #include "platform/richtext/RtfTokenizer.h"
 #include "platform/richtext/TextEncodings.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QTextDocument>
 #include <QTextOption>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 namespace richtext {
@@ -96,6 +98,9 @@ struct CellDef {
     int widthType = 0, width = 0;
 };
 
+// The side of a cell that \brdrw, \brdrs, \brdrcf and the like describe: the last \clbrdrX named.
+enum class BorderSide { None, Top, Left, Bottom, Right, Row };
+
 struct RowDef {
     std::vector<CellDef> cells;
     std::vector<int> edges; // twips
@@ -104,6 +109,7 @@ struct RowDef {
     int align = 0;
     double border = 0;
     bool bordered = false;
+    BorderSide side = BorderSide::None;
 };
 
 struct State {
@@ -160,6 +166,36 @@ struct OpenTable {
     Row row;
     Cell cell;
 };
+
+QTextFrameFormat::BorderStyle borderStyleFor(std::string_view w) {
+    if (w == "brdrdb") return QTextFrameFormat::BorderStyle_Double;
+    if (w == "brdrdot") return QTextFrameFormat::BorderStyle_Dotted;
+    if (w == "brdrdash" || w == "brdrdashsm" || w == "brdrdashd") return QTextFrameFormat::BorderStyle_Dashed;
+    if (w == "brdrdashdd") return QTextFrameFormat::BorderStyle_DotDotDash;
+    if (w == "brdrinset") return QTextFrameFormat::BorderStyle_Inset;
+    if (w == "brdroutset") return QTextFrameFormat::BorderStyle_Outset;
+    if (w == "brdrengrave") return QTextFrameFormat::BorderStyle_Groove;
+    if (w == "brdremboss") return QTextFrameFormat::BorderStyle_Ridge;
+    return QTextFrameFormat::BorderStyle_Solid;
+}
+
+// Sets what is given of one side's border in a cell format. Qt numbers the sides' width, style
+// and brush properties top, bottom, left, right in steps of one from the top's.
+void setCellBorder(QTextTableCellFormat& f, BorderSide side, std::optional<double> width,
+                   std::optional<QTextFrameFormat::BorderStyle> style, const QColor& color) {
+    int offset = 0;
+    switch (side) {
+    case BorderSide::Top: offset = 0; break;
+    case BorderSide::Bottom: offset = 1; break;
+    case BorderSide::Left: offset = 2; break;
+    case BorderSide::Right: offset = 3; break;
+    case BorderSide::None:
+    case BorderSide::Row: return;
+    }
+    if (width) f.setProperty(QTextFormat::TableCellTopBorder + offset, *width);
+    if (style) f.setProperty(QTextFormat::TableCellTopBorderStyle + offset, int(*style));
+    if (color.isValid()) f.setProperty(QTextFormat::TableCellTopBorderBrush + offset, QBrush(color));
+}
 
 QTextListFormat::Style styleForNfc(int nfc) {
     switch (nfc) {
@@ -1001,6 +1037,7 @@ void Reader::tableWord(std::string_view w, bool has, int p, bool nested) {
         if (!row.edges.empty()) edge = std::max(edge, row.edges.back());
         row.edges.push_back(edge);
         cell = CellDef();
+        row.side = BorderSide::None;
         if (row.cells.size() > 4096) { // bounded: hostile rows of cellx marks
             row.cells.pop_back();
             row.edges.pop_back();
@@ -1034,12 +1071,30 @@ void Reader::tableWord(std::string_view w, bool has, int p, bool nested) {
         row.align = Qt::AlignHCenter;
     } else if (w == "trqr") {
         row.align = Qt::AlignRight;
-    } else if (w == "brdrw") {
-        row.border = std::clamp(p, 0, 255) / 20.0;
-    } else if (w.starts_with("clbrdr") || w.starts_with("trbrdr")) {
+    } else if (w == "clbrdrt" || w == "clbrdrl" || w == "clbrdrb" || w == "clbrdrr") {
+        // A named side has a thin solid line until \brdrw, a style or \brdrnone say otherwise.
+        row.side = w == "clbrdrt" ? BorderSide::Top
+                   : w == "clbrdrl" ? BorderSide::Left
+                   : w == "clbrdrb" ? BorderSide::Bottom
+                                    : BorderSide::Right;
+        setCellBorder(cell.format, row.side, 0.5, QTextFrameFormat::BorderStyle_Solid, {});
+    } else if (w.starts_with("trbrdr")) {
+        row.side = BorderSide::Row;
         row.bordered = true;
+    } else if (w == "brdrw") {
+        const double width = std::clamp(p, 0, 255) / 20.0;
+        if (row.side == BorderSide::Row) row.border = width;
+        else setCellBorder(cell.format, row.side, width, std::nullopt, {});
     } else if (w == "brdrnone" || w == "brdrnil") {
-        // a side explicitly without border does not make the table bordered
+        if (row.side != BorderSide::Row)
+            setCellBorder(cell.format, row.side, 0, QTextFrameFormat::BorderStyle_None, {});
+    } else if (w == "brdrcf") {
+        if (row.side != BorderSide::Row && p > 0 && p < static_cast<int>(colors_.size()) &&
+            colors_[p].isValid())
+            setCellBorder(cell.format, row.side, std::nullopt, std::nullopt, colors_[p]);
+    } else if (w.starts_with("brdr")) {
+        if (row.side != BorderSide::Row)
+            setCellBorder(cell.format, row.side, std::nullopt, borderStyleFor(w), {});
     }
     (void)has;
 }

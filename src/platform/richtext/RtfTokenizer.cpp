@@ -120,13 +120,31 @@ RtfToken RtfTokenizer::readControl() {
     }
     if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;
     if (t.word == "bin" && t.hasParam && t.param > 0) {
-        // Never trust the count: it is cut to what the input really holds.
-        const size_t n = std::min<size_t>(static_cast<size_t>(t.param), in_.size() - pos_);
+        // Never trust the count. One larger than what is left of the file is damage: only the
+        // bytes up to the end of the group are taken as the data, and the text after it is read.
+        size_t n = static_cast<size_t>(t.param);
+        if (n > in_.size() - pos_) n = bytesToGroupEnd(pos_);
         t.type = RtfTokenType::Binary;
         t.data = in_.substr(pos_, n);
         pos_ += n;
     }
     return t;
+}
+
+size_t RtfTokenizer::bytesToGroupEnd(size_t from) const {
+    int depth = 0;
+    for (size_t p = from; p < in_.size(); ++p) {
+        const char c = in_[p];
+        if (c == '\\' && p + 1 < in_.size()) {
+            ++p; // an escaped brace or backslash is data
+        } else if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            if (depth == 0) return p - from;
+            --depth;
+        }
+    }
+    return in_.size() - from;
 }
 
 } // namespace richtext

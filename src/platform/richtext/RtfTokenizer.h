@@ -42,6 +42,8 @@ class RtfTokenizer {
     size_t size() const { return in_.size(); }
 
   private:
+    // Bytes from `from` up to the brace that ends the group the position lies in.
+    size_t bytesToGroupEnd(size_t from) const;
     RtfToken readControl();
 
     std::string_view in_;

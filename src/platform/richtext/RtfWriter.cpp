@@ -1,6 +1,7 @@
 #include "platform/richtext/RtfWriter.h"
 
 #include "platform/richtext/FontNameMap.h"
+#include "platform/richtext/ListNumbering.h"
 #include "platform/richtext/RichTextProperties.h"
 
 #include <QBuffer>
@@ -117,23 +118,9 @@ class Writer {
         }
     }
 
-    static bool isNumbered(const QTextListFormat& f) {
-        return f.style() == QTextListFormat::ListDecimal ||
-               f.style() == QTextListFormat::ListLowerAlpha ||
-               f.style() == QTextListFormat::ListUpperAlpha ||
-               f.style() == QTextListFormat::ListLowerRoman ||
-               f.style() == QTextListFormat::ListUpperRoman;
-    }
+    static bool isNumbered(const QTextListFormat& f) { return isNumberedStyle(f.style()); }
 
-    static QString bulletOf(const QTextListFormat& f) {
-        const QString name = markerName(f);
-        if (name == QLatin1String("circle")) return QString(QChar(0x25E6));
-        if (name == QLatin1String("square")) return QString(QChar(0x25AA));
-        if (name == QLatin1String("hyphen")) return QString(QChar(0x2043));
-        if (name == QLatin1String("check")) return QString(QChar(0x2713));
-        if (name == QLatin1String("diamond")) return QString(QChar(0x25C6));
-        return QString(QChar(0x2022));
-    }
+    static QString bulletOf(const QTextListFormat& f) { return listMarkerText(f, 1); }
 
     static int nfcOf(const QTextListFormat& f) {
         switch (f.style()) {
@@ -399,37 +386,7 @@ class Writer {
                                   : 1;
             const int offset = part != listOffset_.constEnd() ? part->items : 0;
             const int n = offset + list->itemNumber(block) + start;
-            QString num;
-            switch (f.style()) {
-            case QTextListFormat::ListLowerAlpha:
-            case QTextListFormat::ListUpperAlpha: {
-                int v = std::max(1, n);
-                while (v > 0) {
-                    --v;
-                    num.prepend(QChar('a' + v % 26));
-                    v /= 26;
-                }
-                if (f.style() == QTextListFormat::ListUpperAlpha) num = num.toUpper();
-                break;
-            }
-            case QTextListFormat::ListLowerRoman:
-            case QTextListFormat::ListUpperRoman: {
-                static const std::pair<int, const char*> r[] = {
-                    {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"},
-                    {50, "l"},   {40, "xl"},  {10, "x"},  {9, "ix"},   {5, "v"},   {4, "iv"},
-                    {1, "i"}};
-                int v = std::clamp(n, 1, 3999);
-                for (const auto& [val, s] : r)
-                    while (v >= val) {
-                        num += QLatin1String(s);
-                        v -= val;
-                    }
-                if (f.style() == QTextListFormat::ListUpperRoman) num = num.toUpper();
-                break;
-            }
-            default: num = QString::number(n); break;
-            }
-            marker = f.numberPrefix() + num + f.numberSuffix();
+            marker = listMarkerText(f, n);
         } else {
             marker = bulletOf(f);
         }
@@ -441,7 +398,11 @@ class Writer {
     }
 
     void writeImage(QByteArray& out, const QTextImageFormat& f) {
-        QByteArray bytes = imageBytes(doc_, f);
+        // A picture kept as an image is encoded once, however often the text shows it; the one
+        // array then also tells the package its references apart from new pictures.
+        auto cached = imageBytes_.find(f.name());
+        if (cached == imageBytes_.end()) cached = imageBytes_.insert(f.name(), imageBytes(doc_, f));
+        QByteArray bytes = cached.value();
         if (bytes.isEmpty()) return;
         QString type = imageTypeOf(bytes);
         if (opt_.attachments) {
@@ -589,6 +550,13 @@ class Writer {
         if (first.hasProperty(QTextFormat::TableCellLeftPadding))
             d += "\\trgaph" + QByteArray::number(twips(first.leftPadding()));
         d += "\\trleft0";
+        // The table's own border; each cell below names its sides for readers that take only
+        // cell borders.
+        if (tf.border() > 0) {
+            const QByteArray line =
+                "\\brdrs\\brdrw" + QByteArray::number(std::max(1, twips(tf.border())));
+            d += "\\trbrdrt" + line + "\\trbrdrl" + line + "\\trbrdrb" + line + "\\trbrdrr" + line;
+        }
         const Qt::Alignment a = tf.alignment() & Qt::AlignHorizontal_Mask;
         if (a & Qt::AlignHCenter) d += "\\trqc";
         else if (a & Qt::AlignRight) d += "\\trqr";
@@ -624,7 +592,9 @@ class Writer {
             }
             if (cf.background().style() != Qt::NoBrush)
                 d += "\\clcbpat" + QByteArray::number(colorIndex(cf.background().color()));
-            if (tf.border() > 0)
+            if (hasOwnBorders(cf))
+                d += cellBorders(cf);
+            else if (tf.border() > 0)
                 d += "\\clbrdrt" + border + "\\clbrdrl" + border + "\\clbrdrb" + border +
                      "\\clbrdrr" + border;
             double width = share;
@@ -638,6 +608,53 @@ class Writer {
             }
             edge += width;
             d += "\\cellx" + QByteArray::number(std::lround(edge)) + '\n';
+        }
+        return d;
+    }
+
+    static bool hasOwnBorders(const QTextTableCellFormat& f) {
+        return f.hasProperty(QTextFormat::TableCellTopBorder) ||
+               f.hasProperty(QTextFormat::TableCellLeftBorder) ||
+               f.hasProperty(QTextFormat::TableCellBottomBorder) ||
+               f.hasProperty(QTextFormat::TableCellRightBorder);
+    }
+
+    static QByteArray borderStyleWord(QTextFrameFormat::BorderStyle style) {
+        switch (style) {
+        case QTextFrameFormat::BorderStyle_Double: return "\\brdrdb";
+        case QTextFrameFormat::BorderStyle_Dotted: return "\\brdrdot";
+        case QTextFrameFormat::BorderStyle_Dashed: return "\\brdrdash";
+        case QTextFrameFormat::BorderStyle_DotDash: return "\\brdrdashd";
+        case QTextFrameFormat::BorderStyle_DotDotDash: return "\\brdrdashdd";
+        case QTextFrameFormat::BorderStyle_Inset: return "\\brdrinset";
+        case QTextFrameFormat::BorderStyle_Outset: return "\\brdroutset";
+        case QTextFrameFormat::BorderStyle_Groove: return "\\brdrengrave";
+        case QTextFrameFormat::BorderStyle_Ridge: return "\\brdremboss";
+        default: return "\\brdrs";
+        }
+    }
+
+    // Each side that the cell draws: its width, style and colour.
+    QByteArray cellBorders(const QTextTableCellFormat& f) {
+        struct Side {
+            const char* word;
+            qreal width;
+            QTextFrameFormat::BorderStyle style;
+            QBrush brush;
+        };
+        const Side sides[] = {
+            {"\\clbrdrt", f.topBorder(), f.topBorderStyle(), f.topBorderBrush()},
+            {"\\clbrdrl", f.leftBorder(), f.leftBorderStyle(), f.leftBorderBrush()},
+            {"\\clbrdrb", f.bottomBorder(), f.bottomBorderStyle(), f.bottomBorderBrush()},
+            {"\\clbrdrr", f.rightBorder(), f.rightBorderStyle(), f.rightBorderBrush()},
+        };
+        QByteArray d;
+        for (const Side& side : sides) {
+            if (side.width <= 0 || side.style == QTextFrameFormat::BorderStyle_None) continue;
+            d += side.word + borderStyleWord(side.style) + "\\brdrw" +
+                 QByteArray::number(std::max(1, twips(side.width)));
+            if (side.brush.style() != Qt::NoBrush && side.brush.color() != Qt::black)
+                d += "\\brdrcf" + QByteArray::number(colorIndex(side.brush.color()));
         }
         return d;
     }
@@ -671,6 +688,7 @@ class Writer {
     Written cur_;
     QStringList fonts_;
     QHash<QString, int> fontIndex_;
+    QHash<QString, QByteArray> imageBytes_;
     QList<QColor> colors_;
     QHash<QRgb, int> colorIndex_;
     std::vector<ListFamily> families_;

@@ -1,16 +1,26 @@
 #include "platform/richtext/RtfdPackage.h"
 
+#include "platform/richtext/PackageFiles.h"
+#include "platform/richtext/PackageRecovery.h"
+#include "platform/richtext/PackageWorkFolder.h"
 #include "platform/richtext/RtfWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
+#include <QHash>
+#include <QList>
 #include <QSaveFile>
 #include <QSet>
 #include <QTextDocument>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <utility>
 
 namespace richtext {
 
@@ -30,16 +40,21 @@ bool safeName(const QString& name) {
     return true;
 }
 
-// Reads what the file holds, up to limit bytes. The buffer grows with the data: asking QFile for
-// read(limit + 1) would allocate the whole limit (a gigabyte for a text) for every file opened.
+// Reads what a regular file holds, up to limit bytes; devices, pipes and folders are refused
+// before a byte is read. The buffer grows with the data: reserving the limit (a gigabyte for a
+// text) for every file opened would cost that much memory each time.
 std::optional<QByteArray> readBounded(const QString& path, qint64 limit) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return std::nullopt;
-    const qint64 size = file.size();
-    if (size > limit) return std::nullopt;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limit) return std::nullopt;
     QByteArray data;
     // One more byte than announced, so that a file as large as it says ends in one read.
-    data.resize(static_cast<qsizetype>(std::max<qint64>(size, 0) + 1));
+    data.resize(static_cast<qsizetype>(std::max<qint64>(st.st_size, 0) + 1));
     qsizetype used = 0;
     for (;;) {
         if (used == data.size()) {
@@ -47,7 +62,8 @@ std::optional<QByteArray> readBounded(const QString& path, qint64 limit) {
             data.resize(
                 static_cast<qsizetype>(std::min<qint64>(limit + 1, qint64(used) * 2 + 4096)));
         }
-        const qint64 n = file.read(data.data() + used, data.size() - used);
+        const ssize_t n = ::read(fd, data.data() + used, static_cast<size_t>(data.size() - used));
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) return std::nullopt;
         if (n == 0) break;
         used += static_cast<qsizetype>(n);
@@ -55,14 +71,6 @@ std::optional<QByteArray> readBounded(const QString& path, qint64 limit) {
     if (used > limit) return std::nullopt;
     data.truncate(used);
     return data;
-}
-
-QString textFileOf(const QDir& dir) {
-    if (QFileInfo(dir.filePath(kTextName)).isFile()) return dir.filePath(kTextName);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
-    for (const QString& e : entries)
-        if (e.compare(kTextName, Qt::CaseInsensitive) == 0) return dir.filePath(e);
-    return {};
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
@@ -75,11 +83,122 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     return file.commit();
 }
 
-QString siblingName(const QFileInfo& target, const char* what) {
-    return target.absolutePath() + QLatin1String("/.") + target.fileName() + QLatin1Char('.') +
-           QLatin1String(what) + QLatin1Char('-') +
-           QString::number(QRandomGenerator::global()->generate(), 36);
+// A file of the package by its name: links may lead to another file of the package only, and
+// only a regular file is read.
+std::optional<QByteArray> readInside(const QDir& dir, const QString& canonicalDir,
+                                     const QString& name, qint64 limit) {
+    if (!safeName(name)) return std::nullopt;
+    const QFileInfo file(dir.filePath(name));
+    if (!file.exists() || !file.isFile()) return std::nullopt;
+    const QFileInfo real(file.canonicalFilePath());
+    if (real.absolutePath() != canonicalDir) return std::nullopt;
+    return readBounded(real.absoluteFilePath(), limit);
 }
+
+// The name of the package's text file: TXT.rtf, or the first entry that is TXT.rtf in another
+// letter case.
+QString textNameOf(const QDir& dir) {
+    if (QFileInfo::exists(dir.filePath(kTextName))) return kTextName;
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& e : entries)
+        if (e.compare(kTextName, Qt::CaseInsensitive) == 0) return e;
+    return {};
+}
+
+// What the path names before a package is written there: nothing, or a package that may be
+// replaced; else the reason it must stay.
+QString whyNotReplaceable(const std::string& path) {
+    using namespace packagefiles;
+    switch (kindOf(path)) {
+    case Kind::Missing: return {};
+    case Kind::Folder:
+    case Kind::Link: break;
+    case Kind::Other: return QStringLiteral("a file that is not a package has that name");
+    case Kind::Unknown: return QStringLiteral("cannot look at the old package");
+    }
+    // Only a package is replaced: any other folder of that name holds what is not ours.
+    if (!isPackage(path)) return QStringLiteral("a folder that is not a package has that name");
+    if (kindOf(path) == Kind::Folder) {
+        const QDir dir(QFile::decodeName(QByteArray::fromStdString(path)));
+        const std::string text = QFile::encodeName(dir.filePath(textNameOf(dir))).toStdString();
+        if (!writable(path) || !writable(text)) return QStringLiteral("the package is read-only");
+    }
+    return {};
+}
+
+// Distinct attachments get a file each, identical bytes share one. Names keep what the picture
+// was called, numbered on (" 2", " 3", ...) from the last number that stem took, so that n
+// pictures of one name cost n look-ups in all.
+class AttachmentNames {
+  public:
+    explicit AttachmentNames(PackageWorkFolder& work) : work_(work) {
+        used_.insert(kTextName.toLower());
+    }
+
+    QString store(const QString& wanted, const QByteArray& bytes) {
+        // The same array again (many references to one picture) is known by its data alone.
+        if (const auto same = byData_.constFind({bytes.constData(), bytes.size()});
+            same != byData_.constEnd())
+            return same.value();
+        if (const auto equal = byBytes_.constFind(bytes); equal != byBytes_.constEnd()) {
+            remember(bytes, equal.value());
+            return equal.value();
+        }
+        const QString name = freeName(wanted);
+        if (!work_.addFile(name, bytes)) {
+            failed_ = true;
+            return {};
+        }
+        byBytes_.insert(bytes, name);
+        remember(bytes, name);
+        return name;
+    }
+
+    bool failed() const { return failed_; }
+
+  private:
+    void remember(const QByteArray& bytes, const QString& name) {
+        kept_.push_back(bytes); // keeps the data, and so its address, alive while it is a key
+        byData_.insert({bytes.constData(), bytes.size()}, name);
+    }
+
+    QString freeName(const QString& wanted) {
+        QString name = wanted;
+        name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+        name.remove(QChar(0));
+        while (name.startsWith(QLatin1Char('.'))) name.remove(0, 1);
+        if (name.isEmpty()) name = QStringLiteral("image");
+        const int dot = name.lastIndexOf(QLatin1Char('.'));
+        QString stem = dot > 0 ? name.left(dot) : name;
+        QString ext = dot > 0 ? name.mid(dot) : QString();
+        // Room for " NNNNNNN" within the file system's 255 bytes of a name; an ending that
+        // long is no ending.
+        const auto fits = [](const QString& s) { return s.toUtf8().size() <= 255 - 8; };
+        if (!fits(ext)) {
+            stem = name;
+            ext.clear();
+        }
+        while (!stem.isEmpty() && !fits(stem + ext))
+            stem.chop(stem.back().isLowSurrogate() ? 2 : 1);
+        if (stem.isEmpty()) stem = QStringLiteral("image");
+        name = stem + ext;
+        const QString key = name.toLower();
+        int& next = nextNumber_[key];
+        if (next == 0) next = 2;
+        while (used_.contains(name.toLower()))
+            name = stem + QLatin1Char(' ') + QString::number(next++) + ext;
+        used_.insert(name.toLower());
+        return name;
+    }
+
+    PackageWorkFolder& work_;
+    QSet<QString> used_;
+    QHash<QString, int> nextNumber_;
+    QHash<QByteArray, QString> byBytes_;
+    QHash<std::pair<const char*, qsizetype>, QString> byData_;
+    QList<QByteArray> kept_;
+    bool failed_ = false;
+};
 
 } // namespace
 
@@ -88,75 +207,43 @@ ReadResult readRtfdPackage(const QString& packagePath, QTextDocument* document) 
     if (!info.isDir()) return {false, QStringLiteral("not a package folder")};
     const QDir dir(info.absoluteFilePath());
     const QString canonicalDir = QFileInfo(dir.absolutePath()).canonicalFilePath();
-    const QString text = textFileOf(dir);
+    const QString text = textNameOf(dir);
     if (text.isEmpty()) return {false, QStringLiteral("the package has no TXT.rtf")};
-    std::optional<QByteArray> data = readBounded(text, kMaxTextBytes);
+    // The text is found as attachments are: inside the package, a regular file.
+    std::optional<QByteArray> data = readInside(dir, canonicalDir, text, kMaxTextBytes);
     if (!data) return {false, QStringLiteral("cannot read TXT.rtf")};
 
     AttachmentResolver resolver = [&](const QString& name) -> std::optional<QByteArray> {
-        if (!safeName(name)) return std::nullopt;
-        const QFileInfo file(dir.filePath(name));
-        if (!file.exists() || !file.isFile()) return std::nullopt;
-        // Links may point inside the package only.
-        const QFileInfo real(file.canonicalFilePath());
-        if (real.absolutePath() != canonicalDir) return std::nullopt;
-        return readBounded(real.absoluteFilePath(), kMaxAttachmentBytes);
+        return readInside(dir, canonicalDir, name, kMaxAttachmentBytes);
     };
     return readRtf(*data, document, resolver);
 }
 
-ReadResult writeRtfdPackage(const QTextDocument* document, const QString& packagePath) {
+ReadResult writeRtfdPackage(const QTextDocument* document, const QString& packagePath,
+                            PackageSwap swap) {
     if (!document) return {false, QStringLiteral("no document")};
     const QFileInfo target(QFileInfo(packagePath).absoluteFilePath());
     if (target.fileName().isEmpty() || !QFileInfo(target.absolutePath()).isDir())
         return {false, QStringLiteral("the folder for the package does not exist")};
+    const std::string parent = QFile::encodeName(target.absolutePath()).toStdString();
+    const std::string name = QFile::encodeName(target.fileName()).toStdString();
+    const std::string path = packagefiles::join(parent, name);
+    // What earlier saves into this folder left behind goes first: the package in question may be
+    // among what comes back.
+    recoverPackageSaves(parent);
+    if (const QString why = whyNotReplaceable(path); !why.isEmpty()) return {false, why};
+    PackageWorkFolder work(parent, name);
+    if (!work.ok()) return {false, work.error()};
 
-    const QString temp = siblingName(target, "new");
-    if (!QDir().mkdir(temp)) return {false, QStringLiteral("cannot create the package")};
-    auto discard = [&](const QString& why) {
-        QDir(temp).removeRecursively();
-        return ReadResult{false, why};
-    };
-
-    bool failed = false;
-    QSet<QString> used{kTextName.toLower()};
+    AttachmentNames names(work);
     RtfWriteOptions options;
-    options.attachments = [&](const QString& wanted, const QByteArray& bytes) -> QString {
-        QString name = wanted;
-        name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
-        name.remove(QChar(0));
-        while (name.startsWith(QLatin1Char('.'))) name.remove(0, 1);
-        if (name.isEmpty()) name = QStringLiteral("image");
-        const int dot = name.lastIndexOf(QLatin1Char('.'));
-        const QString stem = dot > 0 ? name.left(dot) : name;
-        const QString ext = dot > 0 ? name.mid(dot) : QString();
-        for (int n = 2; used.contains(name.toLower()); ++n)
-            name = stem + QLatin1Char(' ') + QString::number(n) + ext;
-        used.insert(name.toLower());
-        if (!writeFile(temp + QLatin1Char('/') + name, bytes)) failed = true;
-        return name;
+    options.attachments = [&](const QString& wanted, const QByteArray& bytes) {
+        return names.store(wanted, bytes);
     };
     const QByteArray rtf = writeRtf(document, options);
-    if (failed) return discard(QStringLiteral("cannot write an attachment"));
-    if (!writeFile(temp + QLatin1Char('/') + kTextName, rtf))
-        return discard(QStringLiteral("cannot write TXT.rtf"));
-
-    // Swap: the old package steps aside, the new one takes its name, the old one goes.
-    const QString path = target.absoluteFilePath();
-    QString backup;
-    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
-        backup = siblingName(target, "old");
-        if (!QDir().rename(path, backup))
-            return discard(QStringLiteral("cannot replace the old package"));
-    }
-    if (!QDir().rename(temp, path)) {
-        if (!backup.isEmpty()) QDir().rename(backup, path);
-        return discard(QStringLiteral("cannot put the package in place"));
-    }
-    if (!backup.isEmpty()) {
-        if (QFileInfo(backup).isDir() && !QFileInfo(backup).isSymLink()) QDir(backup).removeRecursively();
-        else QFile::remove(backup);
-    }
+    if (names.failed()) return {false, QStringLiteral("cannot write an attachment")};
+    if (!work.addFile(kTextName, rtf)) return {false, QStringLiteral("cannot write TXT.rtf")};
+    if (!work.commit(swap)) return {false, work.error()};
     return {true, QString()};
 }
 

@@ -15,13 +15,25 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace {
 
 using namespace controls_test;
 
+// A click where the user would give it: on the caption or, for a radio button or check box
+// without one, on its indicator (a click beside that hits nothing).
 void click(QWidget* w) {
-    const QPoint at = w->rect().center();
+    QPoint at = w->rect().center();
+    if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->text().isEmpty()) {
+        QStyleOptionButton option;
+        option.initFrom(w);
+        const auto element = qobject_cast<QRadioButton*>(w) ? QStyle::SE_RadioButtonIndicator
+                                                            : QStyle::SE_CheckBoxIndicator;
+        at = w->style()->subElementRect(element, &option, w).center();
+    }
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(w->mapToGlobal(at)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &press);
@@ -32,7 +44,7 @@ void click(QWidget* w) {
 
 class ChoiceControlsTest : public ControlsTest {};
 
-TEST_F(ChoiceControlsTest, DISABLED_RadioButtonsInSeparateBoxesAreIndependentGroups) {
+TEST_F(ChoiceControlsTest, RadioButtonsInSeparateBoxesAreIndependentGroups) {
     makeWindow(300, 300);
     rt::GroupBox boxA, boxB;
     boxA.setBounds(10, 10, 200, 100);
@@ -189,7 +201,7 @@ TEST_F(ChoiceControlsTest, TabPanelShowsTheControlsOfTheFrontTabOnly) {
     EXPECT_FALSE(widgetOf(second)->isVisible()) << "a hidden control stays hidden on its tab";
 }
 
-TEST_F(ChoiceControlsTest, DISABLED_DefaultAndCancelButtonsAnswerTheirKeys) {
+TEST_F(ChoiceControlsTest, DefaultAndCancelButtonsAnswerTheirKeys) {
     makeWindow(384, 200);
     rt::PushButton defaults, cancel, closing;
     const struct {
@@ -216,17 +228,20 @@ TEST_F(ChoiceControlsTest, DISABLED_DefaultAndCancelButtonsAnswerTheirKeys) {
     top->activateWindow();
     ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == top; }));
 
-    auto key = [&](int code) {
+    auto key = [&](int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         pressed.clear();
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : top;
-        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+        QKeyEvent press(QEvent::KeyPress, code, modifiers);
         QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, code, modifiers);
         QApplication::sendEvent(target, &release);
         return pressed;
     };
     EXPECT_EQ(key(Qt::Key_Return), "閉じる");
     EXPECT_EQ(key(Qt::Key_Enter), "閉じる");
+    EXPECT_EQ(key(Qt::Key_Enter, Qt::KeypadModifier), "閉じる") << "the keypad's Enter";
+    EXPECT_TRUE(defaults.isCancel()) << "both cancel buttons keep their mark";
+    EXPECT_TRUE(cancel.isCancel());
     EXPECT_EQ(key(Qt::Key_Escape), "キャンセル") << "the cancel button marked last answers";
     EXPECT_EQ(key(Qt::Key_Escape), "キャンセル") << "on every press";
 

@@ -9,8 +9,9 @@
 #include "platform/runtime/kernel/Keyboard.h"
 #include "platform/runtime/windows/Window.h"
 
+#include "support/EventLoop.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -19,14 +20,9 @@
 
 namespace controls_test {
 
+// Runs the event loop until the condition holds: timers fire and deferred deletes happen.
 inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 2000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return runEventLoopUntil(condition, milliseconds);
 }
 
 inline QWidget* widgetOf(const rt::Control& c) {
@@ -49,7 +45,7 @@ protected:
     }
     ~ControlsTest() override {
         window.reset();
-        QApplication::processEvents();
+        runEventLoop(0);
         rt::ContextualMenuScript::reset();
         rt::DragScript::reset();
         rt::DialogScript::reset();

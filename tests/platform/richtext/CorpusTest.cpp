@@ -42,7 +42,13 @@ const QStringList kNotRtf = {
 
 } // namespace
 
+// A clone of the project alone has no corpus beside it: its tests skip and say why.
+#define REQUIRE_CORPUS()                                                                       \
+    if (!QDir(kCorpus).exists())                                                               \
+    GTEST_SKIP() << "the corpus " << kCorpus.toStdString() << " is absent"
+
 TEST(RtfCorpus, OsxcartFilesOpenWithoutLeakingControlWords) {
+    REQUIRE_CORPUS();
     const QStringList files = QDir(kCorpus + "/osxcart").entryList({"*.rtf"}, QDir::Files);
     ASSERT_GT(files.size(), 90);
     for (const QString& name : files) {
@@ -69,6 +75,7 @@ TEST(RtfCorpus, OsxcartFilesOpenWithoutLeakingControlWords) {
 }
 
 TEST(RtfCorpus, DamagedOsxcartFilesKeepTheirText) {
+    REQUIRE_CORPUS();
     // Trailing junk, an extra brace and a missing closing brace: the text is still all there.
     for (const char* name : {"RtfParserTest_fail_1.rtf", "RtfParserTest_fail_2.rtf",
                              "RtfParserTest_fail_3.rtf"}) {
@@ -81,6 +88,7 @@ TEST(RtfCorpus, DamagedOsxcartFilesKeepTheirText) {
 }
 
 TEST(RtfCorpus, OsxcartRtfdPackageOpensWithItsPicture) {
+    REQUIRE_CORPUS();
     QTextDocument doc;
     const ReadResult r = readRtfOrRtfd(kCorpus + "/osxcart/rtfdtest.rtfd", &doc);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
@@ -109,6 +117,7 @@ TEST(RtfCorpus, OsxcartRtfdPackageOpensWithItsPicture) {
 class PandocCorpus : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PandocCorpus, ReadsAsPandocExpects) {
+    REQUIRE_CORPUS();
     const QString base = kCorpus + "/pandoc/" + GetParam();
     QTextDocument doc;
     const ReadResult r = readRtf(bytesOf(base + ".rtf"), &doc);
@@ -123,6 +132,7 @@ TEST_P(PandocCorpus, ReadsAsPandocExpects) {
 class PandocReadsOurs : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PandocReadsOurs, TextEmphasisListsTablesAndLinks) {
+    REQUIRE_CORPUS();
     const QString base = kCorpus + "/pandoc/" + GetParam();
     QTextDocument doc;
     ASSERT_TRUE(readRtf(bytesOf(base + ".rtf"), &doc).ok);

@@ -167,6 +167,8 @@ TEST(RtfRoundTrip, StyledDocumentComesBackWhole) {
 }
 
 TEST(RtfRoundTrip, CorpusDocumentsSurviveASecondTrip) {
+    if (!QDir(kCorpus).exists())
+        GTEST_SKIP() << "the corpus " << kCorpus.toStdString() << " is absent";
     for (const QString& dir : {QStringLiteral("pandoc"), QStringLiteral("osxcart")}) {
         for (const QString& name : QDir(kCorpus + '/' + dir).entryList({"*.rtf"}, QDir::Files)) {
             SCOPED_TRACE((dir + '/' + name).toStdString());
@@ -229,6 +231,9 @@ TEST(RtfReaderFixtures, JapaneseEncodingsAndTextEditHeaders) {
         {"unknown destinations skipped", "{\\rtf1{\\*\\foo bar}{\\header h}{\\info{\\title t}}x\\zzz y}", QStringLiteral("xy")},
         {"bad hex dropped", "{\\rtf1 a\\'zzb\\'4}", QStringLiteral("azzb")},
         {"\\bin data skipped", "{\\rtf1 a\\bin3 {}\\b}", QStringLiteral("ab")},
+        // A count larger than what is left: the data up to the end of its group is skipped and
+        // the text after the group is read.
+        {"\\bin past the end", "{\\rtf1 a{\\pict\\bin999999 xx{y}z}b \\par c}", QStringLiteral("ab \nc")},
     };
     for (const Fixture& f : cases) {
         SCOPED_TRACE(f.name);

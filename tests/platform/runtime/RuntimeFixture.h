@@ -7,8 +7,9 @@
 #include "platform/runtime/kernel/MenuBar.h"
 #include "platform/runtime/windows/Window.h"
 
+#include "support/EventLoop.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,15 +28,10 @@ inline std::shared_ptr<rt::MenuItem> item(const std::string& name, const std::st
     return i;
 }
 
-// Processes events until the condition holds (or a generous time has passed).
+// Runs the event loop until the condition holds (or a generous time has passed): timers fire
+// and deferred deletes are carried out on the way.
 inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 2000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return runEventLoopUntil(condition, milliseconds);
 }
 
 class RuntimeTest : public ::testing::Test {
@@ -48,7 +44,7 @@ protected:
     }
     ~RuntimeTest() override {
         windows.clear();
-        QApplication::processEvents();
+        runEventLoop(0);
         rt::DialogScript::reset();
     }
 

@@ -16,9 +16,12 @@ TEST(ShortcutText, ParsesTheNotation) {
         {"Cmd+N", Qt::CTRL | Qt::Key_N},
         {"Cmd+Shift+S", Qt::CTRL | Qt::SHIFT | Qt::Key_S},
         {"Cmd+Option+P", Qt::CTRL | Qt::ALT | Qt::Key_P},
-        {"Shift+Control+N", Qt::SHIFT | Qt::META | Qt::Key_N},
-        {"Control+V", Qt::META | Qt::Key_V},
-        {"Option+esc", Qt::ALT | Qt::Key_Escape},
+        // Control goes to Ctrl with Shift, never to the desktop's Super key.
+        {"Shift+Control+N", Qt::CTRL | Qt::SHIFT | Qt::Key_N},
+        {"Control+V", Qt::CTRL | Qt::SHIFT | Qt::Key_V},
+        {"Control+Y", Qt::CTRL | Qt::SHIFT | Qt::Key_Y},
+        {"Option+esc", Qt::ALT | Qt::Key_Slash}, // window managers take Alt+Esc
+        {"Option+F4", Qt::ALT | Qt::Key_F4},
         {"Cmd+F5", Qt::CTRL | Qt::Key_F5},
         {"Cmd+F12", Qt::CTRL | Qt::Key_F12},
         {"Cmd++", Qt::CTRL | Qt::Key_Plus},
@@ -44,8 +47,9 @@ TEST(ShortcutText, RefusesWhatIsNoShortcut) {
 
 TEST(ShortcutText, ShowsThePlatformsNames) {
     EXPECT_EQ(rt::platform::shortcutDisplayText("Cmd+Shift+S"), QStringLiteral("Ctrl+Shift+S"));
-    EXPECT_EQ(rt::platform::shortcutDisplayText("Option+esc"), QStringLiteral("Alt+Esc"));
-    EXPECT_EQ(rt::platform::shortcutDisplayText("Control+V"), QStringLiteral("Meta+V"));
+    EXPECT_EQ(rt::platform::shortcutDisplayText("Option+esc"), QStringLiteral("Alt+/"));
+    EXPECT_EQ(rt::platform::shortcutDisplayText("Control+V"), QStringLiteral("Ctrl+Shift+V"));
+    EXPECT_EQ(rt::platform::shortcutDisplayText("Shift+Control+N"), QStringLiteral("Ctrl+Shift+N"));
     EXPECT_TRUE(rt::platform::shortcutDisplayText("").isEmpty());
 }
 

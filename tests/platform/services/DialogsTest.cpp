@@ -263,3 +263,53 @@ TEST_F(Dialogs, OnScreenOpenChoosesADocumentPackageInsteadOfBrowsingIntoIt) {
          }});
     EXPECT_EQ(open.showModal().nativePath(), root() + "/book/メモ.RTFD");
 }
+
+// The type "Any" adds an "all files" choice to an opening dialog, after the filter's own types,
+// and a file of any name can be chosen with it.
+TEST_F(Dialogs, OnScreenOpenOffersAllFilesForTheAnyType) {
+    DialogScript::enable(false);
+    rt::FileType any;
+    any.name = "Any";
+    any.extensions = ".any";
+    any.toFilter();
+    writeFile(root() + "/book/notes.md", "# x");
+    rt::OpenDialog open;
+    open.filter = "test/rtf;Any";
+    open.initialFolder = FolderItem(root() + "/book");
+    OnScreen screen({[&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->nameFilters().size(), 2);
+        EXPECT_EQ(dialog->nameFilters()[0], "RTF (*.rtf *.RTF)");
+        EXPECT_EQ(dialog->nameFilters()[1], "すべてのファイル (*)");
+        dialog->selectNameFilter(dialog->nameFilters()[1]);
+        typeName(dialog, QString::fromStdString(root() + "/book/notes.md"));
+        static_cast<QDialog*>(dialog)->accept();
+    }});
+    EXPECT_EQ(open.showModal().nativePath(), root() + "/book/notes.md");
+}
+
+namespace {
+
+// The runtime's own cancel caption is Japanese, as recorded and as shown on screen.
+TEST_F(Dialogs, TheCancelButtonIsCaptionedInJapanese) {
+    rt::MessageDialog d;
+    d.message = "続けますか?";
+    d.cancelButtonVisible = true;
+    EXPECT_EQ(d.cancelButtonCaption, "キャンセル");
+    DialogScript::enable(false);
+    QStringList captions;
+    {
+        OnScreen screen({[&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* b : box->buttons()) captions << b->text();
+            box->escapeButton()->click();
+        }});
+        EXPECT_EQ(d.showModal(), DialogButton::Cancel);
+    }
+    EXPECT_TRUE(captions.contains(QStringLiteral("キャンセル"))) << captions.join(',').toStdString();
+    EXPECT_FALSE(captions.contains(QStringLiteral("Cancel")));
+}
+
+} // namespace

@@ -62,6 +62,11 @@ TEST(JSONItem, ValuesComeBackWithTheirTypes) {
 TEST(JSONItem, EscapesAndBrokenUtf8AreWrittenAsValidJson) {
     EXPECT_EQ(JSONItem(R"({"s":"\u65e5\ud83d\ude00"})").stringValue("s"), "日😀");
     EXPECT_EQ(JSONItem(R"({"s":"\ud83d."})").stringValue("s"), "\xEF\xBF\xBD."); // lone surrogate
+    // Only the lone half counts as a repair, wherever it stands.
+    for (const auto& [text, repaired] :
+         {std::pair{R"({"s":"\ud83d."})", true}, std::pair{R"({"s":"a\ude00"})", true},
+          std::pair{R"({"s":"\ud83d\ude00"})", false}, std::pair{R"({"s":"\uFFFD"})", false}})
+        EXPECT_EQ(JSONItem(text).stringWasRepaired("s"), repaired) << text;
     JSONItem json;
     json.setValue("s", std::string("ok\xFF\xC3", 4));
     EXPECT_EQ(json.toString(), "{\"s\":\"ok\xEF\xBF\xBD\xEF\xBF\xBD\"}");

@@ -12,7 +12,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 
 using rt::FolderItem;
@@ -64,7 +66,8 @@ class SpeechScripts : public TestFolders {
 protected:
     void SetUp() override {
         TestFolders::SetUp();
-        // The stand-in writes its arguments and the text file it was given, then keeps speaking.
+        // The stand-in writes its arguments and the text file it was given (whole, before the
+        // name appears), then keeps speaking.
         const std::string stub = root() + "/bin/espeak-ng";
         writeFile(stub, "#!/bin/bash\n"
                         "out='" +
@@ -72,6 +75,7 @@ protected:
                             "'\n"
                             "printf '%s\\n' \"$@\" > \"$out/espeak-arguments\"\n"
                             "while [ $# -gt 0 ]; do [ \"$1\" = -f ] && cat -- \"$2\" > "
+                            "\"$out/espeak-text.part\" && mv \"$out/espeak-text.part\" "
                             "\"$out/espeak-text\"; shift; done\n"
                             "exec sleep 60\n");
         QFile::setPermissions(QString::fromStdString(stub),
@@ -86,12 +90,13 @@ protected:
 TEST_F(SpeechScripts, SayReturnsWhileSpeakingAndStopSayEndsTheSpeech) {
     ScopedEnvironment path("PATH", root() + "/bin:" + qEnvironmentVariable("PATH").toStdString());
     ScopedEnvironment runtime("XDG_RUNTIME_DIR", root() + "/run");
-    const std::string text = "読み上げ $(touch " + root() + "/PWNED) `id` \"引用\" 'x'\n-v en";
+    // An English voice: the text reaches the synthesiser exactly as given.
+    const std::string text = "Read $(touch " + root() + "/PWNED) `id` \"quoted\" 'x'\n-v en";
 
-    EXPECT_EQ(rt::runScript(script("Say.scpt"), {text, "Kyoko"}), 0);
+    EXPECT_EQ(rt::runScript(script("Say.scpt"), {text, "Alex"}), 0);
     ASSERT_TRUE(waitUntil([&] { return exists(root() + "/espeak-text") && exists(pidFile()); }));
     EXPECT_EQ(readFile(root() + "/espeak-text"), text);
-    EXPECT_NE(readFile(root() + "/espeak-arguments").find("ja+f3\n"), std::string::npos);
+    EXPECT_NE(readFile(root() + "/espeak-arguments").find("en-us+m3\n"), std::string::npos);
     EXPECT_FALSE(exists(root() + "/PWNED"));
 
     const pid_t speaker = std::stoi(readFile(pidFile()));
@@ -146,6 +151,65 @@ TEST_F(SpeechScripts, SaySaveWritesAnAiffFile) {
     // No path, or a folder in the way: nothing written, a failure answered.
     EXPECT_NE(rt::runScript(script("SaySave.scpt"), {"x", "Kyoko"}), 0);
     EXPECT_NE(rt::runScript(script("SaySave.scpt"), {"x", "Kyoko", desktop()}), 0);
+}
+
+namespace {
+
+bool holdsKanji(const std::string& utf8) {
+    for (const QChar c : QString::fromStdString(utf8))
+        if (c.script() == QChar::Script_Han) return true;
+    return false;
+}
+
+} // namespace
+
+// A Japanese voice is given kana readings, as the synthesiser reads each kanji as a foreign letter;
+// what is not Japanese, and the shape of the text, stay as they were.
+TEST_F(SpeechScripts, JapaneseVoicesAreGivenReadingsInsteadOfKanji) {
+    if (QStandardPaths::findExecutable("mecab").isEmpty()) GTEST_SKIP() << "mecab is needed";
+    ScopedEnvironment path("PATH", root() + "/bin:" + qEnvironmentVariable("PATH").toStdString());
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", root() + "/run");
+    struct Case { std::string text, voice; bool reading; std::string kept; };
+    const Case cases[] = {
+        {"東京へ行きます", "Kyoko", true, ""},
+        {"今日は天気が良いです。\nABC 123 $(id)", "Otoya", true, "ABC 123 $(id)"},
+        {"東京へ行きます", "Alex", false, ""}, // other voices get the text as it is
+    };
+    for (const Case& c : cases) {
+        QFile::remove(QString::fromStdString(root() + "/espeak-text"));
+        EXPECT_EQ(rt::runScript(script("Say.scpt"), {c.text, c.voice}), 0);
+        ASSERT_TRUE(waitUntil([&] { return exists(root() + "/espeak-text"); })) << c.text;
+        const std::string given = readFile(root() + "/espeak-text");
+        if (!c.reading) {
+            EXPECT_EQ(given, c.text);
+            continue;
+        }
+        EXPECT_FALSE(holdsKanji(given)) << given;
+        EXPECT_NE(given.find(c.kept), std::string::npos) << given;
+        EXPECT_EQ(std::count(given.begin(), given.end(), '\n'),
+                  std::count(c.text.begin(), c.text.end(), '\n')) << given;
+    }
+    EXPECT_EQ(rt::runScript(script("StopSay.scpt"), {}), 0);
+}
+
+// With the real synthesiser, the reading is what makes the recording short: read kanji by kanji,
+// each ideograph is spoken as a foreign word.
+TEST_F(SpeechScripts, AJapaneseRecordingSpeaksReadingsNotKanjiNames) {
+    if (QStandardPaths::findExecutable("espeak-ng").isEmpty() ||
+        QStandardPaths::findExecutable("sox").isEmpty() ||
+        QStandardPaths::findExecutable("mecab").isEmpty())
+        GTEST_SKIP() << "espeak-ng, sox and mecab are needed";
+    const std::string target = desktop() + "/tokyo.aiff";
+    EXPECT_EQ(rt::runScript(script("SaySave.scpt"), {"東京へ行きます", "Kyoko", target}), 0);
+    const qint64 withReading = QFileInfo(QString::fromStdString(target)).size();
+    // The same text as the synthesiser reads it alone.
+    const std::string wav = root() + "/kanji.wav";
+    ASSERT_EQ(std::system(("espeak-ng -v ja+f3 -w '" + wav + "' '東京へ行きます'").c_str()), 0);
+    const std::string kanjiAiff = root() + "/kanji.aiff";
+    ASSERT_EQ(std::system(("sox '" + wav + "' -t aiff '" + kanjiAiff + "'").c_str()), 0);
+    const qint64 kanjiByKanji = QFileInfo(QString::fromStdString(kanjiAiff)).size();
+    EXPECT_GT(withReading, 0);
+    EXPECT_LT(withReading, kanjiByKanji);
 }
 
 TEST(ResourceScripts, CarryTheirNamesAndAreExecutable) {

@@ -75,7 +75,7 @@ TEST_F(FindTest, TheBarShowsAboveTheTextAndEscapeClosesIt) {
     appkit::FindBar* bar = finder()->bar();
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible());
-    QApplication::processEvents();
+    runEventLoop(0);
     EXPECT_LT(bar->geometry().bottom(), editor()->geometry().top() + 1);
     EXPECT_TRUE(bar->searchField()->hasFocus() || !window->visible());
     key(bar->searchField(), Qt::Key_Escape);

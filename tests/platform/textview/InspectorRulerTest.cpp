@@ -7,6 +7,7 @@
 #include "platform/appkit/RulerView.h"
 #include "platform/runtime/windows/Dialogs.h"
 
+#include <QFontComboBox>
 #include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -47,7 +48,7 @@ protected:
     }
     RulerView* ruler() {
         objc::send(textView(), "setRulerVisible:", true);
-        QApplication::processEvents();
+        runEventLoop(0);
         return RulerView::find(editor());
     }
     void drag(RulerView* r, QPointF from, QPointF to) {
@@ -68,7 +69,7 @@ TEST_F(InspectorRulerTest, BarAndRulerAreShownAndHiddenByMessage) {
     EXPECT_FALSE(objc::send(textView(), "isRulerVisible").asBool());
     objc::send(textView(), "setUsesInspectorBar:", true);
     objc::send(textView(), "setRulerVisible:", true);
-    QApplication::processEvents();
+    runEventLoop(0);
     InspectorBar* b = InspectorBar::find(editor());
     RulerView* r = RulerView::find(editor());
     ASSERT_NE(b, nullptr);
@@ -291,4 +292,28 @@ TEST_F(InspectorRulerTest, CopiedRulersAndFontsArePastedOntoTheSelection) {
     EXPECT_FALSE(formatAt(25).fontItalic());
     undo();
     EXPECT_EQ(blockAt(1).leftMargin(), 0);
+}
+
+// The font box names the font as the document does, whether or not a face of that name is
+// installed; the installed face that draws it is not shown in its place.
+TEST_F(InspectorRulerTest, TheFontBoxNamesTheFontAsTheDocumentDoes) {
+    area->setTextFont("ヒラギノ明朝 ProN");
+    InspectorBar* b = bar();
+    const struct {
+        int from, to;
+        const char* font; // given to the run, or none (the base font)
+    } cases[] = {{0, 5, nullptr}, {6, 10, "Osaka"}, {11, 16, "DejaVu Sans"}};
+    for (const auto& c : cases) {
+        if (c.font == nullptr) continue;
+        select(c.from, c.to);
+        area->setSelTextFont(c.font);
+    }
+    auto* box = b->findChild<QFontComboBox*>();
+    ASSERT_NE(box, nullptr);
+    for (const auto& c : cases) {
+        select(c.from + 1, c.from + 1);
+        const std::string expected = c.font ? c.font : "ヒラギノ明朝 ProN";
+        EXPECT_EQ(box->currentText().toStdString(), expected) << "what the box shows";
+        EXPECT_EQ(b->shownFamily().toStdString(), expected);
+    }
 }

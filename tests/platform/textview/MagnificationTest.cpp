@@ -58,7 +58,7 @@ protected:
         objc::Id animator = objc::send(scroll(), "animator").asId();
         ASSERT_NE(animator, nullptr);
         objc::send(animator, "setMagnification:", factor);
-        QApplication::processEvents();
+        runEventLoop(0);
     }
     void layOut() {
         QTextDocument* doc = editor()->document();
@@ -97,11 +97,11 @@ TEST_F(MagnificationTest, ScrollBarsSettleWhenTheWindowIsResizedWhileZoomed) {
     zoom(3.0);
     window->setBounds(40, 40, 650, 470);
     for (int i = 0; i < 20; ++i)
-        QApplication::processEvents();
+        runEventLoop(0);
     ResizeCounter counter;
     editor()->viewport()->installEventFilter(&counter);
     for (int i = 0; i < 20; ++i)
-        QApplication::processEvents();
+        runEventLoop(0);
     // Scroll bars shown and hidden in turn would resize the viewport again and again.
     EXPECT_EQ(counter.count, 0);
     EXPECT_GT(editor()->horizontalScrollBar()->maximum(), 0);
@@ -203,8 +203,8 @@ TEST_F(MagnificationTest, TheVisibleTextStaysInViewAcrossAZoom) {
     end.movePosition(QTextCursor::End);
     editor()->setTextCursor(end);
     type(editor(), "x");
-    QApplication::processEvents();
-    QApplication::processEvents();
+    runEventLoop(0);
+    runEventLoop(0);
     const QRectF caret =
         editor()->viewportRect(QRectF(editor()->QTextEdit::cursorRect())
                                    .translated(editor()->horizontalScrollBar()->value(),

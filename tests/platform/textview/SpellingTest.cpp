@@ -85,7 +85,7 @@ TEST_F(SpellingTest, OnlyTheVisibleParagraphsAreChecked) {
     EXPECT_LT(shown, 200);
     // Scrolled to the end, the last paragraphs are the ones underlined.
     for (int i = 0; i < 10; ++i)
-        QApplication::processEvents(); // the scroll range follows the finished layout
+        runEventLoop(0); // the scroll range follows the finished layout
     editor()->verticalScrollBar()->setValue(editor()->verticalScrollBar()->maximum());
     SpellChecker::find(editor())->checkNow();
     int lastPosition = 0;

@@ -7,6 +7,7 @@
 #include "platform/runtime/kernel/MenuItem.h"
 
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -248,4 +249,49 @@ TEST_F(TextViewTest, ContextMenuShowsTheProgramsItemsAndMousePressesMayBeTaken) 
     EXPECT_EQ(events[1], "up");
     // The press was the program's: the editor did not move the caret.
     EXPECT_EQ(area->selStart(), 0);
+}
+
+// Edited comes with every change of the text or its formats, however made, and never with a
+// replacement of the whole contents or with what changes no text.
+TEST_F(TextViewTest, EditedComesWithEveryChangeAndNotWithAReplacement) {
+    const std::string rtfPath = root() + "/read.rtf";
+    writeFile(rtfPath, "{\\rtf1\\ansi{\\fonttbl\\f0 Helvetica;}\\f0 read from a file}");
+    int edits = 0;
+    area->Edited = [&] { ++edits; };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool edit;
+    };
+    auto selectFirstWord = [&] {
+        area->setSelStart(0);
+        area->setSelLength(4);
+    };
+    const Case cases[] = {
+        {"setText", [&] { area->setText("some words here"); }, false},
+        {"a file read", [&] { objc::send(textView(), "readRTFDFromFile:", rtfPath); }, false},
+        {"a key that types", [&] { press(editor(), Qt::Key_X, QStringLiteral("x")); }, true},
+        {"an arrow key", [&] { press(editor(), Qt::Key_Right); }, false},
+        {"a selection", selectFirstWord, false},
+        {"an input method's commit",
+         [&] {
+             QInputMethodEvent commit;
+             commit.setCommitString(QStringLiteral("変換"));
+             QApplication::sendEvent(editor(), &commit);
+         },
+         true},
+        {"bold", [&] { selectFirstWord(), area->toggleSelBold(); }, true},
+        {"the whole text's font", [&] { area->setTextFont("Courier"); }, true},
+        {"cut", [&] { selectFirstWord(), area->cut(); }, true},
+        {"paste", [&] { area->paste(); }, true},
+        {"undo", [&] { objc::send(textView(), "undo:", nullptr); }, true},
+        {"the background colour", [&] { area->setBackgroundColor(rt::Color::fromRGB(0xEEEEEE)); },
+         false},
+    };
+    for (const Case& c : cases) {
+        edits = 0;
+        c.act();
+        runEventLoop(0);
+        EXPECT_EQ(edits > 0, c.edit) << c.what;
+    }
 }

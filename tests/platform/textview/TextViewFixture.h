@@ -7,10 +7,10 @@
 #include "platform/objc/WidgetResponders.h"
 #include "platform/runtime/controls/TextArea.h"
 #include "platform/runtime/windows/Window.h"
+#include "support/EventLoop.h"
 #include "support/TestFolders.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 
 #include <functional>
@@ -18,14 +18,9 @@
 
 namespace textview_test {
 
+// The editor's own timers fire and replaced documents are deleted while a test waits.
 inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 3000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return runEventLoopUntil(condition, milliseconds);
 }
 
 class TextViewTest : public TestFolders {
@@ -42,7 +37,7 @@ protected:
         extraAreas.clear();
         area.reset();
         window.reset();
-        QApplication::processEvents();
+        runEventLoop(0);
         TestFolders::TearDown();
     }
 

@@ -8,6 +8,7 @@
 #include "platform/runtime/controls/Label.h"
 #include "platform/runtime/controls/TextArea.h"
 #include "support/TestFolders.h"
+#include "support/UserInput.h"
 #include "window/MainWindow.h"
 
 using rt::DialogButton;
@@ -56,7 +57,7 @@ TEST_F(OpenCommand, CancelChangesNothing) {
 TEST_F(OpenCommand, AFileReplacesTheDocumentAndItsName) {
     writeFile(root() + "/in/minutes.week2.rtf", rtf("Hello\\par world"));
     DialogScript::answerNextOpen(rt::FolderItem(root() + "/in/minutes.week2.rtf"));
-    window().textChangFlag = true;
+    editText(window(), "いまの文章");
     DialogScript::pressNextMessageButton(DialogButton::Alternate); // 保存しない
     EXPECT_TRUE(TheApp()->_FileOpen_Action());
     EXPECT_EQ(window().MainTextArea()->text(), "Hello\nworld");
@@ -70,7 +71,7 @@ TEST_F(OpenCommand, AFileReplacesTheDocumentAndItsName) {
 
 TEST_F(OpenCommand, AChangedDocumentIsAskedAboutFirst) {
     writeFile(root() + "/in/other.rtf", rtf("other"));
-    window().textChangFlag = true;
+    editText(window(), "いまの文章");
     DialogScript::answerNextOpen(rt::FolderItem(root() + "/in/other.rtf"));
     DialogScript::pressNextMessageButton(DialogButton::Cancel);
     EXPECT_TRUE(TheApp()->_FileOpen_Action());

@@ -8,6 +8,7 @@
 #include "platform/runtime/windows/Dialogs.h"
 #include "platform/runtime/controls/TextArea.h"
 #include "support/TestFolders.h"
+#include "support/UserInput.h"
 #include "window/MainWindow.h"
 
 class WindowQuit : public TestFolders {};
@@ -19,8 +20,7 @@ TEST_F(WindowQuit, ClosingAnyWindowQuitsAfterTheOthersAnswerTheirQuestion) {
     first.show();
     auto second = std::make_unique<MainWindow>();
     second->show();
-    second->MainTextArea()->setText("二つ目の窓の変更");
-    second->textChangFlag = true;
+    editText(*second, "二つ目の窓の変更");
     first.bookBody(4)->setCaption("四冊目");
 
     // The second window's question is answered "保存しない"; the quit then goes through.

@@ -129,6 +129,12 @@ public:
     }
 };
 
+// A row with the program's tag behind it.
+class ListBoxRow final : public QTreeWidgetItem {
+public:
+    std::any tag;
+};
+
 class ListBoxWidget final : public QTreeWidget {
 public:
     ListBox* owner = nullptr;
@@ -505,7 +511,7 @@ void ListBox::addRow(const std::vector<std::string>& cells) {
 void ListBox::insertRow(int row, const std::string& text) {
     if (row < 0 || row > rowCount())
         throw std::out_of_range("list row " + std::to_string(row) + " out of range for insertion");
-    auto* item = new QTreeWidgetItem;
+    auto* item = new ListBoxRow;
     // Rows are dragged whole; none is dropped into.
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled |
                    Qt::ItemNeverHasChildren);
@@ -536,6 +542,16 @@ void ListBox::setCell(int row, int column, const std::string& text) {
     checkRow(row);
     checkColumn(column);
     listOf(*this)->row(row)->setText(column, qs(text));
+}
+
+const std::any& ListBox::rowTag(int row) const {
+    checkRow(row);
+    return static_cast<const ListBoxRow*>(listOf(*this)->row(row))->tag;
+}
+
+void ListBox::setRowTag(int row, std::any tag) {
+    checkRow(row);
+    static_cast<ListBoxRow*>(listOf(*this)->row(row))->tag = std::move(tag);
 }
 
 int ListBox::listIndex() const {

@@ -9,6 +9,7 @@
 #include "platform/runtime/controls/Control.h"
 #include "platform/runtime/controls/TextAlignment.h"
 
+#include <any>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ public:
     void deleteAllRows();
     std::string cell(int row, int column) const;
     void setCell(int row, int column, const std::string& text);
+    // A value the program keeps behind a row (what the row stands for); it stays with its row when
+    // the rows are sorted or reordered and goes with it. A new row has none (an empty any).
+    const std::any& rowTag(int row) const;
+    void setRowTag(int row, std::any tag);
 
     // The selected row, -1 for none. Setting a row outside the list selects none.
     int listIndex() const;

@@ -15,14 +15,24 @@ QPushButton* buttonOf(const Control& c) {
     return static_cast<QPushButton*>(c.platformWidget());
 }
 
-// A window-wide key that presses the button.
-QShortcut* keyFor(QPushButton* button, const QKeySequence& key) {
+bool canAnswer(const QPushButton* button) {
+    return button->isEnabled() && button->isVisible();
+}
+
+// Each marked cancel button keeps its mark; the order of marking decides which one answers.
+std::uint64_t nextCancelMark() {
+    static std::uint64_t counter = 0;
+    return ++counter;
+}
+
+// A window-wide key. Two cancel buttons both hold an Escape shortcut: the key is then ambiguous to
+// Qt and arrives on one of them, which passes it on to the button that answers.
+QShortcut* keyFor(QPushButton* button, const QKeySequence& key, const std::function<void()>& press) {
     auto* shortcut = new QShortcut(key, button);
     shortcut->setContext(Qt::WindowShortcut);
     shortcut->setEnabled(false);
-    QObject::connect(shortcut, &QShortcut::activated, button, [button] {
-        if (button->isEnabled() && button->isVisible()) button->click();
-    });
+    QObject::connect(shortcut, &QShortcut::activated, button, press);
+    QObject::connect(shortcut, &QShortcut::activatedAmbiguously, button, press);
     return shortcut;
 }
 } // namespace
@@ -30,8 +40,14 @@ QShortcut* keyFor(QPushButton* button, const QKeySequence& key) {
 PushButton::PushButton(std::optional<std::int64_t> index) : Control(new QPushButton, index) {
     QPushButton* w = buttonOf(*this);
     w->setAutoDefault(false);
-    returnKey_ = keyFor(w, QKeySequence(Qt::Key_Return));
-    escapeKey_ = keyFor(w, QKeySequence(Qt::Key_Escape));
+    const auto pressAnswering = [this](bool cancel) {
+        return [this, cancel] {
+            if (PushButton* target = answering(cancel)) buttonOf(*target)->click();
+        };
+    };
+    returnKey_ = keyFor(w, QKeySequence(Qt::Key_Return), pressAnswering(false));
+    enterKey_ = keyFor(w, QKeySequence(Qt::Key_Enter), pressAnswering(false));
+    escapeKey_ = keyFor(w, QKeySequence(Qt::Key_Escape), pressAnswering(true));
     QObject::connect(w, &QAbstractButton::clicked, w, [this] {
         if (Action) platform::guarded([this] { Action(); });
     });
@@ -75,18 +91,29 @@ void PushButton::setDefault(bool on) {
 }
 
 void PushButton::setCancel(bool on) {
-    if (on && window())
-        for (Control* c : window()->controls())
-            if (auto* other = dynamic_cast<PushButton*>(c);
-                other && other != this && other->cancel_)
-                other->setCancel(false);
+    if (on && !cancel_) cancelMarked_ = nextCancelMark();
     cancel_ = on;
     applyKeys();
 }
 
 void PushButton::applyKeys() {
     static_cast<QShortcut*>(returnKey_)->setEnabled(default_);
+    static_cast<QShortcut*>(enterKey_)->setEnabled(default_);
     static_cast<QShortcut*>(escapeKey_)->setEnabled(cancel_);
+}
+
+PushButton* PushButton::answering(bool cancel) const {
+    if (!window()) {
+        const bool marked = cancel ? cancel_ : default_;
+        return marked && canAnswer(buttonOf(*this)) ? const_cast<PushButton*>(this) : nullptr;
+    }
+    PushButton* best = nullptr;
+    for (Control* c : window()->controls()) {
+        auto* b = dynamic_cast<PushButton*>(c);
+        if (!b || !(cancel ? b->cancel_ : b->default_) || !canAnswer(buttonOf(*b))) continue;
+        if (!best || (cancel && b->cancelMarked_ > best->cancelMarked_)) best = b;
+    }
+    return best;
 }
 
 void PushButton::push() {

@@ -1,11 +1,13 @@
 #pragma once
 // A push button: a caption in its own font and size; a click raises Action. A window may mark one
-// button as its default button (Return presses it; drawn as the default) and one as its cancel
-// button (Escape presses it); marking a button takes the mark from the window's other buttons, so
-// the one marked last answers the key.
+// button as its default button (Return and the keypad's Enter press it; drawn as the default):
+// marking a button takes that mark from the window's other buttons. Any number of buttons may be
+// marked as cancel buttons and keep the mark; Escape presses the one marked last among those that
+// are enabled and shown.
 
 #include "platform/runtime/controls/Control.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -37,12 +39,17 @@ public:
 private:
     void applyFont();
     void applyKeys();
+    // The window's enabled, shown button that answers a key: the default button, or the cancel
+    // button marked last.
+    PushButton* answering(bool cancel) const;
     std::string caption_;
     std::string fontName_ = "System";
     float fontSize_ = 0;
     bool default_ = false;
     bool cancel_ = false;
+    std::uint64_t cancelMarked_ = 0; // when the cancel mark was set: later marks answer first
     void* returnKey_ = nullptr; // the shortcuts, owned by the widget
+    void* enterKey_ = nullptr;
     void* escapeKey_ = nullptr;
 };
 

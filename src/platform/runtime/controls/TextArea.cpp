@@ -6,6 +6,7 @@
 #include "platform/appkit/TextViewWidget.h"
 #include "platform/objc/WidgetResponders.h"
 #include "platform/richtext/FontNameMap.h"
+#include "platform/richtext/ListNumbering.h"
 #include "platform/runtime/kernel/ContextualMenu.h"
 #include "platform/runtime/controls/ControlSupport.h"
 #include "platform/runtime/controls/TextCounts.h"
@@ -81,6 +82,7 @@ struct TextArea::Impl : QObject {
     float size = 12;
     Color color = Color::fromRGB(0x000000);
     int lastAnchor = -1, lastPosition = -1;
+    bool replacing = false; // setText at work: its own changes are no edits
     TextCounts counts;
 
     Impl(TextArea& area, ScrollViewWidget* frame)
@@ -141,6 +143,8 @@ struct TextArea::Impl : QObject {
         QObject::connect(view, &QTextEdit::textChanged, this, [this] {
             if (area.TextChange) platform::guarded([this] { area.TextChange(); });
         });
+        followEdits();
+        QObject::connect(view, &TextViewWidget::documentReplaced, this, [this] { followEdits(); });
         auto selectionMoved = [this] {
             const QTextCursor c = view->textCursor();
             if (c.anchor() == lastAnchor && c.position() == lastPosition) return;
@@ -151,6 +155,20 @@ struct TextArea::Impl : QObject {
         QObject::connect(view, &QTextEdit::cursorPositionChanged, this, selectionMoved);
         QObject::connect(view, &QTextEdit::selectionChanged, this, selectionMoved);
     }
+
+    // Every change of the shown document's text or formats is an edit; a document that was
+    // replaced tells nothing any more.
+    void followEdits() {
+        QTextDocument* current = doc();
+        if (followed == current) return;
+        if (followed) QObject::disconnect(followed, nullptr, this, nullptr);
+        followed = current;
+        QObject::connect(current, &QTextDocument::contentsChange, this, [this](int, int, int) {
+            if (replacing || !area.Edited) return;
+            platform::guarded([this] { area.Edited(); });
+        });
+    }
+    QPointer<QTextDocument> followed;
 
     // The program's items when its handler adds any; otherwise the editor's own menu shows.
     bool contextMenu(int x, int y, int screenX, int screenY) {
@@ -262,6 +280,10 @@ std::string TextArea::text() const {
     return impl_->plain().toStdString();
 }
 
+std::string TextArea::textWithListMarkers() const {
+    return richtext::plainTextWithListMarkers(impl_->doc()).toStdString();
+}
+
 void TextArea::setText(const std::string& text) {
     // A new document of its own, laid out in steps once it is shown, however long the text.
     auto* fresh = new QTextDocument;
@@ -271,8 +293,10 @@ void TextArea::setText(const std::string& text) {
     QTextCursor c(fresh);
     c.setBlockCharFormat(base);
     c.insertText(QString::fromStdString(text), base);
+    impl_->replacing = true;
     impl_->view->replaceDocument(fresh);
     impl_->view->setCurrentCharFormat(base);
+    impl_->replacing = false;
 }
 
 std::string TextArea::selText() const {

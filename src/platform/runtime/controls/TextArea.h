@@ -34,6 +34,9 @@ public:
     // The whole text as plain text; setting it replaces the whole contents (in the whole text's
     // font, size and colour) and starts a new undo history.
     std::string text() const;
+    // The text as it is shown, each list item with its marker and a tab ("7.\tItem"): what a
+    // plain-text export holds. text() leaves the markers out, as the counts measure it.
+    std::string textWithListMarkers() const;
     void setText(const std::string& text);
 
     // The selected text; setting it replaces the selection, or inserts at the insertion point
@@ -116,6 +119,11 @@ public:
     ContextualMenu::Construct ConstructContextualMenu;
     ContextualMenu::Action ContextualMenuAction;
     std::function<void()> TextChange;
+    // Raised after each change of the text or of its formatting, whatever made it: typing, an
+    // input method's commit, paste, cut, delete, a drop, undo and redo, a format command. Not
+    // raised while the whole contents are replaced (setText, a file read into the text view):
+    // the new document starts unedited.
+    std::function<void()> Edited;
     std::function<bool(const std::string& key)> KeyDown; // true: the key is swallowed
     std::function<void()> SelChange;
     std::function<bool(int x, int y)> MouseDown; // true: the press is the program's

@@ -91,6 +91,25 @@ std::string decodeBase64(const std::string& text) {
     return out;
 }
 
+bool isBase64(const std::string& text) {
+    std::size_t digits = 0;
+    std::size_t padding = 0;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (isSpace(c)) continue;
+        if (c == '=') {
+            ++padding;
+        } else if (padding > 0 || base64Digit(c) < 0) {
+            return false; // a digit after the padding, or no digit at all
+        } else {
+            ++digits;
+        }
+    }
+    if (padding > 2) return false;
+    if (padding > 0 && (digits + padding) % 4 != 0) return false;
+    return digits % 4 != 1; // one digit alone holds no whole byte
+}
+
 std::string encodeURLComponent(const std::string& text) {
     static const char digits[] = "0123456789ABCDEF";
     std::string out;

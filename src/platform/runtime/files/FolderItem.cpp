@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -211,6 +212,34 @@ bool claimTrashName(const std::string& infoFolder, const std::string& filesFolde
     return ok;
 }
 
+// The length of the valid UTF-8 sequence at the start of the bytes, 0 when none starts there
+// (overlong forms, surrogates and values past U+10FFFF are not valid).
+std::size_t utf8SequenceLength(std::string_view bytes) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length) return 0;
+    if (byte(1) < low || byte(1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
 } // namespace
 
 FolderItem::FolderItem(std::string nativePath) : path_(normalisedPath(nativePath)) {}
@@ -219,6 +248,33 @@ std::string FolderItem::name() const {
     if (path_.empty() || path_ == "/") return {};
     const std::size_t slash = path_.rfind('/');
     return slash == std::string::npos ? path_ : path_.substr(slash + 1);
+}
+
+std::string FolderItem::displayName() const {
+    const std::string bytes = name();
+    std::string text;
+    std::string_view rest(bytes);
+    while (!rest.empty()) {
+        const std::size_t n = utf8SequenceLength(rest);
+        if (n == 0) {
+            text += "\xEF\xBF\xBD"; // U+FFFD
+            rest.remove_prefix(1);
+        } else {
+            text.append(rest.substr(0, n));
+            rest.remove_prefix(n);
+        }
+    }
+    return text;
+}
+
+bool FolderItem::pathIsText() const {
+    std::string_view rest(path_);
+    while (!rest.empty()) {
+        const std::size_t n = utf8SequenceLength(rest);
+        if (n == 0) return false;
+        rest.remove_prefix(n);
+    }
+    return true;
 }
 
 FolderItem FolderItem::parent() const {

@@ -15,8 +15,13 @@ public:
     bool isNull() const { return path_.empty(); }
     explicit operator bool() const { return !isNull(); }
 
+    // The path and the name are the file system's own bytes, which need not be UTF-8.
     const std::string& nativePath() const { return path_; }
     std::string name() const;
+    // The name as text to show: each byte that is not part of valid UTF-8 appears as U+FFFD.
+    std::string displayName() const;
+    // Whether the whole path is valid UTF-8, so that tools that take paths as text reach it.
+    bool pathIsText() const;
     FolderItem parent() const;
     FolderItem child(const std::string& name) const;
 

@@ -21,6 +21,9 @@ using Elements = std::vector<Value>;
 // numbers read back exactly.
 struct Value {
     std::variant<std::nullptr_t, bool, std::int64_t, double, std::string, Members, Elements> data;
+    // A string whose text is not what the JSON said: an escaped half of a surrogate pair stands
+    // alone in it and was read as U+FFFD.
+    bool repaired = false;
 };
 
 const char* typeName(const Value& v) {
@@ -89,8 +92,11 @@ private:
             return parseObject(depth);
         case '[':
             return parseArray(depth);
-        case '"':
-            return Value{parseString()};
+        case '"': {
+            repaired_ = false;
+            std::string text = parseString();
+            return Value{std::move(text), repaired_};
+        }
         case 't':
             expectWord("true");
             return Value{true};
@@ -242,12 +248,15 @@ private:
                         } else {
                             pos_ = save;
                             cp = 0xFFFD;
+                            repaired_ = true;
                         }
                     } else {
                         cp = 0xFFFD;
+                        repaired_ = true;
                     }
                 } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                     cp = 0xFFFD;
+                    repaired_ = true;
                 }
                 appendUtf8(out, cp);
                 break;
@@ -303,6 +312,7 @@ private:
 
     const std::string& s_;
     std::size_t pos_ = 0;
+    bool repaired_ = false; // set by parseString for the string it read
 };
 
 // Writes a string as JSON: escapes what JSON requires, keeps other UTF-8 as it is, and turns bytes
@@ -551,6 +561,12 @@ std::string JSONItem::stringValue(const std::string& key) const {
     const Value& v = impl_->member(key);
     if (const std::string* s = std::get_if<std::string>(&v.data)) return *s;
     Impl::wrongType(key, v, "a string");
+}
+
+bool JSONItem::stringWasRepaired(const std::string& key) const {
+    const Value& v = impl_->member(key);
+    if (!std::holds_alternative<std::string>(v.data)) Impl::wrongType(key, v, "a string");
+    return v.repaired;
 }
 
 std::string JSONItem::toString() const {

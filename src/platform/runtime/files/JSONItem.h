@@ -39,6 +39,9 @@ public:
     std::int64_t integerValue(const std::string& key) const;
     double doubleValue(const std::string& key) const;
     std::string stringValue(const std::string& key) const;
+    // True when the string member's text differs from what the JSON said: it escaped one half of a
+    // surrogate pair alone ("\ud800"), which stringValue gives as U+FFFD.
+    bool stringWasRepaired(const std::string& key) const;
 
     // Compact, members in insertion order; a repeated name keeps its first place. A double that is
     // not finite is written as null, as JSON has no such number.

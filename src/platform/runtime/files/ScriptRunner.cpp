@@ -3,9 +3,13 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cstdio>
+
 namespace rt {
 
-int runScript(const FolderItem& script, const std::vector<std::string>& parameters) {
+int runScript(const FolderItem& script, const std::vector<std::string>& parameters,
+              std::string* errorOutput) {
+    if (errorOutput) errorOutput->clear();
     if (script.isNull()) return -1;
     // An absolute path, so that the name is never looked up as a command.
     const QString program =
@@ -15,14 +19,27 @@ int runScript(const FolderItem& script, const std::vector<std::string>& paramete
         arguments << QString::fromStdString(p);
 
     QProcess process;
-    // No pipes: a process the script leaves behind (speech going on) must not hold the runner up,
-    // and its messages go where the program's own go.
+    // Only the error output is a pipe, read when the script has ended: the runner waits for the
+    // script's own end, never for the pipe to close, so a process the script leaves behind (speech
+    // going on) cannot hold it up.
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setReadChannel(QProcess::StandardError);
     process.start(program, arguments);
     if (!process.waitForStarted(-1)) return -1;
-    process.waitForFinished(-1);
+    QByteArray errors;
+    constexpr qsizetype Kept = 4096;
+    while (!process.waitForFinished(200)) {
+        if (process.state() == QProcess::NotRunning) break;
+        errors += process.readAllStandardError();
+        if (errors.size() > Kept) errors = errors.right(Kept);
+    }
+    errors += process.readAllStandardError();
+    if (errors.size() > Kept) errors = errors.right(Kept);
+    if (!errors.isEmpty()) {
+        std::fwrite(errors.constData(), 1, std::size_t(errors.size()), stderr);
+        if (errorOutput) *errorOutput = QString::fromUtf8(errors).trimmed().toStdString();
+    }
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 

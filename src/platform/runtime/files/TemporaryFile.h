@@ -13,4 +13,10 @@ namespace rt {
 // left behind then).
 FolderItem writePrivateTemporaryFile(const std::string& prefix, const std::string& bytes);
 
+// Copies a file or folder (with what it holds; links inside stay links, an alias given is followed)
+// into a new private folder of the temporary folder, under the given name. Answers the copy, or no
+// item when it could not be made completely (nothing is left behind then). The caller removes the
+// copy's folder.
+FolderItem copyToPrivateTemporaryFolder(const FolderItem& item, const std::string& name);
+
 } // namespace rt

@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <optional>
+
 namespace rt {
 
 namespace {
@@ -23,6 +25,7 @@ namespace {
 struct Script {
     bool enabled = false;
     DragAction answer = DragAction::Default;
+    std::optional<DragOutcome> outcome;
     std::vector<DragScript::Performed> performed;
 };
 
@@ -53,6 +56,24 @@ std::shared_ptr<Picture> pictureOf(const QImage& image) {
     return picture;
 }
 
+// A file URL made from the path's bytes, so that a name that is not UTF-8 reaches the receiver as
+// it is on disk.
+QUrl fileUrlOf(const std::string& path) {
+    if (path.empty() || path.front() != '/')
+        return QUrl::fromLocalFile(QString::fromStdString(path));
+    const QByteArray encoded =
+        QByteArray("file://") +
+        QByteArray(path.data(), qsizetype(path.size())).toPercentEncoding("/");
+    return QUrl::fromEncoded(encoded, QUrl::StrictMode);
+}
+
+// The local path of a file URL, byte for byte as the URL encodes it.
+std::string pathOfFileUrl(const QUrl& url) {
+    const QByteArray path =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return path.toStdString();
+}
+
 } // namespace
 
 struct DragItem::Impl {
@@ -64,6 +85,7 @@ struct DragItem::Impl {
     std::shared_ptr<Picture> picture, dragPicture;
     int dropX = 0, dropY = 0;
     bool dragged = false;
+    DragOutcome outcome = DragOutcome::Cancelled;
 };
 
 DragItem::DragItem() : impl_(std::make_unique<Impl>()) {}
@@ -103,6 +125,10 @@ void DragItem::setText(const std::string& text) {
     impl_->text = text;
     impl_->hasText = true;
 }
+void DragItem::clearText() {
+    impl_->text.clear();
+    impl_->hasText = false;
+}
 
 bool DragItem::pictureAvailable() const {
     return bool(impl_->picture);
@@ -132,6 +158,15 @@ bool DragItem::dragged() const {
     return impl_->dragged;
 }
 
+DragOutcome DragItem::outcome() const {
+    return impl_->outcome;
+}
+
+DragOutcome dragOutcomeOf(DragAction action, bool receivedByThisProgram) {
+    if (action == DragAction::Default) return DragOutcome::Cancelled;
+    return receivedByThisProgram ? DragOutcome::DroppedInside : DragOutcome::DroppedOutside;
+}
+
 DragAction DragItem::drag() {
     if (impl_->dragged) return DragAction::Default;
     impl_->dragged = true;
@@ -145,6 +180,9 @@ DragAction DragItem::drag() {
             p.pictureHeight = impl_->dragPicture->height();
         }
         s.performed.push_back(std::move(p));
+        impl_->outcome = s.answer == DragAction::Default
+                             ? DragOutcome::Cancelled
+                             : s.outcome.value_or(DragOutcome::DroppedOutside);
         return s.answer;
     }
     QWidget* source = impl_->source;
@@ -154,25 +192,48 @@ DragAction DragItem::drag() {
     if (!source || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return DragAction::Default;
 
-    auto* data = new QMimeData;
-    if (impl_->hasText) data->setText(QString::fromStdString(impl_->text));
-    if (!impl_->files.empty()) {
-        QList<QUrl> urls;
-        for (const FolderItem& f : impl_->files)
-            urls.push_back(QUrl::fromLocalFile(QString::fromStdString(f.nativePath())));
-        data->setUrls(urls);
-    }
-    if (const QImage* image = platform::imageOf(impl_->picture.get())) data->setImageData(*image);
-
     QDrag drag(source);
-    drag.setMimeData(data);
+    drag.setMimeData(toMimeData());
     if (const QImage* image = platform::imageOf(impl_->dragPicture.get())) {
         QPixmap pixmap = QPixmap::fromImage(*image);
         drag.setPixmap(pixmap);
         drag.setHotSpot(QPoint(impl_->dragPicture->width() / 2, impl_->dragPicture->height() / 2));
     }
-    // The drag's own loop runs here until the drop or the cancel.
-    return fromQt(drag.exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction));
+    // The drag's own loop runs here until the drop or the cancel. A drop on a widget of this
+    // program names it as the target; another program's drop leaves the target empty.
+    const DragAction action =
+        fromQt(drag.exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction));
+    impl_->outcome = dragOutcomeOf(action, drag.target() != nullptr);
+    return action;
+}
+
+namespace {
+
+// The mark of this program's own drags: the process that runs them.
+const QString kOwnDragFormat = QStringLiteral("application/x-velmarin-drag-source");
+
+QByteArray ownDragMark() {
+    return QByteArray::number(QCoreApplication::applicationPid());
+}
+
+} // namespace
+
+QMimeData* DragItem::toMimeData() const {
+    auto* data = new QMimeData;
+    data->setData(kOwnDragFormat, ownDragMark());
+    if (impl_->hasText) data->setText(QString::fromStdString(impl_->text));
+    if (!impl_->files.empty()) {
+        QList<QUrl> urls;
+        for (const FolderItem& f : impl_->files)
+            urls.push_back(fileUrlOf(f.nativePath()));
+        data->setUrls(urls);
+    }
+    if (const QImage* image = platform::imageOf(impl_->picture.get())) data->setImageData(*image);
+    return data;
+}
+
+bool DragItem::startedByThisProgram(const QMimeData& data) {
+    return data.hasFormat(kOwnDragFormat) && data.data(kOwnDragFormat) == ownDragMark();
 }
 
 DragItem DragItem::forDragFrom(QWidget* source) {
@@ -188,11 +249,8 @@ DragItem DragItem::fromDrop(const QMimeData& data, int x, int y) {
     if (data.hasUrls())
         for (const QUrl& url : data.urls())
             if (url.isLocalFile()) {
-                QString path = url.toLocalFile();
-                // A folder dragged from a file manager may come with a trailing separator.
-                while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-                    path.chop(1);
-                item.addFolderItem(FolderItem(path.toStdString()));
+                // FolderItem drops a trailing separator (a file manager's folders may have one).
+                item.addFolderItem(FolderItem(pathOfFileUrl(url)));
             }
     if (data.hasText()) item.setText(data.text().toStdString());
     if (data.hasImage()) item.impl_->picture = pictureOf(qvariant_cast<QImage>(data.imageData()));
@@ -218,6 +276,11 @@ void DragScript::enable(bool on) {
 }
 void DragScript::answer(DragAction action) {
     script().answer = action;
+    script().outcome.reset();
+}
+void DragScript::answer(DragAction action, DragOutcome outcome) {
+    script().answer = action;
+    script().outcome = outcome;
 }
 void DragScript::reset() {
     script() = Script{};

@@ -19,10 +19,12 @@ namespace rt::platform {
 namespace {
 
 // The views by tree. A view whose tree has died stays here with no model until a new tree takes
-// its address. At exit, a view that outlives the platform's application is let go without being
-// destroyed: its widgets can no longer be torn down safely.
+// its address. The application's end destroys the views while their menus can still be torn down
+// (Qt runs its post routines before it destroys the remaining widgets); a view that outlives the
+// application anyway is let go at exit without being destroyed.
 struct Registry {
     std::unordered_map<const MenuBar*, std::unique_ptr<NativeMenuBar>> views;
+    bool destroyAtEndAdded = false;
     ~Registry() {
         if (!QCoreApplication::instance())
             for (auto& [bar, view] : views)
@@ -33,6 +35,16 @@ struct Registry {
 Registry& registry() {
     static Registry r;
     return r;
+}
+
+void destroyViewsAtApplicationEnd() {
+    Registry& r = registry();
+    r.destroyAtEndAdded = false;
+    // Each view leaves the map before it is destroyed: its teardown may look the registry up.
+    while (!r.views.empty()) {
+        auto node = r.views.extract(r.views.begin());
+        node.mapped().reset();
+    }
 }
 
 QIcon iconOf(const std::shared_ptr<Picture>& picture) {
@@ -66,7 +78,12 @@ void updateMenusGuarded() {
 
 NativeMenuBar* NativeMenuBar::forBar(MenuBar* bar) {
     if (!bar) return nullptr;
-    auto& slot = registry().views[bar];
+    Registry& r = registry();
+    if (!r.destroyAtEndAdded && QCoreApplication::instance()) {
+        r.destroyAtEndAdded = true;
+        qAddPostRoutine(destroyViewsAtApplicationEnd);
+    }
+    auto& slot = r.views[bar];
     if (!slot || slot->model() != bar) slot = std::make_unique<NativeMenuBar>(*bar);
     return slot.get();
 }

@@ -2,6 +2,7 @@
 // the application's Activate and Deactivate, and the last-resort report of escaped errors.
 
 #include "platform/runtime/kernel/Application.h"
+#include "platform/runtime/kernel/EditingFocus.h"
 #include "platform/runtime/windows/Dialogs.h"
 #include "platform/runtime/kernel/MenuBar.h"
 #include "platform/runtime/kernel/NativeMenuBar.h"
@@ -85,6 +86,7 @@ void ensureRuntimeHooks() {
     if (!app || hookedApplication == app) return;
     hookedApplication = app;
     app->installEventFilter(new MenuKeyFilter(app));
+    watchEditingFocus();
     QObject::connect(app, &QGuiApplication::applicationStateChanged, app,
                      [active = app->applicationState() ==
                                Qt::ApplicationActive](Qt::ApplicationState state) mutable {

@@ -10,17 +10,39 @@ namespace rt::platform {
 
 namespace {
 
+enum Word : unsigned { Cmd = 1, Shift = 2, Option = 4, Control = 8 };
+
 struct ModifierWord {
     std::string_view word;
-    Qt::KeyboardModifier modifier;
+    Word modifier;
 };
 
 constexpr ModifierWord modifierWords[] = {
-    {"Cmd", Qt::ControlModifier},
-    {"Shift", Qt::ShiftModifier},
-    {"Option", Qt::AltModifier},
-    {"Control", Qt::MetaModifier},
+    {"Cmd", Cmd},
+    {"Shift", Shift},
+    {"Option", Option},
+    {"Control", Control},
 };
+
+// The notation's modifiers on a Linux desktop. Command is Ctrl and Option is Alt; the Super key
+// belongs to the desktop (it opens its overview and notification lists), so Control, which a
+// menu uses beside Command, becomes Ctrl with Shift: plain paste "Control+V" is Ctrl+Shift+V,
+// as elsewhere on Linux.
+Qt::KeyboardModifiers linuxModifiers(unsigned words) {
+    Qt::KeyboardModifiers modifiers;
+    if (words & (Cmd | Control)) modifiers |= Qt::ControlModifier;
+    if (words & (Shift | Control)) modifiers |= Qt::ShiftModifier;
+    if (words & Option) modifiers |= Qt::AltModifier;
+    return modifiers;
+}
+
+// Combinations that window managers keep for themselves, and what a menu uses in their place:
+// Alt+Esc cycles the windows; Alt+/ asks for a word completion in many editors.
+QKeyCombination freeOnTheDesktop(QKeyCombination keys) {
+    if (keys == QKeyCombination(Qt::AltModifier, Qt::Key_Escape))
+        return QKeyCombination(Qt::AltModifier, Qt::Key_Slash);
+    return keys;
+}
 
 std::optional<Qt::Key> keyOf(std::string_view key) {
     if (key.size() == 1) {
@@ -37,6 +59,8 @@ std::optional<Qt::Key> keyOf(std::string_view key) {
             return Qt::Key_Plus;
         case '-':
             return Qt::Key_Minus;
+        case '/':
+            return Qt::Key_Slash;
         default:
             return std::nullopt;
         }
@@ -60,7 +84,7 @@ bool isLetterOrDigit(int key) {
 } // namespace
 
 std::optional<QKeyCombination> parseShortcut(std::string_view text) {
-    Qt::KeyboardModifiers modifiers;
+    unsigned words = 0;
     for (;;) {
         bool matched = false;
         for (const auto& m : modifierWords) {
@@ -69,7 +93,7 @@ std::optional<QKeyCombination> parseShortcut(std::string_view text) {
             if (text.size() > m.word.size() + 1 &&
                 equalsIgnoringCase(text.substr(0, m.word.size()), m.word) &&
                 (text[m.word.size()] == '+' || text[m.word.size()] == '-')) {
-                modifiers |= m.modifier;
+                words |= m.modifier;
                 text.remove_prefix(m.word.size() + 1);
                 matched = true;
                 break;
@@ -79,7 +103,7 @@ std::optional<QKeyCombination> parseShortcut(std::string_view text) {
     }
     const auto key = keyOf(text);
     if (!key) return std::nullopt;
-    return QKeyCombination(modifiers, *key);
+    return freeOnTheDesktop(QKeyCombination(linuxModifiers(words), *key));
 }
 
 QString shortcutDisplayText(std::string_view text) {

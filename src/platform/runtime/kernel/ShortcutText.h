@@ -1,6 +1,6 @@
 #pragma once
-// The shortcut notation of menu items ("Cmd+Shift+S", "Option+esc", "Cmd-3") turned into the key
-// combinations of this platform, and the combinations a key press may stand for.
+// The shortcut notation of menu items ("Cmd+Shift+S", "Option+esc", "Cmd-3") turned into key
+// combinations that are free on a Linux desktop, and the combinations a key press may stand for.
 
 #include <QKeyCombination>
 #include <QList>
@@ -11,8 +11,10 @@ class QKeyEvent;
 
 namespace rt::platform {
 
-// Cmd -> Ctrl, Option -> Alt, Control -> Meta, Shift -> Shift; a modifier word is followed by "+"
-// or "-". Keys: A-Z (either case), 0-9, ".", ",", "+", "-", F1-F12, "esc". Anything else: none.
+// Cmd -> Ctrl, Option -> Alt, Shift -> Shift, Control -> Ctrl+Shift (the Super key is the
+// desktop's); Alt+Esc, which window managers take, becomes Alt+/. A modifier word is followed by
+// "+" or "-". Keys: A-Z (either case), 0-9, ".", ",", "+", "-", "/", F1-F12, "esc". Anything else:
+// none.
 std::optional<QKeyCombination> parseShortcut(std::string_view text);
 
 // The text shown beside the caption in a menu ("Ctrl+Shift+S"); empty when the text is no shortcut.

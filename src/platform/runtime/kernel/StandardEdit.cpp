@@ -1,5 +1,6 @@
 #include "platform/runtime/kernel/StandardEdit.h"
 
+#include "platform/runtime/kernel/EditingFocus.h"
 #include "platform/runtime/kernel/Text.h"
 
 #include <QApplication>
@@ -28,8 +29,7 @@ Edit editOf(const std::string& name) {
 }
 
 QWidget* focused() {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::focusWidget()
-                                                                     : nullptr;
+    return editingFocusWidget();
 }
 
 // What a text control can do now: cut and delete need an editable selection, copy a selection,

@@ -15,6 +15,10 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view suffix);
 // Number of characters (Unicode code points) in a UTF-8 text.
 std::size_t characterCount(std::string_view utf8);
 
+// True when every byte sequence is a well-formed UTF-8 character (no overlong forms, no
+// surrogates, nothing beyond U+10FFFF).
+bool isValidUtf8(std::string_view text);
+
 // Splits at every occurrence of the separator; "" gives one empty element.
 std::vector<std::string> split(std::string_view text, std::string_view separator);
 std::string join(const std::vector<std::string>& parts, std::string_view separator);

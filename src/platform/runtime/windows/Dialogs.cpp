@@ -119,6 +119,66 @@ ShownDialog recordOf(ShownDialog::Kind kind, Window* parent) {
     return d;
 }
 
+// The item of the file's folder whose name equals the file's but for letter case, when the file
+// itself does not exist: saving under the name would put a second document beside it, which a
+// person who typed "plan" beside "Plan.RTFD" rarely means.
+FolderItem caseTwinOf(const FolderItem& file) {
+    if (file.isNull() || file.exists()) return {};
+    const std::string name = file.name();
+    for (const FolderItem& item : file.parent().children())
+        if (item.name() != name && equalsIgnoringCase(item.name(), name)) return item;
+    return {};
+}
+
+// A question a file dialog asks over itself, with the action button and a cancel button; it is
+// recorded and scripted like every message dialog. True when the action was chosen.
+bool askOverFileDialog(QWidget* over, const std::string& message, const std::string& explanation,
+                       const std::string& actionCaption) {
+    ShownDialog entry = recordOf(ShownDialog::Kind::Message, nullptr);
+    entry.message = message;
+    entry.explanation = explanation;
+    entry.buttons = {actionCaption, "キャンセル"};
+    record(entry);
+    Script& s = script();
+    if (s.active())
+        return takeNext(s.buttons).value_or(DialogButton::Cancel) == DialogButton::Action;
+    if (!canShowWidgets()) return false;
+    QMessageBox box(over);
+    box.setWindowModality(Qt::WindowModal);
+    box.setIcon(QMessageBox::Warning);
+    box.setText(qt(message));
+    box.setInformativeText(qt(explanation));
+    QPushButton* action = box.addButton(qt(actionCaption), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(qt("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == action;
+}
+
+// Asks before a save beside an item whose name differs only in letter case. True: go on.
+bool confirmBesideCaseTwin(QWidget* over, const FolderItem& file) {
+    const FolderItem twin = caseTwinOf(file);
+    if (twin.isNull()) return true;
+    return askOverFileDialog(over,
+                             "「" + twin.displayName() + "」がすでにあります。「" +
+                                 file.displayName() + "」として別に保存しますか?",
+                             "二つの名前は大文字と小文字だけが異なります。", "別に保存");
+}
+
+// What a save dialog does with the path typed in it: a folder of that name (not a package) is
+// entered, and only a name that names no such folder gets the chosen type's extension.
+struct SaveStep {
+    bool entersFolder = false;
+    FolderItem file; // the folder to enter, or the file to save
+};
+
+SaveStep saveStepFor(const FolderItem& typed, const std::vector<FileType>& types,
+                     std::size_t chosenType) {
+    if (typed.isFolder() && !endsWithOneOf(typed.name(), extensionsOf(types))) return {true, typed};
+    return {false, withTypeExtension(typed, types, chosenType)};
+}
+
 // Puts a message line above the contents of the widget-based file dialog, where the platform's
 // panels show their prompt.
 void addPrompt(QFileDialog& dialog, const std::string& prompt) {
@@ -152,8 +212,8 @@ void addPrompt(QFileDialog& dialog, const std::string& prompt) {
 class FileDialog final : public QFileDialog {
 public:
     FileDialog(QWidget* parent, bool saving, std::vector<rt::FileType> types)
-        : QFileDialog(parent), saving_(saving), types_(std::move(types)),
-          extensions_(extensionsOf(types_)) {
+        : QFileDialog(parent), saving_(saving), anyFile_(takeAnyType(types)),
+          types_(std::move(types)), extensions_(extensionsOf(types_)) {
         setOption(QFileDialog::DontUseNativeDialog, true);
         setOption(QFileDialog::DontConfirmOverwrite, true); // confirmed here, for the final name
         setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -166,6 +226,12 @@ public:
             } else {
                 filters << nameFilter(extensions_);
             }
+            setNameFilters(filters);
+        }
+        // The type "Any" admits every file: an opening dialog offers it as its last choice.
+        if (anyFile_ && !saving) {
+            QStringList filters = types_.empty() ? QStringList() : nameFilters();
+            filters << QStringLiteral("すべてのファイル (*)");
             setNameFilters(filters);
         }
         connect(this, &QFileDialog::directoryEntered, this, [this](const QString& folder) {
@@ -182,8 +248,13 @@ public:
         if (saving_) {
             const std::size_t typeIndex =
                 std::size_t(std::max<qsizetype>(0, nameFilters().indexOf(selectedNameFilter())));
-            path = qt(
-                withTypeExtension(FolderItem(path.toStdString()), types_, typeIndex).nativePath());
+            const SaveStep step = saveStepFor(FolderItem(path.toStdString()), types_, typeIndex);
+            if (step.entersFolder) {
+                setDirectory(qt(step.file.nativePath()));
+                selectFile(QString());
+                return;
+            }
+            path = qt(step.file.nativePath());
         }
         const QFileInfo info(path);
         if (info.isDir() && !isPackage(path)) {
@@ -196,6 +267,14 @@ public:
     }
 
 private:
+    // Takes the "Any" types out of the list; answers whether there were any.
+    static bool takeAnyType(std::vector<rt::FileType>& types) {
+        const auto any = [](const rt::FileType& t) { return equalsIgnoringCase(t.name, "Any"); };
+        const bool found = std::any_of(types.begin(), types.end(), any);
+        types.erase(std::remove_if(types.begin(), types.end(), any), types.end());
+        return found;
+    }
+
     bool isPackage(const QString& folder) const {
         return !extensions_.empty() &&
                endsWithOneOf(QFileInfo(folder).fileName().toStdString(), extensions_);
@@ -209,12 +288,15 @@ private:
                                          .arg(QFileInfo(path).fileName()),
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
             if (answer != QMessageBox::Yes) return;
+        } else if (saving_ && !confirmBesideCaseTwin(this, FolderItem(path.toStdString()))) {
+            return;
         }
         chosen_ = FolderItem(path.toStdString());
         QDialog::accept();
     }
 
     bool saving_;
+    bool anyFile_;
     std::vector<rt::FileType> types_;
     std::vector<std::string> extensions_;
     FolderItem chosen_;
@@ -235,10 +317,17 @@ FolderItem showFileDialog(bool saving, const std::string& title, const std::stri
 
     Script& s = script();
     if (s.active()) {
-        const std::optional<FolderItem> answer = takeNext(saving ? s.saves : s.opens);
-        if (!answer || answer->isNull()) return {};
-        // A scripted answer is what the person typed with the first type chosen.
-        return saving ? withTypeExtension(*answer, types, 0) : *answer;
+        if (!saving) return takeNext(s.opens).value_or(FolderItem());
+        // A scripted answer is what the person typed with the first type chosen; a name already
+        // there counts as confirmed. A folder entered or a question declined keeps the dialog
+        // open for the next answer.
+        while (const std::optional<FolderItem> answer = takeNext(s.saves)) {
+            if (answer->isNull()) return {};
+            const SaveStep step = saveStepFor(*answer, types, 0);
+            if (step.entersFolder) continue;
+            if (step.file.exists() || confirmBesideCaseTwin(nullptr, step.file)) return step.file;
+        }
+        return {};
     }
     if (!canShowWidgets()) return {};
 

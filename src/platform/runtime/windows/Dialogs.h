@@ -21,7 +21,7 @@ public:
     std::string message;     // the bold first line
     std::string explanation; // the text below it
     std::string actionButtonCaption = "OK";
-    std::string cancelButtonCaption = "Cancel";
+    std::string cancelButtonCaption = "キャンセル"; // the runtime's own caption, in Japanese
     std::string alternateButtonCaption;
     bool cancelButtonVisible = false;
     bool alternateButtonVisible = false;
@@ -45,7 +45,9 @@ public:
 };
 
 // The chosen file type's extension is appended to a name that does not already end in an extension
-// of one of the filter's types; with no filter the name stays as typed.
+// of one of the filter's types; with no filter the name stays as typed. A typed name that names a
+// folder (not a package) enters that folder instead. Saving under a new name that differs only in
+// letter case from an item already in the folder is asked about first.
 class SaveDialog {
 public:
     std::string title;
@@ -74,7 +76,9 @@ struct ShownDialog {
 
 // Scripted answers for tests. While any answer is queued, or scripting is on, no real dialog is
 // shown: each dialog takes the next answer of its kind (an unscripted one answers Cancel). A
-// scripted save answer passes through the extension rule above as typed with the first type chosen.
+// scripted save answer passes through the extension rule above as typed with the first type chosen;
+// it stands for a confirmed name where the name exists, and where it enters a folder or its
+// letter-case question is not answered with the action, the dialog takes the next save answer.
 // Real dialogs are recorded too; messageBox takes the next message answer like any message dialog.
 class DialogScript {
 public:

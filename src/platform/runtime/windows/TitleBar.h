@@ -106,6 +106,18 @@ public:
     // A window without a frame of the window manager.
     static bool frameless(const Window& window);
     static void setFrameless(Window& window, bool on);
+    // What the window manager's frame offers. A utility window is a dialog window that stands over
+    // the window in front when it is shown and never goes behind it; a window that is not
+    // resizable keeps its size and has no maximise button; one that is not minimisable has no
+    // minimise button.
+    struct FrameKind {
+        bool utility = false;
+        bool resizable = true;
+        bool minimisable = true;
+        bool operator==(const FrameKind&) const = default;
+    };
+    static FrameKind frameKind(const Window& window);
+    static void setFrameKind(Window& window, const FrameKind& kind);
     // The window's background: an invalid colour leaves the platform's own. A window that is not
     // opaque, whose colour lets light through, is see-through where the desktop composites windows;
     // elsewhere its background is the colour laid over white.

@@ -67,6 +67,8 @@ int rounded(double v) {
 }
 
 constexpr int DefaultWidth = 600;
+// Room kept above a placed window for the window manager's title bar, before its frame is known.
+constexpr int TitleBarAllowance = 32;
 constexpr int DefaultHeight = 400;
 
 // The window's chrome state that its widgets share with the window object.
@@ -77,6 +79,8 @@ struct Chrome {
     bool inPaint = false; // a backdrop set by Paint is drawn by that same paint
     bool fullSizeContent = false;
     bool frameless = false;
+    bool closeBox = true;
+    platform::WindowChrome::FrameKind kind; // also whether the user may resize the window
     QColor background; // invalid: the platform's own
     bool seeThrough = false;
     Qt::WindowStates beforeFullScreen = Qt::WindowNoState;
@@ -194,6 +198,8 @@ protected:
     void closeEvent(QCloseEvent* event) override {
         // The window's own question decides; the widget itself is only ever hidden.
         event->ignore();
+        // Without a close box the desktop's close asks nothing; code still closes the window.
+        if (!chrome_.closeBox && event->spontaneous()) return;
         if (Window* w = owner_) platform::guarded([w] { w->close(); });
     }
 
@@ -357,7 +363,7 @@ protected:
         Window* w = owner_;
         const QPoint at = event->position().toPoint();
         DragItem item = admitted(event->mimeData(), at);
-        if (!w || !item.folderItemAvailable()) {
+        if (!w || fromThisProgram(*event) || !item.folderItemAvailable()) {
             event->ignore();
             return;
         }
@@ -376,8 +382,14 @@ private:
         return item;
     }
 
+    // A drag this program runs (a row of a list carrying its file) brings nothing to a window:
+    // dropped back here, it is no file to take in.
+    static bool fromThisProgram(const QDropEvent& event) {
+        return event.mimeData() && DragItem::startedByThisProgram(*event.mimeData());
+    }
+
     void admitDrag(QDropEvent& event) {
-        if (owner_ && !chrome_.acceptedTypes.empty() &&
+        if (owner_ && !chrome_.acceptedTypes.empty() && !fromThisProgram(event) &&
             admitted(event.mimeData(), event.position().toPoint()).folderItemAvailable())
             event.acceptProposedAction();
         else
@@ -513,7 +525,75 @@ struct Window::Impl {
     void setContentRect(const QRect& r) {
         if (!widget) return;
         const int bar = barHeight(r.width());
-        widget->setGeometry(r.x(), r.y() - bar, r.width(), r.height() + bar);
+        setFrame(QRect(r.x(), r.y() - bar, r.width(), r.height() + bar));
+    }
+
+    // The widget's geometry; a window that is not resizable is held at the new size.
+    void setFrame(const QRect& frame) {
+        if (!widget) return;
+        if (chrome.kind.resizable) {
+            widget->setGeometry(frame);
+            return;
+        }
+        widget->setMinimumSize(0, 0);
+        widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        widget->setGeometry(frame);
+        widget->setFixedSize(frame.size());
+    }
+
+    // The window manager's frame as the kind asks, with or without a frame at all; changing the
+    // flags hides a shown window, which is shown again.
+    void applyFrameKind() {
+        if (!widget) return;
+        const platform::WindowChrome::FrameKind& kind = chrome.kind;
+        constexpr Qt::WindowFlags hints =
+            Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+            Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+            Qt::WindowMaximizeButtonHint | Qt::WindowFullscreenButtonHint;
+        Qt::WindowFlags flags = widget->windowFlags() & ~(Qt::WindowType_Mask | hints);
+        flags |= kind.utility ? Qt::Dialog : Qt::Window;
+        flags.setFlag(Qt::FramelessWindowHint, chrome.frameless);
+        // Without the customising hints the window manager's frame offers every button.
+        if ((!kind.resizable || !kind.minimisable) && !chrome.frameless) {
+            flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                     Qt::WindowCloseButtonHint;
+            if (kind.minimisable) flags |= Qt::WindowMinimizeButtonHint;
+            if (kind.resizable) flags |= Qt::WindowMaximizeButtonHint;
+        }
+        const QRect frame = widget->geometry();
+        const bool shown = widget->isVisible();
+        flags = buttonFlags(flags);
+        if (flags != widget->windowFlags()) widget->setWindowFlags(flags);
+        if (kind.resizable) {
+            widget->setMinimumSize(0, 0);
+            widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+        setFrame(frame);
+        if (shown && !widget->isVisible()) widget->show();
+    }
+
+    // A utility window stands over the window in front: the window manager keeps it above.
+    void standOverFrontWindow(Window& owner) {
+        if (!widget || !chrome.kind.utility) return;
+        QWindow* over = nullptr;
+        for (Window* w : order())
+            if (w != &owner && w->visible()) {
+                if (auto* front = static_cast<QWidget*>(w->platformWidget()))
+                    over = front->window()->windowHandle();
+                break;
+            }
+        widget->winId(); // the native window, to which the link is given
+        if (QWindow* own = widget->windowHandle()) own->setTransientParent(over);
+    }
+
+    // The title-bar buttons the desktop draws, added to the kind of window.
+    Qt::WindowFlags buttonFlags(Qt::WindowFlags kind) const {
+        if (chrome.closeBox) return kind;
+        kind |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        kind &= ~Qt::WindowCloseButtonHint;
+        if ((kind & Qt::WindowType_Mask) == Qt::Window)
+            kind |= Qt::WindowMinMaxButtonsHint;
+        return kind;
     }
 
     // Shows or hides the strip as it is wanted and keeps the content area's size; the window's
@@ -526,15 +606,22 @@ struct Window::Impl {
         if (central) central->setContentUnderStrip(chrome.fullSizeContent);
         const int bar = barHeight(before.width());
         if (widget->isFullScreen() || widget->isMaximized()) return; // the screen decides the size
-        widget->setGeometry(outer.x(), outer.y(), before.width(), before.height() + bar);
+        setFrame(QRect(outer.x(), outer.y(), before.width(), before.height() + bar));
     }
 
-    // Centres the window on the area, keeping its size.
+    // Centres the window on the area, keeping its size, but never so high on its screen that the
+    // window manager's title bar above it would leave the screen.
     void centreOn(const QRect& area) {
         if (!widget || area.isEmpty()) return;
         QRect frame = widget->geometry();
         frame.moveCenter(area.center());
-        widget->setGeometry(frame);
+        if (const QScreen* screen = widget->screen()) {
+            const QRect room = screen->availableGeometry();
+            const int titleRoom = std::max(widget->geometry().top() - widget->frameGeometry().top(),
+                                           TitleBarAllowance);
+            if (frame.top() < room.top() + titleRoom) frame.moveTop(room.top() + titleRoom);
+        }
+        setFrame(frame);
     }
 
     void place(Window& owner) {
@@ -706,6 +793,38 @@ void Window::setMinimumSize(double width, double height) {
         impl_->content->setMinimumSize(std::max(0, rounded(width)), std::max(0, rounded(height)));
 }
 
+bool Window::resizable() const {
+    return impl_->chrome.kind.resizable;
+}
+
+void Window::setResizable(bool on) {
+    if (impl_->chrome.kind.resizable == on || !impl_->widget) return;
+    impl_->chrome.kind.resizable = on;
+    if (on) {
+        impl_->widget->setMinimumSize(0, 0);
+        impl_->widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        impl_->setContentRect(impl_->contentRect());
+    }
+}
+
+bool Window::hasCloseBox() const {
+    return impl_->chrome.closeBox;
+}
+
+void Window::setHasCloseBox(bool on) {
+    if (impl_->chrome.closeBox == on || !impl_->widget) return;
+    impl_->chrome.closeBox = on;
+    WindowWidget* widget = impl_->widget;
+    const QRect frame = widget->geometry();
+    const bool shown = widget->isVisible();
+    const Qt::WindowFlags kept = Qt::WindowType_Mask | Qt::FramelessWindowHint |
+                                 Qt::WindowStaysOnTopHint;
+    widget->setWindowFlags(impl_->buttonFlags(widget->windowFlags() & kept)); // hides the window
+    widget->setGeometry(frame);
+    if (shown) widget->show();
+}
+
 void Window::show() {
     if (!impl_->widget) return;
     if (impl_->closed) {
@@ -713,7 +832,8 @@ void Window::show() {
         order().push_back(this);
     }
     impl_->refreshMenuBar(*this);
-    if (impl_->presentation == Presentation::Plain) impl_->place(*this);
+    if (impl_->presentation != Presentation::Sheet) impl_->place(*this);
+    impl_->standOverFrontWindow(*this);
     toFront(this);
     impl_->widget->show();
     impl_->widget->raise();
@@ -748,7 +868,7 @@ void Window::showModalWithin(Window* parent) {
     const QSize size = impl_->contentRect().size();
     // A window-modal dialog of the parent: it blocks the parent only, stays above it and is
     // placed over its top edge, centred, as a sheet comes down from the title bar.
-    widget->setParent(parent->impl_->widget, Qt::Dialog);
+    widget->setParent(parent->impl_->widget, impl_->buttonFlags(Qt::Dialog));
     widget->setWindowModality(Qt::WindowModal);
     impl_->refreshMenuBar(*this);
     const QRect over = parent->impl_->contentRect();
@@ -966,9 +1086,20 @@ void WindowChrome::setFrameless(Window& window, bool on) {
     impl.chrome.frameless = on;
     const QRect frame = impl.widget->geometry();
     const bool shown = impl.widget->isVisible();
-    impl.widget->setWindowFlag(Qt::FramelessWindowHint, on); // hides the window
-    impl.widget->setGeometry(frame);
+    impl.applyFrameKind(); // hides the window
+    impl.setFrame(frame);
     if (shown) impl.widget->show();
+}
+
+WindowChrome::FrameKind WindowChrome::frameKind(const Window& window) {
+    return window.impl_->chrome.kind;
+}
+
+void WindowChrome::setFrameKind(Window& window, const FrameKind& kind) {
+    Window::Impl& impl = *window.impl_;
+    if (impl.chrome.kind == kind || !impl.widget) return;
+    impl.chrome.kind = kind;
+    impl.applyFrameKind();
 }
 
 void WindowChrome::setSurface(Window& window, const QColor& background, bool opaque) {

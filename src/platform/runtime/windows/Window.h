@@ -49,6 +49,13 @@ public:
     void setWidth(double width);
     void setHeight(double height);
     void setMinimumSize(double width, double height);
+    // Whether the user can change the window's size; the code's own changes apply either way.
+    bool resizable() const;
+    void setResizable(bool on);
+    // Without a close box the desktop offers no way to close the window (its button, its close
+    // key); close() still closes it, so does the application's quit.
+    bool hasCloseBox() const;
+    void setHasCloseBox(bool on);
 
     // Where the window first appears when shown: Default keeps its bounds; ParentWindow centres it
     // over the front window (over the main screen when there is none); MainScreen and

@@ -1,0 +1,190 @@
+// Benchmarks of the text view's vertical writing on large Japanese documents: switching a shown
+// editor to vertical writing and back (each up to a painted, responsive window), shaping a whole
+// document in the background, and typing in either orientation. Run by hand (bench/README.md).
+
+#include "StyledJapaneseRtf.h"
+
+#include "platform/appkit/TextViewWidget.h"
+#include "platform/appkit/text/VerticalLayout.h"
+#include "platform/richtext/RtfReader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <memory>
+
+namespace {
+
+// About the given number of bytes of UTF-8 Japanese prose with a little Latin, in paragraphs.
+QString japaneseText(int bytes) {
+    const QString sentences[] = {
+        QStringLiteral("吾輩は猫である。名前はまだ無い。"),
+        QStringLiteral("どこで生れたかとんと見当がつかぬ。"),
+        QStringLiteral("何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは記憶している。"),
+        QStringLiteral("「縦書き」の版面では、句読点や括弧（かっこ）が縦の形をとる。"),
+        QStringLiteral("Version 2.0 の ABC テストは 2026 年に行った。"),
+    };
+    QString text;
+    int size = 0;
+    unsigned state = 7;
+    int inParagraph = 0;
+    while (size < bytes) {
+        state = state * 1103515245u + 12345u;
+        const QString& s = sentences[(state >> 16) % 5];
+        text += s;
+        size += static_cast<int>(s.toUtf8().size());
+        if (++inParagraph >= 3 + static_cast<int>((state >> 8) % 6)) {
+            text += QLatin1Char('\n');
+            inParagraph = 0;
+        }
+    }
+    return text;
+}
+
+struct ShownEditor {
+    std::unique_ptr<appkit::TextViewWidget> view = std::make_unique<appkit::TextViewWidget>();
+    explicit ShownEditor(QTextDocument* document) {
+        view->resize(900, 700);
+        view->replaceDocument(document);
+        view->show();
+        // The horizontal layout done in steps is finished first, so that no step of it is timed.
+        benchmark::DoNotOptimize(view->document()->pageCount());
+        QApplication::processEvents();
+    }
+    void paint() {
+        view->viewport()->repaint();
+        QApplication::processEvents();
+    }
+};
+
+QTextDocument* plainDocument(int bytes) {
+    auto* d = new QTextDocument;
+    d->setPlainText(japaneseText(bytes));
+    return d;
+}
+
+QTextDocument* styledDocument(int bytes) {
+    auto* d = new QTextDocument;
+    richtext::readRtf(
+        bench::styledJapaneseRtf(static_cast<size_t>(bytes), bench::JapaneseEncoding::Unicode), d);
+    return d;
+}
+
+QTextDocument* documentFor(const benchmark::State& state) {
+    const int bytes = static_cast<int>(state.range(0));
+    return state.range(1) ? styledDocument(bytes) : plainDocument(bytes);
+}
+
+void BM_SwitchToVertical(benchmark::State& state) {
+    ShownEditor editor(documentFor(state));
+    for (auto _ : state) {
+        editor.view->setVertical(true);
+        editor.paint();
+        state.PauseTiming();
+        editor.view->setVertical(false);
+        editor.paint();
+        state.ResumeTiming();
+    }
+    state.counters["characters"] = editor.view->document()->characterCount();
+}
+
+void BM_SwitchBackToHorizontal(benchmark::State& state) {
+    ShownEditor editor(documentFor(state));
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor.view->setVertical(true);
+        editor.paint();
+        state.ResumeTiming();
+        editor.view->setVertical(false);
+        editor.paint();
+    }
+}
+
+// The whole document shaped and broken into columns, as the background slices do it.
+void BM_ShapeWholeDocument(benchmark::State& state) {
+    ShownEditor editor(documentFor(state));
+    for (auto _ : state) {
+        appkit::VerticalLayout layout(editor.view->document());
+        layout.setViewSize(900, 700);
+        while (layout.shapeSome(1000)) {
+        }
+        benchmark::DoNotOptimize(layout.width());
+    }
+}
+
+// One key press in the middle of the document and the painting it asks for.
+void BM_TypeCharacter(benchmark::State& state) {
+    ShownEditor editor(plainDocument(static_cast<int>(state.range(0))));
+    const bool vertical = state.range(1) != 0;
+    if (vertical) {
+        editor.view->setVertical(true);
+        while (editor.view->verticalLayout()->shapeSome(1000)) {
+        }
+    }
+    QTextCursor c(editor.view->document());
+    c.setPosition(editor.view->document()->characterCount() / 2);
+    editor.view->setTextCursor(c);
+    editor.view->setFocus();
+    editor.paint();
+    for (auto _ : state) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("あ"));
+        QApplication::sendEvent(editor.view.get(), &down);
+        // The event loop paints what the change asked to be painted, as on screen.
+        QApplication::processEvents();
+    }
+}
+
+// One repaint of the whole view without a change, where the typing below types: what painting
+// alone costs.
+void BM_PaintView(benchmark::State& state) {
+    ShownEditor editor(plainDocument(static_cast<int>(state.range(0))));
+    if (state.range(1)) {
+        editor.view->setVertical(true);
+        while (editor.view->verticalLayout()->shapeSome(1000)) {
+        }
+    }
+    // The same place as the typing below.
+    QTextCursor c(editor.view->document());
+    c.setPosition(editor.view->document()->characterCount() / 2);
+    editor.view->setTextCursor(c);
+    editor.view->setFocus();
+    editor.paint();
+    for (auto _ : state)
+        editor.paint();
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"bytes", "styled"});
+    for (int styled : {0, 1})
+        for (int bytes : {100000, 1000000})
+            b->Args({bytes, styled});
+    b->Unit(benchmark::kMillisecond);
+}
+
+void typing(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"bytes", "vertical"});
+    for (int vertical : {0, 1})
+        b->Args({1000000, vertical});
+    b->Unit(benchmark::kMicrosecond);
+}
+
+} // namespace
+
+BENCHMARK(BM_SwitchToVertical)->Apply(sizes);
+BENCHMARK(BM_SwitchBackToHorizontal)->Apply(sizes);
+BENCHMARK(BM_ShapeWholeDocument)->Apply(sizes)->Iterations(2);
+BENCHMARK(BM_TypeCharacter)->Apply(typing);
+BENCHMARK(BM_PaintView)->Apply(typing);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,82 @@
+#include "commands/LookUpServices.h"
+
+#include "platform/runtime/files/Encoding.h"
+
+#include <array>
+
+namespace LookUpServices {
+
+namespace {
+
+struct ServiceAddress {
+    const char* scheme;
+    const char* publicHost;
+    const char* beforeWord;
+    const char* afterWord;
+};
+
+// In the order of Service.
+constexpr std::array<ServiceAddress, ServiceCount> Table = {{
+    {"https", "www.deepl.com", "/ja/translator#en/ja/", ""},
+    {"https", "ejje.weblio.jp", "/content/", ""},
+    {"https", "www.ldoceonline.com", "/jp/dictionary/", ""},
+    {"https", "kotobank.jp", "/gs/?q=", ""},
+    {"https", "www.weblio.jp", "/content/", ""},
+    {"https", "sakura-paris.org", "/dict/", ""},
+    {"https", "ja.wikipedia.org", "/wiki/", ""},
+    {"http", "kotowaza-allguide.com", "/search.cgi?charset=utf8&q=", "&s=%E6%A4%9C%E7%B4%A2"},
+    {"http", "www.dictjuggler.net", "/word?p=", "&d=0"},
+    {"https", "translate.google.com", "/?hl=ja&sl=en&tl=ja&text=", "&op=translate"},
+}};
+
+const ServiceAddress& entry(Service service) {
+    return Table.at(static_cast<std::size_t>(service));
+}
+
+std::array<std::string, ServiceCount>& hosts() {
+    static std::array<std::string, ServiceCount> list = [] {
+        std::array<std::string, ServiceCount> h;
+        for (std::size_t i = 0; i < Table.size(); ++i)
+            h[i] = Table[i].publicHost;
+        return h;
+    }();
+    return list;
+}
+
+std::string origin(Service service) {
+    return std::string(entry(service).scheme) + "://" + Host(service);
+}
+
+} // namespace
+
+std::string Host(Service service) {
+    return hosts().at(static_cast<std::size_t>(service));
+}
+
+std::string DefaultHost(Service service) {
+    return entry(service).publicHost;
+}
+
+void SetHost(Service service, const std::string& host) {
+    hosts().at(static_cast<std::size_t>(service)) = host;
+}
+
+void ResetHosts() {
+    for (std::size_t i = 0; i < Table.size(); ++i)
+        hosts()[i] = Table[i].publicHost;
+}
+
+std::string AddressFor(Service service, const std::string& word) {
+    const ServiceAddress& s = entry(service);
+    return origin(service) + s.beforeWord + rt::encodeURLComponent(word) + s.afterWord;
+}
+
+std::string TranslatorStartPage() {
+    return origin(Service::WebTranslator);
+}
+
+std::string TranslatorJapaneseStartPage() {
+    return origin(Service::WebTranslator) + "/?hl=ja";
+}
+
+} // namespace LookUpServices

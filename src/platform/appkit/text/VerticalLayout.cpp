@@ -1,0 +1,996 @@
+#include "platform/appkit/text/VerticalLayout.h"
+
+#include "platform/appkit/text/GlyphShaper.h"
+#include "platform/appkit/text/VerticalOrientation.h"
+
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QTextLayout>
+#include <QTextList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace appkit {
+
+namespace {
+
+constexpr char16_t kObjectReplacement = 0xFFFC;
+
+QRawFont rawFontFor(const QFont& font, QFontDatabase::WritingSystem system) {
+    static QHash<QString, QRawFont> cache;
+    const QString key = font.key() + QLatin1Char('/') + QString::number(system);
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.insert(key, QRawFont::fromFont(font, system));
+    return *it;
+}
+
+// The face that carries the vertical forms where a format's own font has no glyph.
+QRawFont verticalFallback(const QFont& font) {
+    QFont f = font;
+    const QString family = font.family();
+    const bool serif = family.contains(QLatin1String("Serif"), Qt::CaseInsensitive) ||
+                       family.contains(QLatin1String("Mincho"), Qt::CaseInsensitive) ||
+                       family.contains(QLatin1String("明朝"));
+    f.setFamilies(
+        {serif ? QStringLiteral("Noto Serif CJK JP") : QStringLiteral("Noto Sans CJK JP")});
+    return rawFontFor(f, QFontDatabase::Japanese);
+}
+
+// Whether the face has vertical advances of its own (else its glyphs are better taken from the
+// face with vertical forms).
+bool hasVerticalMetrics(const QRawFont& font) {
+    static QHash<QString, bool> known;
+    const QString key = font.familyName() + QLatin1Char('/') + font.styleName();
+    auto it = known.find(key);
+    if (it == known.end()) it = known.insert(key, !font.fontTable("vmtx").isEmpty());
+    return *it;
+}
+
+} // namespace
+
+// One run of characters drawn with one font under one transform.
+struct Run {
+    QRawFont font;
+    QTextCharFormat format;
+    bool rotated = false;
+    bool image = false;
+    bool preedit = false;
+    float ascent = 0;
+    float descent = 0;
+    float pitch = 0; // the width of a column that holds the run
+    // Read from the format once: painting asks for them for every cluster.
+    QBrush background;
+    QColor foreground; // invalid: the palette's text colour
+    bool underline = false;
+    QColor underlineColor;
+};
+
+// The smallest piece the caret steps over: one character, or a few that shape as one.
+struct Cluster {
+    int offset = 0; // in the paragraph; a character of the pre-edit text takes its insertion point
+    int textIndex = -1; // in the shaped text
+    int length = 0;     // 0 for pre-edit text, which the document does not hold
+    int run = 0;
+    int column = 0;
+    int firstGlyph = 0;
+    int glyphCount = 0;
+    float top = 0; // from the top of the column
+    float advance = 0;
+};
+
+struct Column {
+    int firstCluster = 0;
+    int endCluster = 0;
+    float width = 0;
+    float right = 0; // from the right edge of the paragraph
+    float length = 0;
+};
+
+struct VerticalLayout::Block {
+    std::vector<Run> runs;
+    std::vector<Cluster> clusters;
+    std::vector<ShapedGlyph> glyphs;
+    std::vector<Column> columns;
+    QString text; // the paragraph's text with the pre-edit text in it
+    QString preedit;
+    int preeditPosition = -1;
+    int markerLength = 0; // a list item's marker before the text
+    int length = 0;
+    float emptyPitch = 0;
+    float spacing = 1;       // the paragraph's line height as a factor of the columns' widths
+    Qt::Alignment alignment; // left: from the top of the column; right: to its foot
+    // The paragraph's margins turned with the text: its left and right margins and indents keep
+    // the columns from the head and the foot, its space before and after lies right and left.
+    float head = 0;
+    float foot = 0;
+    float firstIndent = 0;
+    float before = 0;
+    float after = 0;
+    float width = 0;
+};
+
+struct VerticalLayout::Entry {
+    std::unique_ptr<Block> block;
+    double width = 0;
+};
+
+VerticalLayout::VerticalLayout(QTextDocument* document, QObject* parent)
+    : QObject(parent), document_(document) {
+    const QRawFont raw = verticalFallback(document->defaultFont());
+    if (raw.isValid()) {
+        estimatedAdvance_ = raw.pixelSize();
+        estimatedPitch_ = raw.ascent() + raw.descent();
+    }
+    connect(document, &QTextDocument::contentsChange, this, &VerticalLayout::documentChanged);
+    rebuild();
+}
+
+VerticalLayout::~VerticalLayout() = default;
+
+void VerticalLayout::rebuild() {
+    entries_.clear();
+    if (!document_) return;
+    entries_.resize(static_cast<std::size_t>(document_->blockCount()));
+    int i = 0;
+    for (QTextBlock b = document_->begin(); b.isValid(); b = b.next(), ++i)
+        entries_[i].width = estimatedWidth(b);
+    estimated_ = static_cast<int>(entries_.size());
+    shapeCursor_ = 0;
+    sumsDirty_ = true;
+}
+
+double VerticalLayout::estimatedWidth(const QTextBlock& block) const {
+    const double length = std::max(1.0, viewHeight_ - 2 * document_->documentMargin());
+    const double columns =
+        std::max(1.0, std::ceil((block.length() - 1) * estimatedAdvance_ / length));
+    return columns * estimatedPitch_;
+}
+
+void VerticalLayout::setViewSize(double width, double height) {
+    if (width == viewWidth_ && height == viewHeight_) return;
+    const bool relayout = height != viewHeight_;
+    viewWidth_ = width;
+    viewHeight_ = height;
+    if (relayout && document_) {
+        int i = 0;
+        for (QTextBlock b = document_->begin(); b.isValid() && i < int(entries_.size());
+             b = b.next(), ++i) {
+            Entry& e = entries_[i];
+            if (e.block) {
+                breakColumns(*e.block);
+                e.width = e.block->width;
+            } else {
+                e.width = estimatedWidth(b);
+            }
+        }
+    }
+    sumsDirty_ = true;
+    emit changed(-kEverywhere, kEverywhere);
+}
+
+void VerticalLayout::documentChanged(int position, int removed, int added) {
+    Q_UNUSED(removed);
+    if (!document_) return;
+    const int newCount = document_->blockCount();
+    const int oldCount = static_cast<int>(entries_.size());
+    const int end = document_->characterCount() - 1;
+    const int first = document_->findBlock(std::clamp(position, 0, end)).blockNumber();
+    const int lastNew = document_->findBlock(std::clamp(position + added, 0, end)).blockNumber();
+    if (first < 0 || lastNew < 0 || first > oldCount) {
+        rebuild();
+        emit changed(-kEverywhere, kEverywhere);
+        return;
+    }
+    const int lastOld = std::clamp(lastNew - (newCount - oldCount), first - 1, oldCount - 1);
+    double oldWidth = 0;
+    for (int i = first; i <= lastOld; ++i) {
+        oldWidth += entries_[i].width;
+        if (entries_[i].block) ++estimated_; // counted back below
+    }
+    const double oldLeft = blockLeft(std::max(first, lastOld));
+    const double before = width();
+    updateSums();
+    const double totalBefore = suffix_.empty() ? 0 : suffix_[0];
+    estimated_ -= lastOld - first + 1;
+    entries_.erase(entries_.begin() + first, entries_.begin() + lastOld + 1);
+    std::vector<Entry> fresh(static_cast<std::size_t>(lastNew - first + 1));
+    entries_.insert(entries_.begin() + first, std::make_move_iterator(fresh.begin()),
+                    std::make_move_iterator(fresh.end()));
+    QTextBlock b = document_->findBlockByNumber(first);
+    for (int i = first; i <= lastNew && b.isValid(); ++i, b = b.next()) {
+        Entry& e = entries_[i];
+        // The changed paragraphs are shaped at once: the caret stands in them.
+        e.block = shapeBlock(b);
+        e.width = e.block->width;
+    }
+    shapeCursor_ = std::min(shapeCursor_, first);
+    sumsDirty_ = true;
+    Q_UNUSED(oldWidth);
+    const double growth = width() - before;
+    if (growth != 0) emit blockResized(oldLeft, growth);
+    updateSums();
+    if (suffix_[0] == totalBefore && lastOld == lastNew) {
+        // Nothing moved but the changed paragraphs themselves, from the column of the change on
+        // (and the one before it, which may take a closing mark from it or give one back).
+        const QRectF column = caretRect(std::clamp(position, 0, end));
+        const double right =
+            std::min(blockLeft(first) + entries_[first].width, column.right() + column.width());
+        emit changed(blockLeft(lastNew), right);
+    } else {
+        emit changed(-kEverywhere, kEverywhere);
+    }
+}
+
+std::pair<double, double> VerticalLayout::paragraphSpan(int position) const {
+    if (!document_ || entries_.empty()) return {0, 0};
+    const int bn = document_->findBlock(position).blockNumber();
+    if (bn < 0 || bn >= int(entries_.size())) return {0, 0};
+    shaped(bn);
+    const double left = blockLeft(bn);
+    return {left, left + entries_[bn].width};
+}
+
+void VerticalLayout::updateSums() const {
+    if (!sumsDirty_) return;
+    suffix_.assign(entries_.size() + 1, 0.0);
+    for (int i = static_cast<int>(entries_.size()) - 1; i >= 0; --i)
+        suffix_[i] = suffix_[i + 1] + entries_[i].width;
+    sumsDirty_ = false;
+}
+
+double VerticalLayout::width() const {
+    updateSums();
+    const double margin = document_ ? document_->documentMargin() : 0;
+    return std::max(viewWidth_, suffix_.empty() ? 0 : suffix_[0] + 2 * margin);
+}
+
+double VerticalLayout::blockLeft(int blockNumber) const {
+    updateSums();
+    const double margin = document_->documentMargin();
+    const double extra = width() - (suffix_[0] + 2 * margin);
+    return margin + extra + suffix_[std::min<std::size_t>(blockNumber + 1, suffix_.size() - 1)];
+}
+
+int VerticalLayout::blockAtX(double x) const {
+    updateSums();
+    const int count = static_cast<int>(entries_.size());
+    if (count == 0) return -1;
+    // blockLeft falls as the number rises: the first block whose left edge is at or left of x.
+    int lo = 0;
+    int hi = count - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (blockLeft(mid) <= x)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+void VerticalLayout::setEntryWidth(int blockNumber, double w) const {
+    Entry& e = entries_[blockNumber];
+    if (e.width == w) return;
+    const double oldLeft = blockLeft(blockNumber);
+    const double before = width();
+    e.width = w;
+    sumsDirty_ = true;
+    const double growth = width() - before;
+    auto* self = const_cast<VerticalLayout*>(this);
+    if (growth != 0) emit self->blockResized(oldLeft, growth);
+    // What lies left of the paragraph moved (the slices in the background shape paragraphs out
+    // of view, and the view follows them by scrolling).
+    if (!shapingInBackground_) emit self->changed(-kEverywhere, kEverywhere);
+}
+
+VerticalLayout::Block* VerticalLayout::shaped(int blockNumber) const {
+    if (!document_ || blockNumber < 0 || blockNumber >= int(entries_.size())) return nullptr;
+    Entry& e = entries_[blockNumber];
+    const QTextBlock block = document_->findBlockByNumber(blockNumber);
+    if (e.block) {
+        // The input method's pre-edit text lives in the paragraph's own layout, not in the text.
+        const QTextLayout* own = block.layout();
+        const QString preedit = own ? own->preeditAreaText() : QString();
+        const int at = preedit.isEmpty() ? -1 : own->preeditAreaPosition();
+        if (preedit == e.block->preedit && at == e.block->preeditPosition) return e.block.get();
+    } else {
+        --estimated_;
+    }
+    e.block = shapeBlock(block);
+    setEntryWidth(blockNumber, e.block->width);
+    return e.block.get();
+}
+
+std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlock& block) const {
+    auto b = std::make_unique<Block>();
+    QString text = block.text();
+    b->length = static_cast<int>(text.size());
+    const QTextLayout* own = block.layout();
+    if (own && !own->preeditAreaText().isEmpty()) {
+        b->preedit = own->preeditAreaText();
+        b->preeditPosition = std::clamp(own->preeditAreaPosition(), 0, b->length);
+        text.insert(b->preeditPosition, b->preedit);
+    }
+    // A list item's marker stands before its text, as the document does not hold it.
+    if (const QTextList* list = block.textList()) {
+        const QString number = list->itemText(block);
+        const QString marker = (number.isEmpty() ? QStringLiteral("・") : number) + QChar(0x3000);
+        text.prepend(marker);
+        b->markerLength = static_cast<int>(marker.size());
+    }
+    const int prefix = b->markerLength;
+    const int preeditLength = static_cast<int>(b->preedit.size());
+    const int preeditAt = b->preeditPosition < 0 ? -1 : b->preeditPosition + prefix;
+    // Index in the shaped text -> offset in the paragraph.
+    auto offsetOf = [&](int i) {
+        if (i < prefix) return 0;
+        if (preeditAt < 0 || i < preeditAt) return i - prefix;
+        if (i < preeditAt + preeditLength) return preeditAt - prefix;
+        return i - prefix - preeditLength;
+    };
+    auto inPreedit = [&](int i) {
+        return preeditAt >= 0 && i >= preeditAt && i < preeditAt + preeditLength;
+    };
+    auto inMarker = [&](int i) { return i < prefix; };
+
+    // The format of each offset, from the paragraph's fragments.
+    std::vector<QTextCharFormat> formats;
+    std::vector<int> formatOf(static_cast<std::size_t>(b->length + 1), 0);
+    formats.push_back(block.charFormat());
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        formats.push_back(f.charFormat());
+        const int from = f.position() - block.position();
+        for (int i = std::max(0, from); i < std::min(b->length, from + f.length()); ++i)
+            formatOf[i] = static_cast<int>(formats.size()) - 1;
+    }
+    auto formatAt = [&](int i) -> int {
+        const int offset = offsetOf(i);
+        if (inPreedit(i)) return formatOf[std::max(0, offset - 1)];
+        if (inMarker(i)) return formatOf[0];
+        return formatOf[std::min(offset, b->length)];
+    };
+
+    // The faces of each format, looked up once.
+    struct Faces {
+        QRawFont upright, any, fallback;
+        bool uprightVertical = false;
+        bool known = false;
+    };
+    std::vector<Faces> facesByFormat(formats.size());
+    auto facesOf = [&](int format) -> const Faces& {
+        Faces& f = facesByFormat[format];
+        if (!f.known) {
+            const QFont font = formats[format].font();
+            f.upright = rawFontFor(font, QFontDatabase::Japanese);
+            f.any = rawFontFor(font, QFontDatabase::Any);
+            f.fallback = verticalFallback(font);
+            f.uprightVertical = hasVerticalMetrics(f.upright);
+            f.known = true;
+        }
+        return f;
+    };
+
+    auto addRun = [&](const QRawFont& font, int format, bool rotated, bool image, bool preedit) {
+        Run r;
+        r.font = font;
+        r.format = formats[format];
+        r.rotated = rotated;
+        r.image = image;
+        r.preedit = preedit;
+        r.background = r.format.background();
+        if (r.format.foreground().style() != Qt::NoBrush)
+            r.foreground = r.format.foreground().color();
+        r.underline = preedit || r.format.fontUnderline() ||
+                      r.format.underlineStyle() == QTextCharFormat::SingleUnderline;
+        r.underlineColor = r.format.underlineColor();
+        if (font.isValid()) {
+            r.ascent = static_cast<float>(font.ascent());
+            r.descent = static_cast<float>(font.descent());
+            r.pitch = r.ascent + r.descent;
+        }
+        b->runs.push_back(r);
+        return static_cast<int>(b->runs.size()) - 1;
+    };
+
+    const int n = static_cast<int>(text.size());
+    int i = 0;
+    while (i < n) {
+        // A run: one format, one orientation, one face.
+        const int format = formatAt(i);
+        const bool preedit = inPreedit(i);
+        const bool marker = inMarker(i);
+        if (text.at(i) == kObjectReplacement && !preedit && !marker &&
+            formats[format].isImageFormat()) {
+            const QTextImageFormat image = formats[format].toImageFormat();
+            const int run = addRun(QRawFont(), format, false, true, false);
+            QSizeF size(image.width(), image.height());
+            if (size.width() <= 0 || size.height() <= 0) {
+                const QImage picture =
+                    document_->resource(QTextDocument::ImageResource, QUrl(image.name()))
+                        .value<QImage>();
+                size = picture.isNull() ? QSizeF(estimatedAdvance_, estimatedAdvance_)
+                                        : QSizeF(picture.size());
+            }
+            b->runs[run].pitch = static_cast<float>(size.width());
+            Cluster c;
+            c.offset = offsetOf(i);
+            c.textIndex = i;
+            c.length = 1;
+            c.run = run;
+            c.advance = static_cast<float>(size.height());
+            c.firstGlyph = static_cast<int>(b->glyphs.size());
+            b->clusters.push_back(c);
+            ++i;
+            continue;
+        }
+        auto codeAt = [&](int k, int* size) {
+            char32_t c = text.at(k).unicode();
+            *size = 1;
+            if (QChar::isHighSurrogate(c) && k + 1 < n && text.at(k + 1).isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(text.at(k), text.at(k + 1));
+                *size = 2;
+            }
+            return c;
+        };
+        int size = 1;
+        const char32_t first = codeAt(i, &size);
+        const bool upright = standsUprightInVerticalText(first);
+        const Faces& faces = facesOf(format);
+        // 0: the format's own face for Japanese, 1: its own face, 2: the one with vertical forms.
+        auto faceFor = [&](char32_t c, bool up) {
+            if (up) {
+                if (faces.uprightVertical && faces.upright.supportsCharacter(c)) return 0;
+                if (faces.fallback.supportsCharacter(c)) return 2;
+                return faces.upright.supportsCharacter(c) ? 0 : 2;
+            }
+            if (faces.any.supportsCharacter(c)) return 1;
+            return faces.fallback.supportsCharacter(c) ? 2 : 1;
+        };
+        const int choice = faceFor(first, upright);
+        const QRawFont& face = choice == 0   ? faces.upright
+                               : choice == 1 ? faces.any
+                                             : faces.fallback;
+        int j = i + size;
+        while (j < n) {
+            if (formatAt(j) != format || inPreedit(j) != preedit || inMarker(j) != marker) break;
+            if (text.at(j) == kObjectReplacement) break;
+            int s = 1;
+            const char32_t c = codeAt(j, &s);
+            const bool up = standsUprightInVerticalText(c);
+            // Marks and joiners go with what they follow.
+            const bool follows = QChar::category(c) == QChar::Mark_NonSpacing ||
+                                 QChar::category(c) == QChar::Mark_Enclosing || c == 0x200D;
+            if (!follows && (up != upright || faceFor(c, up) != choice)) break;
+            j += s;
+        }
+        const int run = addRun(face, format, !upright, false, preedit);
+        const std::vector<ShapedGlyph> glyphs =
+            shapeRun(face, text, i, j - i,
+                     upright ? ShapeDirection::TopToBottom : ShapeDirection::LeftToRight);
+        const int base = static_cast<int>(b->glyphs.size());
+        b->glyphs.insert(b->glyphs.end(), glyphs.begin(), glyphs.end());
+        if (prefersMappedKana_ && upright) {
+            for (std::size_t k = base; k < b->glyphs.size(); ++k) {
+                const int at = static_cast<int>(b->glyphs[k].cluster);
+                const char16_t ch = text.at(at).unicode();
+                const bool kana = (ch >= 0x3041 && ch <= 0x3096) || (ch >= 0x30A1 && ch <= 0x30FA);
+                if (!kana || hangsAtColumnEnd(ch)) continue;
+                const QList<quint32> mapped = face.glyphIndexesForString(QString(QChar(ch)));
+                if (!mapped.isEmpty() && mapped.front() != 0) b->glyphs[k].glyph = mapped.front();
+            }
+        }
+        // Glyphs in a row with the same cluster make one cluster.
+        std::size_t g = 0;
+        int covered = i;
+        while (g < glyphs.size()) {
+            const std::uint32_t cluster = glyphs[g].cluster;
+            std::size_t h = g;
+            float advance = 0;
+            while (h < glyphs.size() && glyphs[h].cluster == cluster)
+                advance += glyphs[h++].advance;
+            const int from = std::max<int>(covered, static_cast<int>(cluster));
+            const int to = h < glyphs.size() ? static_cast<int>(glyphs[h].cluster) : j;
+            Cluster c;
+            c.offset = offsetOf(from);
+            c.textIndex = from;
+            c.length = preedit || marker ? 0 : std::max(0, to - from);
+            c.run = run;
+            c.firstGlyph = base + static_cast<int>(g);
+            c.glyphCount = static_cast<int>(h - g);
+            c.advance = advance;
+            b->clusters.push_back(c);
+            covered = std::max(covered, to);
+            g = h;
+        }
+        i = j;
+    }
+    b->text = text;
+    const QTextBlockFormat paragraph = block.blockFormat();
+    if (paragraph.lineHeightType() == QTextBlockFormat::ProportionalHeight &&
+        paragraph.lineHeight() > 0)
+        b->spacing = static_cast<float>(paragraph.lineHeight() / 100.0);
+    b->alignment = paragraph.alignment();
+    b->head =
+        static_cast<float>(paragraph.leftMargin() + paragraph.indent() * document_->indentWidth());
+    b->foot = static_cast<float>(paragraph.rightMargin());
+    b->firstIndent = static_cast<float>(paragraph.textIndent());
+    b->before = static_cast<float>(std::max(0.0, paragraph.topMargin()));
+    b->after = static_cast<float>(std::max(0.0, paragraph.bottomMargin()));
+    const QRawFont emptyFace = verticalFallback(block.charFormat().font());
+    b->emptyPitch = emptyFace.isValid()
+                        ? static_cast<float>(emptyFace.ascent() + emptyFace.descent())
+                        : static_cast<float>(estimatedPitch_);
+    breakColumns(*b);
+    return b;
+}
+
+void VerticalLayout::breakColumns(Block& b) const {
+    b.columns.clear();
+    const double margin = document_ ? document_->documentMargin() : 0;
+    const float length = static_cast<float>(std::max(1.0, viewHeight_ - 2 * margin));
+    // What a column holds, less the paragraph's margins (a column holds one glyph at least).
+    auto startOf = [&](std::size_t column) {
+        return std::max(0.0f, b.head + (column == 0 ? b.firstIndent : 0.0f));
+    };
+    auto capacityOf = [&](std::size_t column) {
+        return std::max(1.0f, length - startOf(column) - std::max(0.0f, b.foot));
+    };
+    auto characterOf = [&](const Cluster& c) -> char32_t {
+        if (c.textIndex < 0 || c.textIndex >= b.text.size()) return 0;
+        const QChar ch = b.text.at(c.textIndex);
+        if (ch.isHighSurrogate() && c.textIndex + 1 < b.text.size())
+            return QChar::surrogateToUcs4(ch, b.text.at(c.textIndex + 1));
+        return ch.unicode();
+    };
+    Column column;
+    float used = 0;
+    auto place = [&](Cluster& c) {
+        c.top = used;
+        c.column = static_cast<int>(b.columns.size());
+        column.width = std::max(column.width, b.runs[c.run].pitch);
+        used += c.advance;
+    };
+    auto close = [&](int end) {
+        column.endCluster = end;
+        column.length = used;
+        if (column.width <= 0) column.width = b.emptyPitch;
+        b.columns.push_back(column);
+        column = Column();
+        column.firstCluster = end;
+        used = 0;
+    };
+    const int count = static_cast<int>(b.clusters.size());
+    for (int k = 0; k < count; ++k) {
+        Cluster& c = b.clusters[k];
+        if (k > column.firstCluster && used + c.advance > capacityOf(b.columns.size()) + 0.01f) {
+            const Run& run = b.runs[c.run];
+            // A closing mark or small kana stays at the end of the column it follows.
+            const bool hang = !run.rotated && hangsAtColumnEnd(characterOf(c)) &&
+                              !hangsAtColumnEnd(characterOf(b.clusters[k - 1]));
+            if (!hang) {
+                int breakAt = k;
+                if (run.rotated) {
+                    // A Latin word moves whole into the next column when a blank precedes it.
+                    for (int w = k; w > column.firstCluster + 1; --w) {
+                        const Cluster& prev = b.clusters[w - 1];
+                        if (!b.runs[prev.run].rotated) break;
+                        if (characterOf(prev) == U' ') {
+                            breakAt = w;
+                            break;
+                        }
+                    }
+                }
+                // Recount the column up to the break, then carry the word over.
+                column.width = 0;
+                used = 0;
+                const int first = column.firstCluster;
+                for (int m = first; m < breakAt; ++m)
+                    place(b.clusters[m]);
+                close(breakAt);
+                for (int m = breakAt; m < k; ++m)
+                    place(b.clusters[m]);
+            }
+        }
+        place(c);
+    }
+    close(count);
+    // Centred and right-aligned paragraphs stand in the middle or at the foot of their columns;
+    // justified ones as left-aligned (from the top).
+    const bool centred = b.alignment & Qt::AlignHCenter;
+    const bool foot = (b.alignment & Qt::AlignRight) && !(b.alignment & Qt::AlignJustify);
+    float right = b.before;
+    for (std::size_t ci = 0; ci < b.columns.size(); ++ci) {
+        Column& col = b.columns[ci];
+        const float free = std::max(0.0f, capacityOf(ci) - col.length);
+        const float shift = startOf(ci) + (centred ? free / 2 : foot ? free : 0);
+        if (shift > 0)
+            for (int k = col.firstCluster; k < col.endCluster; ++k)
+                b.clusters[k].top += shift;
+        col.width *= b.spacing;
+        col.right = right;
+        right += col.width;
+    }
+    b.width = right + b.after;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+int VerticalLayout::clusterAt(const Block& b, int offset) const {
+    const auto it =
+        std::partition_point(b.clusters.begin(), b.clusters.end(),
+                             [&](const Cluster& c) { return c.offset + c.length <= offset; });
+    return static_cast<int>(it - b.clusters.begin());
+}
+
+double VerticalLayout::columnRight(int blockNumber, const Block& b, int column) const {
+    return blockLeft(blockNumber) + b.width - b.columns[column].right;
+}
+
+VerticalLayout::Place VerticalLayout::placeOf(int position, bool trailing) const {
+    Place place;
+    if (!document_) return place;
+    const QTextBlock block = document_->findBlock(position);
+    place.block = block.blockNumber();
+    place.b = shaped(place.block);
+    if (!place.b) return place;
+    const Block& b = *place.b;
+    const int k = clusterAt(b, position - block.position());
+    if (k < int(b.clusters.size())) {
+        place.column = b.clusters[k].column;
+        place.y = b.clusters[k].top;
+        // The end of a full column is the start of the next one; trailing, it stays at the end.
+        if (trailing && place.column > 0 && k == b.columns[place.column].firstCluster) {
+            --place.column;
+            const Cluster& last = b.clusters[b.columns[place.column].endCluster - 1];
+            place.y = last.top + last.advance;
+        }
+    } else if (!b.clusters.empty()) {
+        const Cluster& last = b.clusters.back();
+        place.column = last.column;
+        place.y = last.top + last.advance;
+    } else {
+        place.y = std::max(0.0f, b.head + b.firstIndent); // an empty paragraph keeps its indent
+    }
+    return place;
+}
+
+QRectF VerticalLayout::caretRect(int position, bool trailing) const {
+    const Place place = placeOf(position, trailing);
+    if (!place.b) return {};
+    const double right = columnRight(place.block, *place.b, place.column);
+    const double w = place.b->columns[place.column].width;
+    return QRectF(right - w, document_->documentMargin() + place.y - 1, w, 2);
+}
+
+QRectF VerticalLayout::characterRect(int position) const {
+    if (!document_) return {};
+    const QTextBlock block = document_->findBlock(position);
+    const Block* b = shaped(block.blockNumber());
+    if (!b) return {};
+    const int k = clusterAt(*b, position - block.position());
+    if (k >= int(b->clusters.size())) return {};
+    const Cluster& c = b->clusters[k];
+    const double right = columnRight(block.blockNumber(), *b, c.column);
+    const double w = b->columns[c.column].width;
+    return QRectF(right - w, document_->documentMargin() + c.top, w, c.advance);
+}
+
+QRectF VerticalLayout::glyphInkRect(int position) const {
+    if (!document_) return {};
+    const QTextBlock block = document_->findBlock(position);
+    const Block* b = shaped(block.blockNumber());
+    if (!b) return {};
+    const int k = clusterAt(*b, position - block.position());
+    if (k >= int(b->clusters.size())) return {};
+    const Cluster& c = b->clusters[k];
+    const Run& run = b->runs[c.run];
+    const double right = columnRight(block.blockNumber(), *b, c.column);
+    const double centre = right - b->columns[c.column].width / 2;
+    const double top = document_->documentMargin();
+    QRectF ink;
+    double pen = c.top;
+    for (int g = c.firstGlyph; g < c.firstGlyph + c.glyphCount; ++g) {
+        const ShapedGlyph& glyph = b->glyphs[g];
+        const QRectF r = run.font.boundingRect(glyph.glyph);
+        QRectF placed;
+        if (!run.rotated) {
+            placed = r.translated(centre + glyph.offsetX, top + pen + glyph.offsetY);
+        } else {
+            const double baseline = centre - (run.ascent - run.descent) / 2;
+            const double u = pen + glyph.offsetX;
+            const double v = glyph.offsetY;
+            placed = QRectF(QPointF(baseline - (v + r.bottom()), top + u + r.left()),
+                            QPointF(baseline - (v + r.top()), top + u + r.right()));
+        }
+        ink = ink.isNull() ? placed : ink.united(placed);
+        pen += glyph.advance;
+    }
+    return ink;
+}
+
+int VerticalLayout::positionInColumn(int blockNumber, const Block& b, int column, double y) const {
+    const int base = document_->findBlockByNumber(blockNumber).position();
+    const Column& col = b.columns[column];
+    for (int k = col.firstCluster; k < col.endCluster; ++k) {
+        const Cluster& c = b.clusters[k];
+        if (c.length == 0) continue;
+        if (y < c.top + c.advance / 2) return base + c.offset;
+    }
+    if (column + 1 >= int(b.columns.size()) || col.endCluster >= int(b.clusters.size()))
+        return base + b.length;
+    return base + b.clusters[col.endCluster].offset;
+}
+
+int VerticalLayout::hitTest(const QPointF& point) const {
+    if (!document_ || entries_.empty()) return 0;
+    int bn = blockAtX(point.x());
+    const Block* b = shaped(bn);
+    bn = blockAtX(point.x()); // shaping may have moved the edges
+    b = shaped(bn);
+    if (!b) return 0;
+    const double left = blockLeft(bn);
+    int column = static_cast<int>(b->columns.size()) - 1;
+    for (int i = 0; i < int(b->columns.size()); ++i) {
+        const double right = left + b->width - b->columns[i].right;
+        if (point.x() >= right - b->columns[i].width) {
+            column = i;
+            break;
+        }
+    }
+    return positionInColumn(bn, *b, column, point.y() - document_->documentMargin());
+}
+
+int VerticalLayout::positionInNeighbourColumn(int position, int step, bool trailing) const {
+    Place place = placeOf(position, trailing);
+    if (!place.b) return position;
+    const double y = place.y + 1;
+    int bn = place.block;
+    const Block* b = place.b;
+    int column = place.column + step;
+    if (column < 0) {
+        if (bn == 0) return 0;
+        b = shaped(--bn);
+        column = static_cast<int>(b->columns.size()) - 1;
+    } else if (column >= int(b->columns.size())) {
+        if (bn + 1 >= int(entries_.size())) return document_->characterCount() - 1;
+        b = shaped(++bn);
+        column = 0;
+    }
+    return positionInColumn(bn, *b, column, y);
+}
+
+int VerticalLayout::columnStart(int position, bool trailing) const {
+    const Place place = placeOf(position, trailing);
+    if (!place.b) return position;
+    const int base = document_->findBlockByNumber(place.block).position();
+    const int first = place.b->columns[place.column].firstCluster;
+    if (first >= int(place.b->clusters.size())) return base;
+    return base + place.b->clusters[first].offset;
+}
+
+int VerticalLayout::columnEnd(int position, bool trailing) const {
+    const Place place = placeOf(position, trailing);
+    if (!place.b) return position;
+    const int base = document_->findBlockByNumber(place.block).position();
+    const Column& col = place.b->columns[place.column];
+    if (col.endCluster >= int(place.b->clusters.size())) return base + place.b->length;
+    // The start of the next column, which the caret shows at this one's end when trailing.
+    return base + place.b->clusters[col.endCluster].offset;
+}
+
+std::pair<int, int> VerticalLayout::positionRange(double left, double right) const {
+    if (!document_ || entries_.empty()) return {0, 0};
+    const QTextBlock first = document_->findBlockByNumber(blockAtX(right));
+    const QTextBlock last = document_->findBlockByNumber(blockAtX(left));
+    return {first.position(), last.position() + last.length() - 1};
+}
+
+std::vector<double> VerticalLayout::columnLefts() const {
+    std::vector<double> lefts;
+    if (!document_) return lefts;
+    for (int bn = 0; bn < int(entries_.size()); ++bn)
+        shaped(bn);
+    for (int bn = 0; bn < int(entries_.size()); ++bn) {
+        const Block* b = entries_[bn].block.get();
+        for (int ci = 0; ci < int(b->columns.size()); ++ci)
+            lefts.push_back(columnRight(bn, *b, ci) - b->columns[ci].width);
+    }
+    return lefts;
+}
+
+bool VerticalLayout::shapeSome(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    shapingInBackground_ = true;
+    while (estimated_ > 0 && clock.elapsed() < milliseconds) {
+        while (shapeCursor_ < int(entries_.size()) && entries_[shapeCursor_].block)
+            ++shapeCursor_;
+        if (shapeCursor_ >= int(entries_.size())) {
+            shapeCursor_ = 0;
+            continue;
+        }
+        shaped(shapeCursor_);
+    }
+    shapingInBackground_ = false;
+    return estimated_ > 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+void VerticalLayout::prepare(double left, double right) const {
+    if (!document_ || entries_.empty()) return;
+    for (int pass = 0; pass < 2; ++pass) {
+        const int first = blockAtX(right);
+        const int last = blockAtX(left);
+        for (int bn = first; bn <= last; ++bn)
+            shaped(bn);
+    }
+}
+
+void VerticalLayout::draw(QPainter* painter, const PaintContext& context) const {
+    if (!document_ || entries_.empty()) return;
+    prepare(context.clip.left(), context.clip.right());
+    const int first = blockAtX(context.clip.right());
+    const int last = blockAtX(context.clip.left());
+    for (int bn = first; bn <= last; ++bn)
+        drawBlock(painter, bn, context);
+}
+
+namespace {
+
+// A wavy line downward along x from y0 to y1.
+void drawWavyLine(QPainter* painter, double x, double y0, double y1, const QColor& colour) {
+    QPainterPath path;
+    path.moveTo(x, y0);
+    bool out = true;
+    for (double y = y0 + 2; y <= y1; y += 2, out = !out)
+        path.lineTo(x + (out ? 1.5 : -1.5), y);
+    painter->save();
+    painter->setPen(QPen(colour, 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPath(path);
+    painter->restore();
+}
+
+} // namespace
+
+void VerticalLayout::drawBlock(QPainter* painter, int blockNumber, const PaintContext& ctx) const {
+    const Block* b = shaped(blockNumber);
+    if (!b) return;
+    const QTextBlock block = document_->findBlockByNumber(blockNumber);
+    const int base = block.position();
+    const double top = document_->documentMargin();
+    const QColor text = ctx.palette.color(QPalette::Text);
+
+    for (int ci = 0; ci < int(b->columns.size()); ++ci) {
+        const Column& col = b->columns[ci];
+        const double right = columnRight(blockNumber, *b, ci);
+        const double left = right - col.width;
+        if (right < ctx.clip.left() || left > ctx.clip.right()) continue;
+        const double centre = right - col.width / 2;
+        auto cell = [&](const Cluster& c) {
+            return QRectF(left, top + c.top, col.width, c.advance);
+        };
+        auto covers = [&](const Selection& s, const Cluster& c) {
+            const int p = base + c.offset;
+            return c.length > 0 && p < s.to && p + c.length > s.from;
+        };
+
+        // Backgrounds: the text's own, then the selections in their order.
+        for (int k = col.firstCluster; k < col.endCluster; ++k) {
+            const Cluster& c = b->clusters[k];
+            const Run& run = b->runs[c.run];
+            if (run.background.style() != Qt::NoBrush) painter->fillRect(cell(c), run.background);
+            for (const Selection& s : ctx.selections)
+                if (s.format.background().style() != Qt::NoBrush && covers(s, c))
+                    painter->fillRect(cell(c), s.format.background());
+        }
+
+        // Glyphs, a run at a time, each under its own transform.
+        int k = col.firstCluster;
+        while (k < col.endCluster) {
+            const Cluster& c0 = b->clusters[k];
+            const Run& run = b->runs[c0.run];
+            auto colourAt = [&](const Cluster& c) {
+                const Run& r = b->runs[c.run];
+                QColor colour = r.foreground.isValid() ? r.foreground : text;
+                for (const Selection& s : ctx.selections)
+                    if (s.format.foreground().style() != Qt::NoBrush && covers(s, c))
+                        colour = s.format.foreground().color();
+                return colour;
+            };
+            const QColor colour = colourAt(c0);
+            int end = k + 1;
+            while (end < col.endCluster && b->clusters[end].run == c0.run &&
+                   colourAt(b->clusters[end]) == colour)
+                ++end;
+            if (run.image) {
+                const QTextImageFormat image = run.format.toImageFormat();
+                const QImage picture =
+                    document_->resource(QTextDocument::ImageResource, QUrl(image.name()))
+                        .value<QImage>();
+                const QRectF r(centre - run.pitch / 2, top + c0.top, run.pitch, c0.advance);
+                if (!picture.isNull()) painter->drawImage(r, picture);
+            } else {
+                QList<quint32> indexes;
+                QList<QPointF> positions;
+                const double baseline = centre - (run.ascent - run.descent) / 2;
+                for (int m = k; m < end; ++m) {
+                    const Cluster& c = b->clusters[m];
+                    double pen = c.top;
+                    for (int g = c.firstGlyph; g < c.firstGlyph + c.glyphCount; ++g) {
+                        const ShapedGlyph& glyph = b->glyphs[g];
+                        indexes.append(glyph.glyph);
+                        if (run.rotated)
+                            positions.append(QPointF(pen + glyph.offsetX, glyph.offsetY));
+                        else
+                            positions.append(
+                                QPointF(centre + glyph.offsetX, top + pen + glyph.offsetY));
+                        pen += glyph.advance;
+                    }
+                }
+                QGlyphRun glyphs;
+                glyphs.setRawFont(run.font);
+                glyphs.setGlyphIndexes(indexes);
+                glyphs.setPositions(positions);
+                painter->save();
+                painter->setPen(colour);
+                if (run.rotated) {
+                    painter->translate(baseline, top);
+                    painter->rotate(90);
+                }
+                painter->drawGlyphRun(QPointF(0, 0), glyphs);
+                painter->restore();
+            }
+            // Lines beside the text stand on its right, as in vertical type.
+            const double lineX = centre + std::max<double>(run.pitch, col.width * 0.7) / 2;
+            const double y0 = top + c0.top;
+            const double y1 = top + b->clusters[end - 1].top + b->clusters[end - 1].advance;
+            if (run.underline) {
+                painter->save();
+                painter->setPen(
+                    QPen(run.underlineColor.isValid() ? run.underlineColor : colour, 1));
+                painter->drawLine(QPointF(lineX, y0), QPointF(lineX, y1));
+                painter->restore();
+            }
+            k = end;
+        }
+        for (const Selection& s : ctx.selections) {
+            if (s.format.underlineStyle() == QTextCharFormat::NoUnderline) continue;
+            for (int m = col.firstCluster; m < col.endCluster; ++m) {
+                const Cluster& c = b->clusters[m];
+                if (!covers(s, c)) continue;
+                const QColor colour = s.format.underlineColor().isValid()
+                                          ? s.format.underlineColor()
+                                          : QColor(Qt::red);
+                const double x = centre + col.width * 0.42;
+                if (s.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline ||
+                    s.format.underlineStyle() == QTextCharFormat::WaveUnderline) {
+                    drawWavyLine(painter, x, top + c.top, top + c.top + c.advance, colour);
+                } else {
+                    painter->save();
+                    painter->setPen(QPen(colour, 1));
+                    painter->drawLine(QPointF(x, top + c.top), QPointF(x, top + c.top + c.advance));
+                    painter->restore();
+                }
+            }
+        }
+    }
+    if (ctx.cursorPosition >= base && ctx.cursorPosition <= base + b->length)
+        painter->fillRect(caretRect(ctx.cursorPosition, ctx.cursorTrailing), text);
+}
+
+} // namespace appkit

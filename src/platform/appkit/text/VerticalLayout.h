@@ -1,0 +1,145 @@
+#pragma once
+// The text view's vertical layout: the paragraphs of a QTextDocument set in columns that run top to
+// bottom and follow each other from right to left. Ideographs, kana and full-width forms stand
+// upright in the font's vertical forms (shaped top to bottom by HarfBuzz); runs of Latin letters
+// and digits lie rotated 90° clockwise. Each run is drawn as a QGlyphRun under a transform of its
+// own.
+//
+// Coordinates are those of the layout at magnification 1.0: x to the right, y down, the origin at
+// the top left of the whole layout; the first column lies at the right edge. A layout narrower
+// than the view's width keeps to the right edge of the view.
+//
+// The layout is lazy: a paragraph is shaped when something asks for it (painting, the caret, a
+// hit); until then its width is estimated from its length. An index of the widths places every
+// paragraph without shaping it, and shapeSome() shapes the rest in slices from the event loop.
+
+#include <QObject>
+#include <QPalette>
+#include <QPointer>
+#include <QRectF>
+#include <QTextCharFormat>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QTextBlock;
+class QTextDocument;
+
+namespace appkit {
+
+class VerticalLayout : public QObject {
+    Q_OBJECT
+public:
+    static constexpr double kEverywhere = 1e300;
+
+    explicit VerticalLayout(QTextDocument* document, QObject* parent = nullptr);
+    ~VerticalLayout() override;
+
+    QTextDocument* document() const { return document_; }
+
+    // For paper and PDF: ordinary kana take the glyphs of the font's character map in place of
+    // their vertical alternates (nearly the same design), so that the PDF's text map, which
+    // knows only those, reads them back. Small kana and turned marks keep their vertical forms.
+    void setPrefersMappedKana(bool on) { prefersMappedKana_ = on; }
+
+    // The view's size in layout units: its height is the length of the columns (less the
+    // document's margin above and below), its width the least width of the layout.
+    void setViewSize(double width, double height);
+    double width() const;
+    double height() const { return viewHeight_; }
+
+    // A thin rectangle across the column where the caret stands before the character at the
+    // position (after the last one at the end of a paragraph). A position that begins a column
+    // also ends the one before it: trailing, the caret stands there, after its last character.
+    QRectF caretRect(int position, bool trailing = false) const;
+    // The cell of the character at the position; empty at the end of a paragraph.
+    QRectF characterRect(int position) const;
+    // The ink of the glyphs drawn for the character at the position, as painted.
+    QRectF glyphInkRect(int position) const;
+    // The position the caret takes for a click at the point.
+    int hitTest(const QPointF& point) const;
+    // The position at the same height in the next column (step 1, to the left) or the previous
+    // one (step -1); the end or the start of the text where there is none.
+    int positionInNeighbourColumn(int position, int step, bool trailing = false) const;
+    // The first and the end position of the column that holds the position (the end of a full
+    // column is shown trailing).
+    int columnStart(int position, bool trailing = false) const;
+    int columnEnd(int position, bool trailing = false) const;
+    // The left and right edges of the paragraph that holds the position.
+    std::pair<double, double> paragraphSpan(int position) const;
+    // The positions of the paragraphs that lie within [left, right].
+    std::pair<int, int> positionRange(double left, double right) const;
+
+    struct Selection {
+        int from = 0;
+        int to = 0;
+        QTextCharFormat format; // background, foreground, underline (drawn on the right side)
+    };
+    struct PaintContext {
+        QRectF clip;
+        int cursorPosition = -1;
+        bool cursorTrailing = false;
+        QList<Selection> selections;
+        QPalette palette;
+    };
+    // Shapes the paragraphs within [left, right] ahead of drawing them.
+    void prepare(double left, double right) const;
+    void draw(QPainter* painter, const PaintContext& context) const;
+
+    // The left edges of all columns, right to left (each column's right edge is the left edge of
+    // the one before it; the first one's is width() less the document's margin). Shapes the
+    // whole text: for printing.
+    std::vector<double> columnLefts() const;
+
+    // Shapes estimated paragraphs for up to the time given; answers whether any remain.
+    bool shapeSome(int milliseconds);
+    bool fullyShaped() const { return estimated_ == 0; }
+
+signals:
+    // A paragraph's width changed: its left edge stood at oldLeft, the layout grew by growth.
+    void blockResized(double oldLeft, double growth);
+    // What is drawn changed between the two x coordinates (±kEverywhere: all of it).
+    void changed(double left, double right);
+
+private:
+    struct Block;
+    struct Entry;
+    struct Place {
+        int block = -1;
+        const Block* b = nullptr;
+        int column = 0;
+        double y = 0; // from the top of the column
+    };
+    Place placeOf(int position, bool trailing) const;
+
+    void rebuild();
+    void documentChanged(int position, int removed, int added);
+    Block* shaped(int blockNumber) const;
+    void setEntryWidth(int blockNumber, double width) const;
+    double estimatedWidth(const QTextBlock& block) const;
+    std::unique_ptr<Block> shapeBlock(const QTextBlock& block) const;
+    void breakColumns(Block& block) const;
+    double blockLeft(int blockNumber) const;
+    int blockAtX(double x) const;
+    void updateSums() const;
+    int clusterAt(const Block& b, int offset) const;
+    double columnRight(int blockNumber, const Block& b, int column) const;
+    int positionInColumn(int blockNumber, const Block& b, int column, double y) const;
+    void drawBlock(QPainter* painter, int blockNumber, const PaintContext& context) const;
+
+    QPointer<QTextDocument> document_;
+    double viewWidth_ = 0;
+    double viewHeight_ = 0;
+    double estimatedAdvance_ = 16;
+    double estimatedPitch_ = 23;
+    mutable std::vector<Entry> entries_;
+    mutable std::vector<double> suffix_; // suffix_[i]: the widths of the paragraphs i.. summed
+    mutable bool sumsDirty_ = true;
+    mutable int estimated_ = 0;
+    int shapeCursor_ = 0;
+    bool prefersMappedKana_ = false;
+    mutable bool shapingInBackground_ = false;
+};
+
+} // namespace appkit

@@ -1,0 +1,17 @@
+#pragma once
+// Draws the markers of the list items whose numbers the text view shows itself (a list that
+// starts at 7, the later parts of a long list): Qt's layout numbers each list from 1 and draws
+// nothing for these items, and this paints "7." where Qt would have painted "1.".
+
+class QPainter;
+class QPalette;
+class QRectF;
+class QTextDocument;
+
+namespace richtext {
+
+// The painter is in document coordinates; `clip` is the part of the document being painted.
+void paintOwnListMarkers(QPainter& painter, const QTextDocument& document, const QRectF& clip,
+                         const QPalette& palette);
+
+} // namespace richtext

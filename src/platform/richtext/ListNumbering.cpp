@@ -1,0 +1,175 @@
+#include "platform/richtext/ListNumbering.h"
+
+#include "platform/richtext/RichTextProperties.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+#include <algorithm>
+
+namespace richtext {
+
+namespace {
+
+int startOf(const QTextListFormat& f) {
+    return f.hasProperty(ListStartNumber) ? f.intProperty(ListStartNumber) : 1;
+}
+
+QString bulletOf(const QTextListFormat& f) {
+    const QString own = f.property(ListMarkerName).toString();
+    if (own == QLatin1String("hyphen")) return QString(QChar(0x2043));
+    if (own == QLatin1String("check")) return QString(QChar(0x2713));
+    if (own == QLatin1String("diamond")) return QString(QChar(0x25C6));
+    if (own == QLatin1String("circle") || f.style() == QTextListFormat::ListCircle)
+        return QString(QChar(0x25E6));
+    if (own == QLatin1String("square") || f.style() == QTextListFormat::ListSquare)
+        return QString(QChar(0x25AA));
+    return QString(QChar(0x2022));
+}
+
+} // namespace
+
+bool isNumberedStyle(QTextListFormat::Style style) {
+    return style == QTextListFormat::ListDecimal || style == QTextListFormat::ListLowerAlpha ||
+           style == QTextListFormat::ListUpperAlpha || style == QTextListFormat::ListLowerRoman ||
+           style == QTextListFormat::ListUpperRoman;
+}
+
+QString listNumberText(const QTextListFormat& f, int n) {
+    QString num;
+    switch (f.style()) {
+    case QTextListFormat::ListLowerAlpha:
+    case QTextListFormat::ListUpperAlpha: {
+        int v = std::max(1, n);
+        while (v > 0) {
+            --v;
+            num.prepend(QChar('a' + v % 26));
+            v /= 26;
+        }
+        if (f.style() == QTextListFormat::ListUpperAlpha) num = num.toUpper();
+        break;
+    }
+    case QTextListFormat::ListLowerRoman:
+    case QTextListFormat::ListUpperRoman: {
+        static const std::pair<int, const char*> r[] = {
+            {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+            {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+        int v = std::clamp(n, 1, 3999);
+        for (const auto& [val, s] : r)
+            while (v >= val) {
+                num += QLatin1String(s);
+                v -= val;
+            }
+        if (f.style() == QTextListFormat::ListUpperRoman) num = num.toUpper();
+        break;
+    }
+    default: num = QString::number(n); break;
+    }
+    return num;
+}
+
+QString listMarkerText(const QTextListFormat& f, int number) {
+    if (!isNumberedStyle(f.style())) return bulletOf(f);
+    return f.numberPrefix() + listNumberText(f, number) + f.numberSuffix();
+}
+
+ListNumbering::Part ListNumbering::partOf(QTextList* list) {
+    const auto known = parts_.constFind(list);
+    if (known != parts_.constEnd()) return *known;
+    Part part;
+    const QTextListFormat f = list->format();
+    if (!f.hasProperty(ListChain)) {
+        part.start = startOf(f);
+    } else {
+        if (!chainsRead_) {
+            // Each list once, in the order of its first item.
+            QList<QTextList*> lists = document_->findChildren<QTextList*>();
+            lists.erase(std::remove_if(lists.begin(), lists.end(),
+                                       [](QTextList* l) { return l->count() == 0; }),
+                        lists.end());
+            std::sort(lists.begin(), lists.end(), [](QTextList* a, QTextList* b) {
+                return a->item(0).position() < b->item(0).position();
+            });
+            for (QTextList* l : lists)
+                if (l->format().hasProperty(ListChain))
+                    chains_[l->format().intProperty(ListChain)].append(l);
+            chainsRead_ = true;
+        }
+        const QList<QTextList*>& chain = chains_.value(f.intProperty(ListChain));
+        int next = chain.isEmpty() ? 1 : startOf(chain.front()->format());
+        for (QTextList* l : chain) {
+            if (l == list) break;
+            next += l->count();
+        }
+        part.start = next;
+    }
+    parts_.insert(list, part);
+    return part;
+}
+
+int ListNumbering::number(const QTextBlock& block) {
+    QTextList* list = block.textList();
+    if (!list) return 0;
+    return partOf(list).start + list->itemNumber(block);
+}
+
+QString ListNumbering::marker(const QTextBlock& block) {
+    QTextList* list = block.textList();
+    if (!list) return {};
+    return listMarkerText(list->format(), number(block));
+}
+
+bool qtNumbersListRight(QTextList* list) {
+    const QTextListFormat f = list->format();
+    return !isNumberedStyle(f.style()) ||
+           (!f.hasProperty(ListChain) && startOf(f) == 1);
+}
+
+void takeOverListMarkers(QTextList* list) {
+    for (int i = 0; i < list->count(); ++i) {
+        const QTextBlock block = list->item(i);
+        QTextBlockFormat format = block.blockFormat();
+        if (drawsOwnListMarker(block)) continue;
+        format.setProperty(QTextFormat::ListStyle, int(QTextListFormat::ListStyleUndefined));
+        QTextCursor(block).setBlockFormat(format);
+    }
+}
+
+bool drawsOwnListMarker(const QTextBlock& block) {
+    const QTextBlockFormat f = block.blockFormat();
+    return block.textList() && f.hasProperty(QTextFormat::ListStyle) &&
+           f.intProperty(QTextFormat::ListStyle) == QTextListFormat::ListStyleUndefined;
+}
+
+QString plainTextWithListMarkers(const QTextDocument* document, int from, int to) {
+    const int end = document->characterCount() - 1;
+    if (to < 0 || to > end) to = end;
+    from = std::clamp(from, 0, to);
+    ListNumbering numbering(document);
+    QString text;
+    bool first = true;
+    for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
+        const int start = block.position();
+        if (!first) text += QLatin1Char('\n');
+        first = false;
+        // A range that ends where a paragraph begins takes its break, not its marker.
+        if (start >= to && start > from) break;
+        if (block.textList() && start >= from) text += numbering.marker(block) + QLatin1Char('\t');
+        const int last = start + block.length() - 1; // the paragraph's end, before its break
+        const int a = std::max(from, start) - start;
+        const int b = std::min(to, last) - start;
+        if (b > a) text += block.text().mid(a, b - a);
+        if (last >= to) break;
+    }
+    // As toPlainText writes them.
+    for (QChar& c : text) {
+        if (c == QChar::Nbsp) c = QLatin1Char(' ');
+        else if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char('\n');
+    }
+    return text;
+}
+
+} // namespace richtext

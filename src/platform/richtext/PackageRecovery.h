@@ -1,0 +1,16 @@
+// Recovery after an interrupted package save. Qt-free, so that the program's document list can
+// call it where it lists a book.
+#pragma once
+
+#include <string>
+
+namespace richtext {
+
+// Puts back under its name a package that an interrupted save left only in a hidden working
+// folder of this folder, and removes the working folders such saves left behind (including the
+// ".NAME.rtfd.new-*" and ".NAME.rtfd.old-*" folders of earlier versions). Working folders of a
+// save still under way are left alone, and nothing else in the folder is touched. Answers how
+// many packages were put back.
+int recoverPackageSaves(const std::string& folder);
+
+} // namespace richtext

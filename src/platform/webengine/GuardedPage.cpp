@@ -1,0 +1,26 @@
+#include "platform/webengine/GuardedPage.h"
+
+#include "platform/runtime/controls/HTMLEngine.h"
+
+namespace webengine {
+
+using rt::platform::isWebAddress;
+
+GuardedPage::GuardedPage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent) {}
+
+void GuardedPage::loadRequested(const QUrl& url) {
+    requested_ = url;
+    load(url);
+}
+
+bool GuardedPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    if (isWebAddress(url)) return true;
+    if (isMainFrame && type == NavigationTypeTyped && url == requested_) return true;
+    // Frames inside a web page may be empty or written by the page itself.
+    if (!isMainFrame && url.scheme().compare(QLatin1String("about"), Qt::CaseInsensitive) == 0)
+        return true;
+    return false;
+}
+
+} // namespace webengine

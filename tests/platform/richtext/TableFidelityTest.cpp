@@ -1,0 +1,100 @@
+// Tables as the file draws them: each cell's borders read and written back, and column widths
+// that survive a round trip, empty cells included.
+
+#include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfWriter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <gtest/gtest.h>
+
+using namespace richtext;
+
+namespace {
+
+QTextTable* firstTable(QTextDocument& doc) {
+    for (QTextFrame* f : doc.rootFrame()->childFrames())
+        if (auto* t = qobject_cast<QTextTable*>(f)) return t;
+    return nullptr;
+}
+
+struct Sides {
+    double top, left, bottom, right;
+    bool operator==(const Sides&) const = default;
+};
+
+Sides sidesOf(const QTextTableCell& cell) {
+    const QTextTableCellFormat f = cell.format().toTableCellFormat();
+    return {f.topBorder(), f.leftBorder(), f.bottomBorder(), f.rightBorder()};
+}
+
+} // namespace
+
+TEST(TableFidelity, CellBordersAreReadSideBySideAndWrittenBack) {
+    // A word processor's table: the first cell has all four sides, the second only a thick red
+    // bottom, the third none.
+    const QByteArray rtf =
+        "{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}\\trowd\\trgaph108"
+        "\\clbrdrt\\brdrw15\\brdrs\\clbrdrl\\brdrw15\\brdrs\\clbrdrb\\brdrw15\\brdrs"
+        "\\clbrdrr\\brdrw15\\brdrs\\cellx1440"
+        "\\clbrdrb\\brdrdb\\brdrw40\\brdrcf1\\cellx2880"
+        "\\clbrdrt\\brdrnone\\cellx4320"
+        "\\pard\\intbl A\\cell B\\cell C\\cell\\row}";
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(rtf, &doc).ok);
+    QTextTable* table = firstTable(doc);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(sidesOf(table->cellAt(0, 0)), (Sides{0.75, 0.75, 0.75, 0.75}));
+    EXPECT_EQ(sidesOf(table->cellAt(0, 1)), (Sides{0, 0, 2, 0}));
+    EXPECT_EQ(sidesOf(table->cellAt(0, 2)), (Sides{0, 0, 0, 0}));
+    const QTextTableCellFormat red = table->cellAt(0, 1).format().toTableCellFormat();
+    EXPECT_EQ(red.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Double);
+    EXPECT_EQ(red.bottomBorderBrush().color(), QColor(255, 0, 0));
+
+    // Written and read again, every side is as it was.
+    QTextDocument back;
+    ASSERT_TRUE(readRtf(writeRtf(&doc), &back).ok);
+    QTextTable* again = firstTable(back);
+    ASSERT_NE(again, nullptr);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(sidesOf(again->cellAt(0, c)), sidesOf(table->cellAt(0, c))) << c;
+    const QTextTableCellFormat redBack = again->cellAt(0, 1).format().toTableCellFormat();
+    EXPECT_EQ(redBack.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Double);
+    EXPECT_EQ(redBack.bottomBorderBrush().color(), QColor(255, 0, 0));
+}
+
+TEST(TableFidelity, ColumnWidthsOfANewTableSurviveARoundTripWithEmptyCells) {
+    // A table as the table panel inserts it: no width constraints, only the first cell filled.
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextTableFormat tf;
+    tf.setBorder(1);
+    QTextTable* made = c.insertTable(2, 3, tf);
+    made->cellAt(0, 0).firstCursorPosition().insertText("x");
+
+    QTextDocument back;
+    ASSERT_TRUE(readRtf(writeRtf(&doc), &back).ok);
+    QTextTable* table = firstTable(back);
+    ASSERT_NE(table, nullptr);
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    ASSERT_EQ(widths.size(), 3);
+    for (const QTextLength& w : widths) {
+        EXPECT_EQ(w.type(), QTextLength::FixedLength);
+        EXPECT_GE(w.rawValue(), 36.0); // at least half an inch, never collapsed to nothing
+    }
+    EXPECT_EQ(widths[1].rawValue(), widths[2].rawValue());
+    EXPECT_GT(table->format().border(), 0);
+
+    // And laid out, an empty column keeps its width.
+    back.setTextWidth(600);
+    back.documentLayout()->documentSize();
+    QTextCursor empty = table->cellAt(0, 2).firstCursorPosition();
+    QTextCursor filled = table->cellAt(0, 0).firstCursorPosition();
+    const QRectF emptyRect = back.documentLayout()->blockBoundingRect(empty.block());
+    const QRectF filledRect = back.documentLayout()->blockBoundingRect(filled.block());
+    EXPECT_GT(emptyRect.left() - filledRect.left(), 30.0);
+}
