@@ -1,5 +1,7 @@
 #include "platform/richtext/DocumentPages.h"
 
+#include "platform/richtext/ListMarkerPainter.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -35,6 +37,8 @@ void paintPage(int index, QPainter& painter, const QTextDocument* doc, const QRe
     // Black on paper whatever the desktop's text colour.
     context.palette.setColor(QPalette::Text, Qt::black);
     doc->documentLayout()->draw(&painter, context);
+    // Lists that show numbers of their own (a start other than 1, parts of a long list).
+    paintOwnListMarkers(painter, *doc, view, context.palette);
     if (!pageNumberPos.isNull()) {
         painter.setClipping(false);
         painter.setFont(QFont(doc->defaultFont()));
