@@ -6,6 +6,7 @@
 #include "platform/runtime/files/Streams.h"
 #include "platform/runtime/files/TemporaryFile.h"
 #include "platform/runtime/windows/Dialogs.h"
+#include "platform/runtime/windows/ProgressDialog.h"
 
 #include <cstdint>
 #include <exception>
@@ -109,7 +110,8 @@ std::string ExportTextAreaAsPDF(rt::TextArea& area, const rt::FolderItem& file) 
     objc::Id textView = textViewOf(area);
     const objc::NSRect bounds = objc::send(textView, "bounds").asRect();
     objc::Id data = objc::send(textView, "dataWithPDFInsideRect:", bounds).asId();
-    if (!data) return "Failed to get the PDFData";
+    // A cancelled export is no failure: nothing is written and nothing is said.
+    if (!data) return rt::ProgressDialog::lastCancelled() ? "" : "Failed to get the PDFData";
     const std::int64_t size = objc::send(data, "length").asInt();
     std::string buffer;
     if (size <= 0 || !copyData(data, size, buffer))

@@ -28,7 +28,8 @@ bool SaveRTF(rt::TextArea& area, const rt::FolderItem& file);
 bool SaveRTFD(rt::TextArea& area, const rt::FolderItem& file);
 
 // Writes the PDF of the text view's whole bounds; answers "" on success, else the failure's text.
-// An existing file is replaced only once the new data is complete.
+// An existing file is replaced only once the new data is complete; an export the user cancelled
+// writes nothing and answers "".
 std::string ExportTextAreaAsPDF(rt::TextArea& area, const rt::FolderItem& file);
 
 // Replaces the text view's contents by the file's (an RTFD package or an RTF file); answers what

@@ -9,9 +9,12 @@
 #include "platform/objc/Class.h"
 #include "platform/runtime/windows/Dialogs.h"
 #include "platform/runtime/files/Streams.h"
+#include "platform/runtime/windows/ProgressDialog.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProgressDialog>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -144,6 +147,57 @@ TEST_F(RichTextFilesTest, PdfExportWritesThePdfOverALongerFile) {
     EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
     EXPECT_EQ(pdf.find(std::string(64, 'x')), std::string::npos);
     EXPECT_TRUE(messagesShown().empty());
+}
+
+// A long export shows its progress and keeps the event loop going (the text view repaints);
+// Cancel in its dialog ends it with nothing written and nothing said.
+TEST_F(RichTextFilesTest, ACancelledPdfExportLeavesTheOldFileAndSaysNothing) {
+    const std::string path = root() + "/old.pdf";
+    writeFile(path, "%PDF old");
+    std::string text;
+    for (int i = 0; i < 4000; ++i)
+        text += "長い文書の段落です。Paragraph " + std::to_string(i) + " of a long document.\n";
+    area->setText(text);
+    rt::ProgressDialog::setShowDelay(0);
+    bool dialogShown = false;
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int& paints;
+        explicit PaintCounter(int& paints) : paints(paints) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter(paints);
+    editor()->viewport()->installEventFilter(&counter);
+    QTimer::singleShot(0, [&] {
+        editor()->viewport()->update();
+        QTimer::singleShot(50, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QProgressDialog*>(w);
+                    dialog && dialog->isVisible()) {
+                    dialogShown = true;
+                    dialog->cancel();
+                }
+        });
+    });
+    EXPECT_EQ(GlobalModule::ExportTextAreaAsPDF(*area, rt::FolderItem(path)), "");
+    rt::ProgressDialog::setShowDelay(400);
+    editor()->viewport()->removeEventFilter(&counter);
+    EXPECT_TRUE(dialogShown);
+    EXPECT_GT(paints, 0) << "the window painted while the export ran";
+    EXPECT_EQ(readFile(path), "%PDF old");
+    EXPECT_TRUE(messagesShown().empty());
+    EXPECT_TRUE(rt::ProgressDialog::lastCancelled());
+
+    // The next export that fails for another reason is a failure again.
+    MethodOverride nil("dataWithPDFInsideRect:",
+                       [](objc::Id, objc::Sel, const std::vector<objc::Value>&) {
+                           rt::ProgressDialog unused("");
+                           return objc::Value();
+                       });
+    EXPECT_EQ(GlobalModule::ExportTextAreaAsPDF(*area, rt::FolderItem(path)),
+              "Failed to get the PDFData");
 }
 
 TEST_F(RichTextFilesTest, PdfExportFailuresAnswerTheirTextsAndLeaveTheFileAlone) {

@@ -1,5 +1,6 @@
 #include "platform/appkit/FontPanel.h"
 
+#include "platform/appkit/DeferredLayout.h"
 #include "platform/appkit/TextViewWidget.h"
 #include "platform/objc/WidgetResponders.h"
 
@@ -314,9 +315,11 @@ void FontPanel::merge(const QTextCharFormat& format) {
     if (!view || view->isReadOnly()) return;
     QTextCursor cursor = view->textCursor();
     if (cursor.hasSelection()) {
-        cursor.beginEditBlock();
-        cursor.mergeCharFormat(format);
-        cursor.endEditBlock();
+        editDeferringLayout(view, cursor.selectionStart(), cursor.selectionEnd(), [&] {
+            cursor.beginEditBlock();
+            cursor.mergeCharFormat(format);
+            cursor.endEditBlock();
+        });
     } else {
         // Nothing selected: the format of what is typed next; the text does not change.
         view->mergeCurrentCharFormat(format);

@@ -1,5 +1,6 @@
 #include "platform/appkit/InspectorBar.h"
 
+#include "platform/appkit/DeferredLayout.h"
 #include "platform/appkit/ListEditing.h"
 #include "platform/richtext/FontNameMap.h"
 #include "platform/appkit/TextViewWidget.h"
@@ -285,9 +286,11 @@ void InspectorBar::mergeCharFormat(const QTextCharFormat& format) {
     if (!view_ || view_->isReadOnly()) return;
     QTextCursor c = view_->textCursor();
     if (c.hasSelection()) {
-        c.beginEditBlock();
-        c.mergeCharFormat(format);
-        c.endEditBlock();
+        editDeferringLayout(view_, c.selectionStart(), c.selectionEnd(), [&] {
+            c.beginEditBlock();
+            c.mergeCharFormat(format);
+            c.endEditBlock();
+        });
     } else {
         // Nothing selected: the format of what is typed next, no change to the text.
         view_->mergeCurrentCharFormat(format);

@@ -12,6 +12,7 @@
 #include "platform/richtext/RtfWriter.h"
 #include "platform/richtext/RtfdPackage.h"
 #include "platform/runtime/windows/Dialogs.h"
+#include "platform/runtime/windows/ProgressDialog.h"
 
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -153,12 +154,15 @@ objc::NSRect NSTextView::bounds() const {
 
 objc::Id NSTextView::dataWithPDFInsideRect(objc::NSRect rect) {
     TextViewWidget* view = widget();
+    // Made first, so that whatever this answers, a cancel is told only of this export.
+    rt::ProgressDialog progress("PDFを書き出しています…", view);
     if (!view) return nullptr;
     if (!(rect.width > 0) || !(rect.height > 0)) return NSData::create({})->autorelease();
     const auto [page, margins] = pageOfSharedPrinter();
     QByteArray pdf = view->isVertical()
                          ? verticalPdf(view->document(), page, margins)
-                         : richtext::pdfFromDocument(view->document(), page, margins);
+                         : richtext::pdfFromDocument(view->document(), page, margins,
+                                                     [&](double done) { return progress.step(done); });
     if (pdf.isEmpty()) return nullptr;
     return NSData::create(std::move(pdf))->autorelease();
 }
@@ -171,10 +175,16 @@ void NSTextView::print(objc::Id) {
     const bool confirmed =
         printPresenter() ? printPresenter()(printer, parent) : showPrintDialog(printer, parent);
     if (!confirmed) return;
-    if (view->isVertical())
+    if (view->isVertical()) {
         printVertically(view->document(), &printer);
-    else
-        view->document()->print(&printer);
+        return;
+    }
+    rt::ProgressDialog progress("プリントしています…", parent);
+    richtext::paintDocumentPages(view->document(), &printer, [&](double done) {
+        if (progress.step(done)) return true;
+        printer.abort(); // nothing of a cancelled print goes to the printer
+        return false;
+    });
 }
 
 std::string NSTextView::string() const {

@@ -1,5 +1,6 @@
 #include "platform/appkit/NSUndoManager.h"
 
+#include "platform/appkit/DeferredLayout.h"
 #include "platform/appkit/NSWindow.h"
 #include "platform/appkit/TextViewWidget.h"
 #include "platform/runtime/kernel/RuntimeInternal.h"
@@ -69,11 +70,11 @@ bool NSUndoManager::canRedo() const {
 }
 
 void NSUndoManager::undo() {
-    if (TextViewWidget* view = target(); view && canUndo()) view->undo();
+    if (TextViewWidget* view = target(); view && canUndo()) undoDeferringLayout(view);
 }
 
 void NSUndoManager::redo() {
-    if (TextViewWidget* view = target(); view && canRedo()) view->redo();
+    if (TextViewWidget* view = target(); view && canRedo()) redoDeferringLayout(view);
 }
 
 void NSUndoManager::removeAllActions() {

@@ -1,5 +1,6 @@
 #include "platform/appkit/RulerView.h"
 
+#include "platform/appkit/DeferredLayout.h"
 #include "platform/appkit/TextViewWidget.h"
 
 #include <QMouseEvent>
@@ -354,9 +355,11 @@ void pasteFontInto(TextViewWidget* view) {
     if (!view || view->isReadOnly() || !copiedFont()) return;
     QTextCursor c = view->textCursor();
     if (c.hasSelection()) {
-        c.beginEditBlock();
-        c.mergeCharFormat(*copiedFont());
-        c.endEditBlock();
+        editDeferringLayout(view, c.selectionStart(), c.selectionEnd(), [&] {
+            c.beginEditBlock();
+            c.mergeCharFormat(*copiedFont());
+            c.endEditBlock();
+        });
     } else {
         view->mergeCurrentCharFormat(*copiedFont());
     }

@@ -1,5 +1,6 @@
 #include "platform/appkit/TextViewWidget.h"
 
+#include "platform/appkit/DeferredLayout.h"
 #include "platform/richtext/ListMarkerPainter.h"
 #include "platform/richtext/ListNumbering.h"
 
@@ -359,6 +360,13 @@ void TextViewWidget::keyPressEvent(QKeyEvent* event) {
     }
     if (control && event->key() == Qt::Key_Y) {
         yank();
+        event->accept();
+        return;
+    }
+    if (!isReadOnly() &&
+        (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))) {
+        // The undo of a large edit does not wait for the layout either.
+        event->matches(QKeySequence::Undo) ? undoDeferringLayout(this) : redoDeferringLayout(this);
         event->accept();
         return;
     }

@@ -12,8 +12,13 @@
 namespace richtext {
 
 QByteArray pdfFromDocument(const QTextDocument* document, const QPageSize& pageSize,
-                           const QMarginsF& marginsMm) {
+                           const QMarginsF& marginsMm, const PageProgress& progress) {
     if (!document) return {};
+    // A first report before the document is read at all, so a long export shows its progress
+    // from its start.
+    if (progress && !progress(0)) return {};
+    // Taken before the pages: the progress function may let the editor's document change.
+    const RadicalPreference radicals = radicalPreferencesFor(document);
     QByteArray out;
     {
         QBuffer buffer(&out);
@@ -22,12 +27,13 @@ QByteArray pdfFromDocument(const QTextDocument* document, const QPageSize& pageS
         writer.setCreator(QStringLiteral("Velmarin"));
         writer.setPageLayout(QPageLayout(pageSize, QPageLayout::Portrait, marginsMm,
                                          QPageLayout::Millimeter));
-        // print() lays a copy out for the page size, so the editor's own layout is untouched.
-        document->print(&writer);
+        // The pages are painted from a copy laid out for the page size, so the editor's own
+        // layout is untouched.
+        if (!paintDocumentPages(document, &writer, progress)) return {};
     }
     // The engine's text maps name CJK radicals for the kanji that share their glyphs; copied
     // or searched text must read as the writer typed it.
-    return pdfWithIdeographTextMaps(out, radicalPreferencesFor(document));
+    return pdfWithIdeographTextMaps(out, radicals);
 }
 
 } // namespace richtext

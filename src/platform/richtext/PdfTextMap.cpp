@@ -638,11 +638,20 @@ QByteArray pdfWithIdeographTextMaps(const QByteArray& pdf, const RadicalPreferen
 
 RadicalPreference radicalPreferencesFor(const QTextDocument* document) {
     if (!document) return {};
-    QSet<char32_t> ideographs;
-    for (char32_t c : document->toPlainText().toUcs4())
-        if (isUnifiedIdeograph(c)) ideographs.insert(c);
+    // Radical glyphs are shared with BMP ideographs only, so the text's BMP ideographs are what
+    // matters; a bitmap of the plane keeps one pass over the text cheap.
+    std::vector<bool> present(0x10000, false);
+    QString ideographs;
+    for (QChar c : document->toPlainText()) {
+        const char16_t u = c.unicode();
+        if (present[u] || c.isSurrogate() || !isUnifiedIdeograph(u)) continue;
+        present[u] = true;
+        ideographs.append(c);
+    }
     if (ideographs.isEmpty()) return {};
 
+    // A run's font follows from its format, and a document has few formats however many runs.
+    QSet<int> formatsSeen;
     QSet<QString> seen;
     QList<QFont> fonts;
     const auto addFont = [&](const QFont& f) {
@@ -653,8 +662,12 @@ RadicalPreference radicalPreferencesFor(const QTextDocument* document) {
     };
     addFont(document->defaultFont());
     for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
-        for (auto it = b.begin(); !it.atEnd(); ++it)
-            addFont(it.fragment().charFormat().font());
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (formatsSeen.contains(fragment.charFormatIndex())) continue;
+            formatsSeen.insert(fragment.charFormatIndex());
+            addFont(fragment.charFormat().font());
+        }
 
     QString radicals;
     for (char32_t c = kFirstRadical; c <= kLastRadical; ++c)
@@ -674,13 +687,15 @@ RadicalPreference radicalPreferencesFor(const QTextDocument* document) {
             QHash<quint32, QList<char32_t>> byGlyph;
             for (qsizetype i = 0; i < radicalGlyphs.size(); ++i)
                 if (radicalGlyphs[i]) byGlyph[radicalGlyphs[i]].append(kFirstRadical + i);
-            for (char32_t c : std::as_const(ideographs)) {
-                // Radical glyphs are shared with BMP ideographs only; a surrogate pair gives
-                // two indexes and is passed over.
-                const QList<quint32> g = raw.glyphIndexesForString(QString::fromUcs4(&c, 1));
-                if (g.size() != 1 || !g.front()) continue;
-                for (char32_t radical : byGlyph.value(g.front()))
-                    drawnAs[radical].insert(c);
+            // One glyph per character: the ideographs are all in the BMP.
+            const QList<quint32> glyphs = raw.glyphIndexesForString(ideographs);
+            if (glyphs.size() != ideographs.size()) continue;
+            for (qsizetype i = 0; i < glyphs.size(); ++i) {
+                if (!glyphs[i]) continue;
+                const auto radicalsOfGlyph = byGlyph.constFind(glyphs[i]);
+                if (radicalsOfGlyph == byGlyph.cend()) continue;
+                for (char32_t radical : *radicalsOfGlyph)
+                    drawnAs[radical].insert(ideographs[i].unicode());
             }
         }
     }

@@ -6,12 +6,18 @@
 
 #include "platform/richtext/ListMarkerPainter.h"
 #include "platform/richtext/ListNumbering.h"
+#include "platform/richtext/PdfExport.h"
 #include "platform/richtext/RtfReader.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QImage>
 #include <QPainter>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -110,4 +116,26 @@ TEST_F(ListMarkersOnScreen, TheViewPaintsTheTrueNumberAndCopiesItAsText) {
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "7.\titem7\n8.\titem8\nafter");
     EXPECT_EQ(area->textWithListMarkers(), "7.\titem7\n8.\titem8\nafter");
     EXPECT_EQ(area->text(), "item7\nitem8\nafter"); // what the counts measure
+}
+
+// A printed or exported list shows the numbers the view shows.
+TEST(ListNumbers, APdfOfTheListShowsItsTrueNumbers) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is needed";
+    QTextDocument doc;
+    ASSERT_TRUE(richtext::readRtf(numberedList(7, 2), &doc).ok);
+    const QByteArray pdf = richtext::pdfFromDocument(&doc);
+    ASSERT_FALSE(pdf.isEmpty());
+    QTemporaryDir dir;
+    QFile file(dir.filePath("list.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pdf);
+    file.close();
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file.fileName(), QStringLiteral("-")});
+    ASSERT_TRUE(tool.waitForFinished(20000));
+    const QString text = QString::fromUtf8(tool.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("7\\.\\s+item7")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("8\\.\\s+item8")))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("1\\.\\s+item7"))));
 }

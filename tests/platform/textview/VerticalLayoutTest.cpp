@@ -325,16 +325,14 @@ TEST_F(VerticalLayoutTest, ALongTextOpensAtItsFirstColumnOnTheRight) {
                              : QRectF(editor()->cursorRect());
         return QRectF(editor()->viewport()->rect()).contains(r.center());
     };
+    // The layout goes on in steps from the event loop: each check waits for it, within bounds.
     c.setPosition(text.size() / 2);
     editor()->setTextCursor(c);
-    QApplication::processEvents();
-    EXPECT_TRUE(caretShown());
+    EXPECT_TRUE(waitFor(caretShown));
     objc::send(textView(), "setLayoutOrientation:", 0);
-    QApplication::processEvents();
-    EXPECT_TRUE(caretShown());
+    EXPECT_TRUE(waitFor(caretShown));
     objc::send(textView(), "setLayoutOrientation:", 1);
-    QApplication::processEvents();
-    EXPECT_TRUE(caretShown());
+    EXPECT_TRUE(waitFor(caretShown));
 
     // A new document in place of the old one is laid out vertically too, from its first column.
     auto* fresh = new QTextDocument;

@@ -1,5 +1,6 @@
 #include "platform/runtime/controls/TextArea.h"
 
+#include "platform/appkit/DeferredLayout.h"
 #include "platform/appkit/NSScrollView.h"
 #include "platform/appkit/NSTextView.h"
 #include "platform/appkit/TextViewWidget.h"
@@ -8,6 +9,7 @@
 #include "platform/richtext/ListNumbering.h"
 #include "platform/runtime/kernel/ContextualMenu.h"
 #include "platform/runtime/controls/ControlSupport.h"
+#include "platform/runtime/controls/TextCounts.h"
 #include "platform/runtime/kernel/MenuItem.h"
 #include "platform/runtime/kernel/Text.h"
 
@@ -81,9 +83,10 @@ struct TextArea::Impl : QObject {
     Color color = Color::fromRGB(0x000000);
     int lastAnchor = -1, lastPosition = -1;
     bool replacing = false; // setText at work: its own changes are no edits
+    TextCounts counts;
 
     Impl(TextArea& area, ScrollViewWidget* frame)
-        : area(area), frame(frame), view(frame->textView()) {
+        : area(area), frame(frame), view(frame->textView()), counts(view) {
         appkit::registerTextViewClasses();
         textView = appkit::NSTextView::create(view);
         scrollView = appkit::NSScrollView::create(frame, textView);
@@ -219,16 +222,22 @@ struct TextArea::Impl : QObject {
         return true;
     }
 
-    void mergeSelection(const QTextCharFormat& f) { view->mergeCurrentCharFormat(f); }
+    void mergeSelection(const QTextCharFormat& f) {
+        const QTextCursor c = view->textCursor();
+        appkit::editDeferringLayout(view, c.selectionStart(), c.selectionEnd(),
+                                    [&] { view->mergeCurrentCharFormat(f); });
+    }
 
     // Applies the format to every character and to what is typed next, as one undo step.
     void mergeWhole(const QTextCharFormat& f) {
         QTextCursor all(doc());
-        all.beginEditBlock();
-        all.select(QTextCursor::Document);
-        all.mergeCharFormat(f);
-        all.mergeBlockCharFormat(f);
-        all.endEditBlock();
+        appkit::editDeferringLayout(view, 0, doc()->characterCount(), [&] {
+            all.beginEditBlock();
+            all.select(QTextCursor::Document);
+            all.mergeCharFormat(f);
+            all.mergeBlockCharFormat(f);
+            all.endEditBlock();
+        });
         if (!view->textCursor().hasSelection()) {
             QTextCharFormat typing = view->currentCharFormat();
             typing.merge(f);
@@ -469,11 +478,16 @@ void TextArea::setBackgroundColor(Color color) {
 }
 
 std::int64_t TextArea::length() const {
-    const QString plain = impl_->plain();
-    return pointsForUnits(plain, plain.size());
+    return impl_->counts.length();
+}
+
+std::uint64_t TextArea::changeSerial() const {
+    return impl_->counts.changeSerial();
 }
 
 std::int64_t TextArea::lineNumAtCharPos(std::int64_t position) const {
+    // At or past the end it is the last line, which the counts keep.
+    if (position >= impl_->counts.length()) return impl_->counts.lineBreaks();
     const QString plain = impl_->plain();
     const int units = unitsForPoints(plain, std::max<std::int64_t>(0, position));
     return QStringView(plain).left(units).count(u'\n');

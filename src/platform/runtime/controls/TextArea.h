@@ -92,6 +92,9 @@ public:
 
     // Characters in the text.
     std::int64_t length() const;
+    // A number that moves whenever the text changes (equal numbers: the same text), so a poll
+    // can tell that nothing changed without looking at the text.
+    std::uint64_t changeSerial() const;
     // The line, counted from 0, that holds the character at the position; a position past the
     // end gives the last line.
     std::int64_t lineNumAtCharPos(std::int64_t position) const;

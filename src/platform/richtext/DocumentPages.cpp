@@ -1,0 +1,139 @@
+#include "platform/richtext/DocumentPages.h"
+
+#include "platform/richtext/ListMarkerPainter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageRanges>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+
+#include <memory>
+
+namespace richtext {
+
+namespace {
+
+// Characters laid out between two reports, and the share of the whole work that the layout
+// takes (the painting of the pages takes the rest).
+constexpr int LayoutStretch = 20000;
+constexpr double LayoutShare = 0.3;
+
+void paintPage(int index, QPainter& painter, const QTextDocument* doc, const QRectF& body,
+               const QPointF& pageNumberPos) {
+    painter.save();
+    painter.translate(body.left(), body.top() - (index - 1) * body.height());
+    const QRectF view(0, (index - 1) * body.height(), body.width(), body.height());
+    QAbstractTextDocumentLayout::PaintContext context;
+    painter.setClipRect(view);
+    context.clip = view;
+    // Black on paper whatever the desktop's text colour.
+    context.palette.setColor(QPalette::Text, Qt::black);
+    doc->documentLayout()->draw(&painter, context);
+    // Lists that show numbers of their own (a start other than 1, parts of a long list).
+    paintOwnListMarkers(painter, *doc, view, context.palette);
+    if (!pageNumberPos.isNull()) {
+        painter.setClipping(false);
+        painter.setFont(QFont(doc->defaultFont()));
+        const QString number = QString::number(index);
+        painter.drawText(
+            qRound(pageNumberPos.x() - painter.fontMetrics().horizontalAdvance(number)),
+            qRound(pageNumberPos.y() + view.top()), number);
+    }
+    painter.restore();
+}
+
+} // namespace
+
+bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device,
+                        const PageProgress& progress) {
+    if (!document || !device) return true;
+    auto goOn = [&](double fraction) { return !progress || progress(fraction); };
+
+    const QSizeF ownPage = document->pageSize();
+    if (ownPage.isValid() && !ownPage.isNull() && ownPage.height() != qreal(INT_MAX)) {
+        // A document with pages of its own is printed as Qt prints it, in one go.
+        document->print(device);
+        return true;
+    }
+    QMarginsF margins = device->pageLayout().margins(QPageLayout::Millimeter);
+    if (margins.isNull()) {
+        margins = QMarginsF(2, 2, 2, 2);
+        device->setPageMargins(margins, QPageLayout::Millimeter);
+    }
+    QPainter painter(device);
+    if (!painter.isActive()) return true;
+
+    // The editor's document has no pages: a copy is laid out for the device, with 2 cm margins
+    // in the screen's units (the layout scales them to the device).
+    std::unique_ptr<QTextDocument> copy(document->clone());
+    for (QTextBlock from = document->firstBlock(), to = copy->firstBlock();
+         from.isValid() && to.isValid(); from = from.next(), to = to.next())
+        to.layout()->setFormats(from.layout()->formats());
+    copy->documentLayout()->setPaintDevice(painter.device());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal sourceDpiX = screen ? qRound(screen->logicalDotsPerInchX()) : 100;
+    const qreal sourceDpiY = screen ? qRound(screen->logicalDotsPerInchY()) : 100;
+    const qreal dpiScaleX = qreal(device->logicalDpiX()) / sourceDpiX;
+    const qreal dpiScaleY = qreal(device->logicalDpiY()) / sourceDpiY;
+    const int horizontalMargin = int((2 / 2.54) * sourceDpiX);
+    const int verticalMargin = int((2 / 2.54) * sourceDpiY);
+    QTextFrameFormat frame = copy->rootFrame()->frameFormat();
+    frame.setLeftMargin(horizontalMargin);
+    frame.setRightMargin(horizontalMargin);
+    frame.setTopMargin(verticalMargin);
+    frame.setBottomMargin(verticalMargin);
+    copy->rootFrame()->setFrameFormat(frame);
+    const int dpiY = painter.device()->logicalDpiY();
+    const QRectF body(0, 0, device->width(), device->height());
+    const QPointF pageNumberPos(body.width() - horizontalMargin * dpiScaleX,
+                                body.height() - verticalMargin * dpiScaleY +
+                                    QFontMetrics(copy->defaultFont(), painter.device()).ascent() +
+                                    5 * dpiY / 72.0);
+    // From here on only the copy is read: the progress function may let the original change.
+    if (!goOn(0)) return false;
+    copy->setPageSize(body.size());
+    const QTextDocument* doc = copy.get();
+
+    // The paged layout runs lazily: asking for the place of a block lays the text out up to it,
+    // so it is done in stretches with the progress heard in between.
+    const int length = doc->characterCount();
+    for (int position = LayoutStretch; position < length; position += LayoutStretch) {
+        (void)doc->documentLayout()->blockBoundingRect(doc->findBlock(position));
+        if (!goOn(LayoutShare * position / length)) return false;
+    }
+
+    const int pageCount = doc->pageCount();
+    const QPageRanges ranges = device->pageRanges();
+    int fromPage = ranges.firstPage();
+    int toPage = ranges.lastPage();
+    if (fromPage == 0 && toPage == 0) {
+        fromPage = 1;
+        toPage = pageCount;
+    }
+    fromPage = std::max(1, fromPage);
+    toPage = std::min(pageCount, toPage);
+    if (!goOn(LayoutShare)) return false;
+    if (toPage < fromPage) return true;
+
+    // Every page of the span starts a new page of the device, as the document's own printing
+    // does; only those in the ranges are painted.
+    for (int page = fromPage;; ++page) {
+        if (ranges.isEmpty() || ranges.contains(page))
+            paintPage(page, painter, doc, body, pageNumberPos);
+        const double painted = double(page - fromPage + 1) / (toPage - fromPage + 1);
+        if (!goOn(LayoutShare + (1 - LayoutShare) * painted)) return false;
+        if (page == toPage) break;
+        if (!device->newPage()) return true;
+    }
+    return true;
+}
+
+} // namespace richtext

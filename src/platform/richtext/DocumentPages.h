@@ -1,0 +1,23 @@
+// A document painted page by page onto a paged device (a PDF writer or a printer), as
+// QTextDocument::print paints it: a copy laid out for the device's page (2 cm margins within the
+// device's own when the document has no page size of its own, the page number at the foot), the
+// device's page ranges respected. While the copy is laid out and between pages a progress function
+// hears how far it got and may stop the work.
+#pragma once
+
+#include <functional>
+
+class QPagedPaintDevice;
+class QTextDocument;
+
+namespace richtext {
+
+// How far the work got, from 0 (the copy made) to 1 (the last page painted); answering false
+// stops it.
+using PageProgress = std::function<bool(double fraction)>;
+
+// Answers false when the progress function stopped it (what was painted stays on the device).
+bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device,
+                        const PageProgress& progress = {});
+
+} // namespace richtext

@@ -1,0 +1,99 @@
+// Pages painted one by one give the same PDF as the document's own printing (a long document
+// with a table over several pages), and a progress function that says stop ends the export with
+// no data.
+#include "platform/richtext/PdfExport.h"
+#include "platform/richtext/PdfTextMap.h"
+
+#include <QBuffer>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using namespace richtext;
+
+namespace {
+
+std::unique_ptr<QTextDocument> longDocument() {
+    auto doc = std::make_unique<QTextDocument>();
+    QTextCursor c(doc.get());
+    for (int i = 0; i < 400; ++i) {
+        c.insertText(QStringLiteral("段落 %1 の本文。Some latin text to wrap across the line. ")
+                         .arg(i)
+                         .repeated(3));
+        c.insertBlock();
+        if (i == 150) {
+            QTextTable* table = c.insertTable(30, 3);
+            for (int cell = 0; cell < 90; ++cell)
+                table->cellAt(cell / 3, cell % 3)
+                    .firstCursorPosition()
+                    .insertText(QString::number(cell));
+            c.movePosition(QTextCursor::End);
+        }
+    }
+    return doc;
+}
+
+// The PDF without what differs from one writing to the next (the date and the file's id).
+QByteArray stable(QByteArray pdf) {
+    QString text = QString::fromLatin1(pdf);
+    text.remove(QRegularExpression(QStringLiteral("/CreationDate \\([^)]*\\)")));
+    text.remove(QRegularExpression(QStringLiteral("/ID \\[[^\\]]*\\]")));
+    text.remove(QRegularExpression(QStringLiteral("<xmp:CreateDate>[^<]*</xmp:CreateDate>")));
+    text.remove(QRegularExpression(QStringLiteral("xmpMM:DocumentID>[^<]*<")));
+    text.remove(QRegularExpression(QStringLiteral("startxref\\s+\\d+")));
+    text.remove(QRegularExpression(QStringLiteral("\\d{10} 00000 n")));
+    return text.toLatin1();
+}
+
+QByteArray printedByQt(const QTextDocument* doc) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setCreator(QStringLiteral("Velmarin"));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter));
+    doc->print(&writer);
+    buffer.close();
+    return out;
+}
+
+} // namespace
+
+TEST(DocumentPages, PagesPaintedOneByOneAreThePagesTheDocumentPrints) {
+    const auto doc = longDocument();
+    std::vector<double> heard;
+    const QByteArray ours = pdfFromDocument(doc.get(), QPageSize(QPageSize::A4),
+                                            QMarginsF(20, 20, 20, 20), [&](double fraction) {
+                                                heard.push_back(fraction);
+                                                return true;
+                                            });
+    ASSERT_FALSE(ours.isEmpty());
+    ASSERT_GT(heard.size(), 10u) << "steps of the layout and every page";
+    EXPECT_EQ(heard.front(), 0);
+    EXPECT_EQ(heard.back(), 1);
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    const QByteArray printed =
+        pdfWithIdeographTextMaps(printedByQt(doc.get()), radicalPreferencesFor(doc.get()));
+    EXPECT_EQ(stable(ours), stable(printed));
+}
+
+TEST(DocumentPages, StoppingTheProgressEndsTheExportWithoutData) {
+    const auto doc = longDocument();
+    for (int stopAt : {0, 1, 8}) { // before the layout, during it, while painting
+        int calls = 0;
+        const QByteArray pdf =
+            pdfFromDocument(doc.get(), QPageSize(QPageSize::A4), QMarginsF(20, 20, 20, 20),
+                            [&](double) { return ++calls <= stopAt; });
+        EXPECT_TRUE(pdf.isEmpty()) << "stopped at call " << stopAt + 1;
+        EXPECT_EQ(calls, stopAt + 1);
+    }
+}
