@@ -13,6 +13,7 @@
 #include "platform/runtime/controls/TextArea.h"
 
 #include "app/Startup.h"
+#include "support/UserInput.h"
 #include "platform/runtime/kernel/Application.h"
 
 #include <QApplication>
@@ -22,6 +23,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+
+#include <functional>
 #include <QGuiApplication>
 
 class MainWindowMenus : public WindowTest {
@@ -272,4 +276,48 @@ TEST_F(MainWindowMenus, PlainPasteAnswersCtrlShiftVAndNotTheSuperKey) {
         QApplication::sendEvent(target, &release);
         EXPECT_EQ(w->MainTextArea()->text(), c.text) << int(c.modifiers);
     }
+}
+
+// A menu opened with a click on its title and closed with Esc gives the keyboard back to the
+// text: typing goes on in the document, and the Edit menu still serves the text.
+TEST_F(MainWindowMenus, EscapeFromAMenuGivesTheKeysBackToTheText) {
+    if (rt::Application::instance() == nullptr) _NewAppInstance();
+    rt::Application* app = rt::Application::instance();
+    ASSERT_NE(app, nullptr);
+    app->setMenuBar(&TheMainMenuBar());
+    auto w = makeWindow(true);
+    auto* top = static_cast<QMainWindow*>(w->platformWidget());
+    top->activateWindow();
+    editText(*w, "本文");
+    auto* bar = qobject_cast<QMenuBar*>(top->menuWidget());
+    ASSERT_NE(bar, nullptr);
+    auto waitUntil = [](const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 3000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    };
+    for (int menu : {3, 1}) { // 表示, then 編集
+        SCOPED_TRACE(menu);
+        QAction* title = bar->actions().at(menu);
+        const QPoint at = bar->actionGeometry(title).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &release);
+        ASSERT_TRUE(waitUntil([&] { return title->menu()->isVisible(); }));
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(title->menu(), &esc);
+        ASSERT_TRUE(waitUntil([&] { return !title->menu()->isVisible(); }));
+        EXPECT_TRUE(waitUntil([&] { return top->focusWidget() == documentEditor(*w); }))
+            << "the keys stay with "
+            << (top->focusWidget() ? top->focusWidget()->metaObject()->className() : "nothing");
+        item("EditSelectAll").setEnabled(false);
+        app->updateMenus();
+        EXPECT_TRUE(item("EditSelectAll").enabled());
+    }
+    typeKeys(*w, "と続き");
+    EXPECT_EQ(w->MainTextArea()->text(), "本文と続き");
 }

@@ -110,6 +110,7 @@ struct RowDef {
     double border = 0;
     bool bordered = false;
     BorderSide side = BorderSide::None;
+    int widthType = 0, width = 0; // \trftsWidth, \trwWidth: the table's own width
 };
 
 struct State {
@@ -793,6 +794,10 @@ void Reader::endRow(int level) {
         if (t.table.rows.empty()) {
             if (def.bordered) t.table.format.setBorder(std::max(0.5, def.border));
             if (def.align) t.table.format.setAlignment(static_cast<Qt::Alignment>(def.align));
+            // A width in fiftieths of a percent: the table keeps its share of the text width.
+            if (def.widthType == 2 && def.width > 0)
+                t.table.format.setWidth(
+                    QTextLength(QTextLength::PercentageLength, std::min(100.0, def.width / 50.0)));
         }
     }
     if (t.row.cells.empty()) return;
@@ -1067,6 +1072,10 @@ void Reader::tableWord(std::string_view w, bool has, int p, bool nested) {
         row.gaph = std::clamp(p, 0, 2000);
     } else if (w == "trpaddl") {
         row.padding = std::clamp(p, 0, 2000);
+    } else if (w == "trftsWidth") {
+        row.widthType = p;
+    } else if (w == "trwWidth") {
+        row.width = p;
     } else if (w == "trqc") {
         row.align = Qt::AlignHCenter;
     } else if (w == "trqr") {

@@ -561,6 +561,13 @@ class Writer {
         if (a & Qt::AlignHCenter) d += "\\trqc";
         else if (a & Qt::AlignRight) d += "\\trqr";
         d += '\n';
+        // A table as wide as a share of the text: the share, and its columns without widths of
+        // their own share it equally, so that the table comes back as wide as it was.
+        const bool shareOfText = tf.width().type() == QTextLength::PercentageLength &&
+                                 tf.width().rawValue() > 0;
+        if (shareOfText)
+            d += "\\trftsWidth2\\trwWidth" +
+                 QByteArray::number(std::lround(std::min(100.0, tf.width().rawValue()) * 50));
         const QList<QTextLength> widths = tf.columnWidthConstraints();
         double fixedSum = 0;
         int autoCount = 0;
@@ -603,6 +610,8 @@ class Writer {
             } else if (c < widths.size() && widths[c].type() == QTextLength::PercentageLength) {
                 width = widths[c].rawValue() * kTextWidthTwips / 100;
                 d += "\\clftsWidth2\\clwWidth" + QByteArray::number(std::lround(widths[c].rawValue() * 50));
+            } else if (shareOfText) {
+                d += "\\clftsWidth2\\clwWidth" + QByteArray::number(std::lround(5000.0 / autoCount));
             } else {
                 d += "\\clftsWidth1";
             }

@@ -98,3 +98,31 @@ TEST(TableFidelity, ColumnWidthsOfANewTableSurviveARoundTripWithEmptyCells) {
     const QRectF filledRect = back.documentLayout()->blockBoundingRect(filled.block());
     EXPECT_GT(emptyRect.left() - filledRect.left(), 30.0);
 }
+
+TEST(TableFidelity, ATableAsWideAsTheTextStaysAsWideWithItsEmptyColumns) {
+    // The table panel's table: 100 % of the text width, columns without widths of their own.
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextTableFormat tf;
+    tf.setBorder(1);
+    tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    c.insertTable(2, 3, tf)->cellAt(0, 0).firstCursorPosition().insertText("x");
+
+    QTextDocument back;
+    ASSERT_TRUE(readRtf(writeRtf(&doc), &back).ok);
+    QTextTable* table = firstTable(back);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->format().width().type(), QTextLength::PercentageLength);
+    EXPECT_DOUBLE_EQ(table->format().width().rawValue(), 100.0);
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    ASSERT_EQ(widths.size(), 3);
+    for (const QTextLength& w : widths) EXPECT_NEAR(w.rawValue(), 100.0 / 3, 0.1);
+
+    // Laid out at any width, the last (empty) column reaches the right side of the text.
+    for (qreal textWidth : {500.0, 900.0}) {
+        back.setTextWidth(textWidth);
+        const QRectF last = back.documentLayout()->blockBoundingRect(
+            table->cellAt(0, 2).firstCursorPosition().block());
+        EXPECT_GT(last.left(), textWidth * 0.6) << textWidth;
+    }
+}

@@ -1,22 +1,41 @@
 #include "platform/runtime/kernel/NativeMenuBar.h"
 
 #include "platform/runtime/kernel/Application.h"
+#include "platform/runtime/kernel/EditingFocus.h"
 #include "platform/runtime/graphics/Picture.h"
 #include "platform/runtime/kernel/RuntimeInternal.h"
 #include "platform/runtime/kernel/ShortcutText.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
+#include <QTimer>
 #include <algorithm>
 
 namespace rt::platform {
 
 namespace {
+
+// The widget that had the keys when the first of a run of open menus came up (the user may slide
+// from menu to menu): where they go back once the menus are closed.
+QPointer<QWidget>& keysBeforeMenuHolder() {
+    static QPointer<QWidget> widget;
+    return widget;
+}
+QWidget* keysBeforeMenu() { return keysBeforeMenuHolder(); }
+void rememberKeysBeforeMenu() {
+    if (QApplication::activePopupWidget()) return; // another menu is still open
+    QWidget* window = editingWindow();
+    QWidget* focus = window ? window->focusWidget() : nullptr;
+    if (focus && !qobject_cast<QMenuBar*>(focus) && !qobject_cast<QMenu*>(focus))
+        keysBeforeMenuHolder() = focus;
+}
 
 // The views by tree. A view whose tree has died stays here with no model until a new tree takes
 // its address. The application's end destroys the views while their menus can still be torn down
@@ -154,7 +173,28 @@ NativeMenuBar::Node& NativeMenuBar::makeNode(MenuItem& item, const MenuItem* par
         node.menu = new QMenu();
         node.action = node.menu->menuAction();
         // The enabled states are computed when a menu is about to open, never kept up ahead.
-        QObject::connect(node.menu, &QMenu::aboutToShow, this, [] { updateMenusGuarded(); });
+        QObject::connect(node.menu, &QMenu::aboutToShow, this, [] {
+            rememberKeysBeforeMenu();
+            updateMenusGuarded();
+        });
+        // A menu closed without a choice (Esc, a click elsewhere) leaves the menu bar holding
+        // the keyboard: typed text would go nowhere and the Edit menu would no longer see the
+        // text. Once no menu is open any more, the keys go back to the widget that had them.
+        QObject::connect(node.menu, &QMenu::aboutToHide, this, [] {
+            QTimer::singleShot(0, [] {
+                if (QApplication::activePopupWidget()) return;
+                QWidget* window = editingWindow();
+                if (!window) return;
+                QWidget* focus = window->focusWidget();
+                if (focus && !qobject_cast<QMenuBar*>(focus)) return;
+                // Within its window only: a menu closed by a click in another program does not
+                // bring this one to the front.
+                QWidget* editing = keysBeforeMenu();
+                if (!editing || editing->window() != window) editing = editingFocusWidget(window);
+                if (editing && editing != focus && !qobject_cast<QMenuBar*>(editing))
+                    editing->setFocus(Qt::PopupFocusReason);
+            });
+        });
     } else {
         node.action = new QAction(this);
         QAction* action = node.action;
