@@ -156,19 +156,6 @@ bool admits(const std::vector<std::string>& types, const FolderItem& file) {
     return dropAdmitsFile(types, file);
 }
 
-DragAction actionOf(Qt::DropAction action) {
-    switch (action) {
-    case Qt::CopyAction:
-        return DragAction::Copy;
-    case Qt::MoveAction:
-        return DragAction::Move;
-    case Qt::LinkAction:
-        return DragAction::Link;
-    default:
-        return DragAction::Default;
-    }
-}
-
 void applyOutline(QWidget* top, QWidget* content, Chrome& chrome);
 
 // The top-level widget: a main window whose menu bar is the window's share of the one menu bar and
@@ -347,7 +334,7 @@ protected:
             return;
         }
         event->acceptProposedAction();
-        const DragAction action = actionOf(event->dropAction());
+        const DragAction action = platform::dragActionOf(event->dropAction());
         if (w->DropObject) platform::guarded([&] { w->DropObject(item, action); });
     }
 
