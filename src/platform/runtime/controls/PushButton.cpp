@@ -1,12 +1,11 @@
 #include "platform/runtime/controls/PushButton.h"
 
-#include "platform/runtime/controls/ControlSupport.h"
 #include "platform/runtime/windows/Window.h"
 
 #include <QPushButton>
 #include <QShortcut>
 
-#include <algorithm>
+#include <functional>
 
 namespace rt {
 
