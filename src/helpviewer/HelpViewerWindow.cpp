@@ -7,11 +7,27 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The width the contents' titles take, each at its depth.
+int titlesWidth(QTreeWidget* tree) {
+    tree->header()->setStretchLastSection(false);
+    tree->resizeColumnToContents(0);
+    const int width = tree->columnWidth(0);
+    tree->header()->setStretchLastSection(true);
+    return width;
+}
+
+} // namespace
 
 HelpViewerWindow::HelpViewerWindow(const HelpBook& book, QWidget* parent)
     : QMainWindow(parent), book_(book) {
@@ -80,6 +96,11 @@ HelpViewerWindow::HelpViewerWindow(const HelpBook& book, QWidget* parent)
         parents.push_back(item);
     }
     contents_->expandAll();
+    // The side is as wide as the longest title needs: a title cut short hides its page's topic.
+    const int titles = titlesWidth(contents_) + 2 * contents_->frameWidth() +
+                       contents_->verticalScrollBar()->sizeHint().width() +
+                       sideLayout->contentsMargins().left() + sideLayout->contentsMargins().right();
+    splitter->setSizes({std::max(280, titles), 720});
 
     connect(contents_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) {

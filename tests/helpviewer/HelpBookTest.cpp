@@ -6,9 +6,11 @@
 #include "platform/runtime/kernel/MenuItem.h"
 #include "platform/runtime/kernel/ShortcutText.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
@@ -102,6 +104,14 @@ TEST(HelpViewer, OpensOnTheFrontPageAndFollowsContentsSearchAndLinks) {
     EXPECT_EQ(viewer.currentPage(), 0);
     EXPECT_TRUE(viewer.browser()->toPlainText().contains(QStringLiteral("目次")));
     EXPECT_EQ(viewer.contents()->topLevelItemCount(), 1);
+    // Every title of the contents is seen whole.
+    viewer.show();
+    QApplication::processEvents();
+    QTreeWidget* contents = viewer.contents();
+    const int shown = contents->viewport()->width();
+    contents->header()->setStretchLastSection(false);
+    contents->resizeColumnToContents(0);
+    EXPECT_GE(shown, contents->columnWidth(0));
 
     // Search lists the vertical-writing page; choosing the hit shows it and marks it in the contents.
     viewer.searchField()->setText(QStringLiteral("縦書き"));

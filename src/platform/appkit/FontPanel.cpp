@@ -63,13 +63,28 @@ QTextCharFormat selectionFormat(const TextViewWidget& view) {
     return first.charFormat();
 }
 
+// Italic or oblique: the text's one slant covers both (the font database calls only the first
+// italic, and many sans-serif families have only the second).
+bool slanted(const QString& family, const QString& typeface) {
+    return QFontDatabase::font(family, typeface, 12).style() != QFont::StyleNormal;
+}
+
+// A narrowed or widened face of the family: the text names no width, so one of normal width is
+// the nearer of two alike.
+bool ofOtherWidth(const QString& typeface) {
+    for (const char* word : {"condensed", "narrow", "compressed", "expanded", "extended", "wide"})
+        if (typeface.contains(QLatin1String(word), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
 // The typeface of the family nearest to a weight and slant.
 QString nearestTypeface(const QString& family, int weight, bool italic) {
     QString best;
     int bestScore = 0;
     for (const QString& style : QFontDatabase::styles(family)) {
-        const int score = std::abs(QFontDatabase::weight(family, style) - weight) +
-                          (QFontDatabase::italic(family, style) != italic ? 10000 : 0);
+        const int score = std::abs(QFontDatabase::weight(family, style) - weight) * 2 +
+                          (slanted(family, style) != italic ? 10000 : 0) +
+                          (ofOtherWidth(style) ? 1 : 0);
         if (best.isEmpty() || score < bestScore) {
             best = style;
             bestScore = score;
@@ -299,7 +314,7 @@ void FontPanel::chooseTypeface(const QString& typeface) {
     QTextCharFormat format;
     format.setFontFamilies({family});
     format.setFontWeight(QFontDatabase::weight(family, typeface));
-    format.setFontItalic(QFontDatabase::italic(family, typeface));
+    format.setFontItalic(slanted(family, typeface));
     merge(format);
 }
 

@@ -753,7 +753,9 @@ void TextViewWidget::ensureScaledCursorVisible() {
 void TextViewWidget::paintEvent(QPaintEvent* event) {
     if (vertical_) return paintVertical(event);
     const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    if (!scaled()) {
+    // The editor's own paint would draw a hidden selection in one colour over the text's own
+    // colours; the paint below leaves it out instead.
+    if (!scaled() && (showsSelection() || !textCursor().hasSelection())) {
         QTextEdit::paintEvent(event);
         QPainter p(viewport());
         p.translate(-scroll);
@@ -777,7 +779,7 @@ void TextViewWidget::paintEvent(QPaintEvent* event) {
         ctx.cursorPosition = cursor.position();
     for (const QTextEdit::ExtraSelection& extra : extraSelections())
         ctx.selections.append({extra.cursor, extra.format});
-    if (cursor.hasSelection()) {
+    if (cursor.hasSelection() && showsSelection()) {
         const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
         QAbstractTextDocumentLayout::Selection selection;
         selection.cursor = cursor;

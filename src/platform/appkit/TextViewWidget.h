@@ -59,6 +59,8 @@ public:
     // While the editor lacks the keyboard focus its selection is not drawn.
     void setHidesSelectionWhenInactive(bool on);
     bool hidesSelectionWhenInactive() const { return hideInactiveSelection_; }
+    // Whether a paint draws the selection now.
+    bool showsSelection() const { return hasFocus() || !hideInactiveSelection_; }
 
     QColor backgroundColor() const { return background_; }
     void setBackgroundColor(const QColor& color);

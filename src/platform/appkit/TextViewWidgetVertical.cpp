@@ -301,7 +301,7 @@ void TextViewWidget::paintVertical(QPaintEvent* event) {
     for (const QTextEdit::ExtraSelection& extra : extraSelections())
         ctx.selections.append(
             {extra.cursor.selectionStart(), extra.cursor.selectionEnd(), extra.format});
-    if (cursor.hasSelection()) {
+    if (cursor.hasSelection() && showsSelection()) {
         const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
         VerticalLayout::Selection selection;
         selection.from = cursor.selectionStart();

@@ -160,3 +160,31 @@ TEST_F(FontPanelTest, FollowsTheFocusToAnotherTextViewThatUsesThePanel) {
     QApplication::processEvents();
     EXPECT_EQ(panel->target(), editor(second));
 }
+
+// Each typeface chosen stays the one shown, and the text takes its weight and slant; oblique
+// faces slant the text as italic ones do.
+TEST_F(FontPanelTest, TheChosenTypefaceIsAppliedAndStaysShown) {
+    const QString sans = QStringLiteral("DejaVu Sans");
+    if (!QFontDatabase::styles(sans).contains("Bold Oblique")) GTEST_SKIP() << "no DejaVu Sans";
+    FontPanel* panel = orderFront();
+    ASSERT_NE(panel, nullptr);
+    select(editor(), 6, 12);
+    panel->families->setCurrentItem(panel->families->findItems(sans, Qt::MatchExactly).first());
+    const struct {
+        const char* typeface;
+        bool bold, italic;
+    } cases[] = {{"Oblique", false, true},
+                 {"Bold", true, false},
+                 {"Bold Oblique", true, true},
+                 {"Book", false, false}};
+    for (const auto& c : cases) {
+        const QList<QListWidgetItem*> found =
+            panel->typefaces->findItems(c.typeface, Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty()) << c.typeface;
+        panel->typefaces->setCurrentItem(found.first());
+        const QFont applied = fontAt(editor(), 8);
+        EXPECT_EQ(applied.bold(), c.bold) << c.typeface;
+        EXPECT_EQ(applied.italic(), c.italic) << c.typeface;
+        EXPECT_EQ(panel->shownTypeface().toStdString(), c.typeface);
+    }
+}

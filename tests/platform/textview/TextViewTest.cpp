@@ -338,3 +338,39 @@ TEST_F(TextViewTest, StandardActionsAreValidatedByTheState) {
     EXPECT_EQ(area->text(), "abc");
     EXPECT_NO_THROW(objc::send(view, "performFindPanelAction:", objc::Id(nullptr)));
 }
+
+// A selection hidden while the editor lacks the focus (a panel in front) leaves the text in its
+// own colours, in both orientations and at any magnification.
+TEST_F(TextViewTest, AHiddenSelectionLeavesTheTextInItsOwnColours) {
+    const auto redPixels = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+            }
+        return n;
+    };
+    editor()->setHidesSelectionWhenInactive(true);
+    editor()->setHtml("<span style='color:#ff0000; font-size:40px'>赤い文字の行</span>");
+    // The keyboard goes to another text of the window.
+    extraAreas.push_back(makeArea(*window));
+    appkit::TextViewWidget* other = editor(*extraAreas.back());
+    other->setFocus();
+    ASSERT_TRUE(waitFor([&] { return other->hasFocus(); }, 1000));
+    for (const auto& [orientation, zoom] : {std::pair{0, 1.0}, {0, 1.5}, {1, 1.0}}) {
+        SCOPED_TRACE(testing::Message() << "orientation " << orientation << " zoom " << zoom);
+        objc::send(textView(), "setLayoutOrientation:", orientation);
+        objc::send(objc::send(area->handle(), "animator").asId(), "setMagnification:", zoom);
+        QTextCursor c = editor()->textCursor();
+        c.clearSelection();
+        editor()->setTextCursor(c);
+        QApplication::processEvents();
+        const int unselected = redPixels(editor()->viewport()->grab().toImage());
+        ASSERT_GT(unselected, 100);
+        c.select(QTextCursor::Document);
+        editor()->setTextCursor(c);
+        QApplication::processEvents();
+        EXPECT_EQ(redPixels(editor()->viewport()->grab().toImage()), unselected);
+    }
+}
