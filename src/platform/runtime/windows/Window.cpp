@@ -867,9 +867,15 @@ void Window::showModalWithin(Window* parent) {
     const Qt::WindowFlags flags = widget->windowFlags();
     const QSize size = impl_->contentRect().size();
     // A window-modal dialog of the parent: it blocks the parent only, stays above it and is
-    // placed over its top edge, centred, as a sheet comes down from the title bar.
-    widget->setParent(parent->impl_->widget, impl_->buttonFlags(Qt::Dialog));
+    // placed over its top edge, centred, as a sheet comes down from the title bar. The parent is
+    // the platform window's transient parent, not the widget's parent: a sheet that holds a web
+    // view would otherwise switch the parent's whole drawing to OpenGL composition for the rest
+    // of its life, and the parent then leaves areas uncovered by menus and dialogs unpainted.
+    widget->setWindowFlags(impl_->buttonFlags(Qt::Dialog));
     widget->setWindowModality(Qt::WindowModal);
+    QWindow* const parentWindow = parent->impl_->widget->windowHandle();
+    widget->winId();
+    if (QWindow* handle = widget->windowHandle()) handle->setTransientParent(parentWindow);
     impl_->refreshMenuBar(*this);
     const QRect over = parent->impl_->contentRect();
     impl_->setContentRect(
@@ -879,7 +885,8 @@ void Window::showModalWithin(Window* parent) {
     if (impl_->widget) {
         impl_->widget->hide();
         const QRect content = impl_->contentRect();
-        impl_->widget->setParent(nullptr, flags);
+        if (QWindow* handle = impl_->widget->windowHandle()) handle->setTransientParent(nullptr);
+        impl_->widget->setWindowFlags(flags);
         impl_->widget->setWindowModality(Qt::NonModal);
         impl_->presentation = Presentation::Plain;
         impl_->setContentRect(content);
