@@ -367,7 +367,7 @@ protected:
             event->ignore();
             return;
         }
-        event->acceptProposedAction();
+        acceptAsCopy(*event);
         const DragAction action = actionOf(event->dropAction());
         if (w->DropObject) platform::guarded([&] { w->DropObject(item, action); });
     }
@@ -391,9 +391,21 @@ private:
     void admitDrag(QDropEvent& event) {
         if (owner_ && !chrome_.acceptedTypes.empty() && !fromThisProgram(event) &&
             admitted(event.mimeData(), event.position().toPoint()).folderItemAvailable())
-            event.acceptProposedAction();
+            acceptAsCopy(event);
         else
             event.ignore();
+    }
+
+    // A file dropped on the window is read, never taken over: where the drag offers a copy the
+    // drop answers with one, so that the program the file came from, told "moved", does not
+    // remove its file.
+    static void acceptAsCopy(QDropEvent& event) {
+        if (event.possibleActions().testFlag(Qt::CopyAction)) {
+            event.setDropAction(Qt::CopyAction);
+            event.accept();
+        } else {
+            event.acceptProposedAction();
+        }
     }
 
     Window* owner_;
