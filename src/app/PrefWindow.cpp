@@ -79,20 +79,49 @@ std::unique_ptr<PrefWindow>& implicitInstance() {
     return instance;
 }
 
-// Row of a pop-up selected in range of a table, or -1.
-template <class Table> std::int64_t rowIn(const rt::PopupMenu& popup, const Table& table) {
+// What a pop-up's choice writes: the table row it selects, when it selects one, goes to write.
+template <class Table, class Write>
+void writeSelectedRow(const rt::PopupMenu& popup, const Table& table, Write write) {
     const std::int64_t row = popup.listIndex();
-    return row >= 0 && row < std::int64_t(table.size()) ? row : -1;
+    if (row >= 0 && row < std::int64_t(table.size())) write(table[std::size_t(row)]);
 }
 
+// Selects the first row that matches; false where none does.
 template <class Table, class Matches>
-void selectMatching(rt::PopupMenu& popup, const Table& table, Matches matches) {
+bool selectMatching(rt::PopupMenu& popup, const Table& table, Matches matches) {
     for (std::size_t row = 0; row < table.size(); ++row)
         if (matches(table[row])) {
             popup.setListIndex(std::int64_t(row));
-            return;
+            return true;
         }
+    return false;
 }
+
+// What a choice of a set of two radio buttons writes: member 0 writes first, member 1 second.
+void writeChoice(const rt::Control& member, bool& global, bool first, bool second) {
+    if (member.index() == 0) global = first;
+    if (member.index() == 1) global = second;
+}
+
+// Calls copy(kept, global) for each global the dialog edits, with the member that keeps the value
+// it had at the opening.
+template <class Copy> void forEachKept(PrefWindow& w, Copy copy) {
+    using namespace GlobalModule;
+    copy(w.tOpenNewWindowFlag, OpenNewWindowFlag);
+    copy(w.tFindFlag, FindFlag);
+    copy(w.tSysFontName, sysFontName);
+    copy(w.tSysFontSize, sysFontSize);
+    copy(w.tSysFontColor, sysFontColor);
+    copy(w.tSysPaperType, sysPaperType);
+    copy(w.tSysWindowWidth, sysWindowWidth);
+    copy(w.tSelectVoice, selectVoice);
+}
+
+// The place and caption of a radio button inside its group box.
+struct ChoiceRow {
+    const char* caption;
+    double left, top, width;
+};
 
 } // namespace
 
@@ -154,6 +183,20 @@ void PrefWindow::CreateControls() {
         if (right) c.setAlignment(rt::TextAlignment::Right);
         onTab(c, tab, l, t, w, h);
     };
+    // A box on a tab with two radio buttons of a set, the first one on.
+    auto choices = [&](rt::GroupBox& box, const char* name, std::int64_t tab, double l, double t,
+                       double w, double h, auto& set, const ChoiceRow& first,
+                       const ChoiceRow& second) {
+        box.setName(name);
+        onTab(box, tab, l, t, w, h);
+        for (std::int64_t i = 0; i < 2; ++i) {
+            const ChoiceRow& row = i == 0 ? first : second;
+            auto& member = set.create(i);
+            member.setCaption(row.caption);
+            inBox(member, box, row.left, row.top, row.width, 20);
+        }
+        set(0)->setValue(true);
+    };
     auto popup = [&](rt::PopupMenu& c, const char* name, double l, double t, double w,
                      std::int64_t layoutRow, auto rows) {
         c.setName(name);
@@ -164,15 +207,8 @@ void PrefWindow::CreateControls() {
 
     // Tab 1.
     label(prefLabel_.create(0), 0, 46, 61, 68, 22, "起動時", 14, false);
-    groupBox1_.setName("GroupBox1");
-    onTab(groupBox1_, 0, 109, 86, 175, 100);
-    FileOpenBBClass& open0 = fileOpenBB_.create(0);
-    open0.setCaption("新規書類を開く");
-    inBox(open0, groupBox1_, 129, 106, 120, 20);
-    FileOpenBBClass& open1 = fileOpenBB_.create(1);
-    open1.setCaption("新規書類を開かない");
-    inBox(open1, groupBox1_, 127, 139, 143, 20);
-    open0.setValue(true);
+    choices(groupBox1_, "GroupBox1", 0, 109, 86, 175, 100, fileOpenBB_,
+            {"新規書類を開く", 129, 106, 120}, {"新規書類を開かない", 127, 139, 143});
 
     label(prefLabel_.create(1), 0, 46, 203, 106, 21, "ウインドウサイズ", 14, false);
     popup(popUpWindow_, "PopUpWindow", 128, 238, 200, LayoutPaperRow, [](rt::PopupMenu& p) {
@@ -203,15 +239,8 @@ void PrefWindow::CreateControls() {
 
     // Tab 2.
     label(prefLabel2_.create(6), 1, 39, 72, 73, 21, "検索", 0, false);
-    groupBox2_.setName("GroupBox2");
-    onTab(groupBox2_, 1, 93, 85, 187, 95);
-    FindButtonClass& find0 = findButton_.create(0);
-    find0.setCaption("検索シート");
-    inBox(find0, groupBox2_, 120, 106, 100, 20);
-    FindButtonClass& find1 = findButton_.create(1);
-    find1.setCaption("検索パネル");
-    inBox(find1, groupBox2_, 120, 140, 100, 20);
-    find0.setValue(true);
+    choices(groupBox2_, "GroupBox2", 1, 93, 85, 187, 95, findButton_, {"検索シート", 120, 106, 100},
+            {"検索パネル", 120, 140, 100});
 
     label(prefLabel2_.create(0), 1, 30, 203, 100, 20, "プロパティ", 0, false);
     struct FieldRow {
@@ -272,16 +301,21 @@ void PrefWindow::CreateControls() {
                         [this](FileOpenBBClass& m) { FileOpenBB_Action(m); });
     findButton_.bindAll(&rt::RadioButton::Action,
                         [this](FindButtonClass& m) { FindButton_Action(m); });
-    popupName_.Change = [this] { PopupName_Change(); };
-    popupSize_.Change = [this] { PopupSize_Change(); };
-    popupColor_.Change = [this] { PopupColor_Change(); };
-    popUpWindow_.Change = [this] { PopUpWindow_Change(); };
-    popupVoice_.Change = [this] { PopupVoice_Change(); };
-    popupName_.Open = [this] { PopupName_Open(); };
-    popupSize_.Open = [this] { PopupSize_Open(); };
-    popupColor_.Open = [this] { PopupColor_Open(); };
-    popUpWindow_.Open = [this] { PopUpWindow_Open(); };
-    popupVoice_.Open = [this] { PopupVoice_Open(); };
+    using Handler = void (PrefWindow::*)();
+    const struct {
+        rt::PopupMenu& popup;
+        Handler change, open;
+    } popups[] = {
+        {popupName_, &PrefWindow::PopupName_Change, &PrefWindow::PopupName_Open},
+        {popupSize_, &PrefWindow::PopupSize_Change, &PrefWindow::PopupSize_Open},
+        {popupColor_, &PrefWindow::PopupColor_Change, &PrefWindow::PopupColor_Open},
+        {popUpWindow_, &PrefWindow::PopUpWindow_Change, &PrefWindow::PopUpWindow_Open},
+        {popupVoice_, &PrefWindow::PopupVoice_Change, &PrefWindow::PopupVoice_Open},
+    };
+    for (const auto& p : popups) {
+        p.popup.Change = [this, change = p.change] { (this->*change)(); };
+        p.popup.Open = [this, open = p.open] { (this->*open)(); };
+    }
     pbCancel_.Action = [this] { PBCancel_Action(); };
     pbDefort_.Action = [this] { PBDefort_Action(); };
     pbClose_.Action = [this] { PBClose_Action(); };
@@ -295,14 +329,8 @@ void PrefWindow::Event_Open() {
     objc::send(native, "setStyleMask:", PrefStyleMask);
     SetMovableWindow(native);
 
-    if (OpenNewWindowFlag)
-        fileOpenBB_(0)->setValue(true);
-    else
-        fileOpenBB_(1)->setValue(true);
-    if (FindFlag)
-        findButton_(1)->setValue(true);
-    else
-        findButton_(0)->setValue(true);
+    fileOpenBB_(OpenNewWindowFlag ? 0 : 1)->setValue(true);
+    findButton_(FindFlag ? 1 : 0)->setValue(true);
 
     selectMatching(popupName_, FontNames,
                    [](std::string_view name) { return rt::equalsIgnoringCase(name, sysFontName); });
@@ -310,75 +338,57 @@ void PrefWindow::Event_Open() {
     selectMatching(popupColor_, FontColors,
                    [](const ColorRow& row) { return rt::Color::fromRGB(row.rgb) == sysFontColor; });
     // A paper text that no row has shows "A4 縦".
-    std::int64_t paperRow = LayoutPaperRow;
-    for (std::size_t row = 0; row < Papers.size(); ++row)
-        if (rt::equalsIgnoringCase(Papers[row].caption, sysPaperType)) {
-            paperRow = std::int64_t(row);
-            break;
-        }
-    popUpWindow_.setListIndex(paperRow);
+    if (!selectMatching(popUpWindow_, Papers, [](const PaperRow& row) {
+            return rt::equalsIgnoringCase(row.caption, sysPaperType);
+        }))
+        popUpWindow_.setListIndex(LayoutPaperRow);
     selectMatching(popupVoice_, VoiceTable::Voices, [](const VoiceTable::Voice& voice) {
         return rt::equalsIgnoringCase(voice.name, selectVoice);
     });
 
-    tOpenNewWindowFlag = OpenNewWindowFlag;
-    tFindFlag = FindFlag;
-    tSysFontName = sysFontName;
-    tSysFontSize = sysFontSize;
-    tSysFontColor = sysFontColor;
-    tSysPaperType = sysPaperType;
-    tSysWindowWidth = sysWindowWidth;
-    tSelectVoice = selectVoice;
+    forEachKept(*this, [](auto& kept, const auto& global) { kept = global; });
 }
 
 void PrefWindow::FileOpenBB_Action(FileOpenBBClass& member) {
-    if (member.index() == 0) GlobalModule::OpenNewWindowFlag = true;
-    if (member.index() == 1) GlobalModule::OpenNewWindowFlag = false;
+    writeChoice(member, GlobalModule::OpenNewWindowFlag, true, false);
 }
 
 // Member 0 is the find bar, member 1 the find panel.
 void PrefWindow::FindButton_Action(FindButtonClass& member) {
-    if (member.index() == 0) GlobalModule::FindFlag = false;
-    if (member.index() == 1) GlobalModule::FindFlag = true;
+    writeChoice(member, GlobalModule::FindFlag, false, true);
 }
 
 void PrefWindow::PopupName_Change() {
-    if (const std::int64_t row = rowIn(popupName_, FontNames); row >= 0)
-        GlobalModule::sysFontName = std::string(FontNames[std::size_t(row)]);
+    writeSelectedRow(popupName_, FontNames,
+                     [](std::string_view name) { GlobalModule::sysFontName = std::string(name); });
 }
 
 void PrefWindow::PopupSize_Change() {
-    if (const std::int64_t row = rowIn(popupSize_, FontSizes); row >= 0)
-        GlobalModule::sysFontSize = FontSizes[std::size_t(row)];
+    writeSelectedRow(popupSize_, FontSizes,
+                     [](std::int64_t size) { GlobalModule::sysFontSize = size; });
 }
 
 void PrefWindow::PopupColor_Change() {
-    if (const std::int64_t row = rowIn(popupColor_, FontColors); row >= 0)
-        GlobalModule::sysFontColor = rt::Color::fromRGB(FontColors[std::size_t(row)].rgb);
+    writeSelectedRow(popupColor_, FontColors, [](const ColorRow& row) {
+        GlobalModule::sysFontColor = rt::Color::fromRGB(row.rgb);
+    });
 }
 
 void PrefWindow::PopUpWindow_Change() {
-    if (const std::int64_t row = rowIn(popUpWindow_, Papers); row >= 0) {
-        GlobalModule::sysPaperType = std::string(Papers[std::size_t(row)].caption);
-        GlobalModule::sysWindowWidth = Papers[std::size_t(row)].width;
-    }
+    writeSelectedRow(popUpWindow_, Papers, [](const PaperRow& row) {
+        GlobalModule::sysPaperType = std::string(row.caption);
+        GlobalModule::sysWindowWidth = row.width;
+    });
 }
 
 void PrefWindow::PopupVoice_Change() {
-    if (const std::int64_t row = rowIn(popupVoice_, VoiceTable::Voices); row >= 0)
-        GlobalModule::selectVoice = std::string(VoiceTable::Voices[std::size_t(row)].name);
+    writeSelectedRow(popupVoice_, VoiceTable::Voices, [](const VoiceTable::Voice& voice) {
+        GlobalModule::selectVoice = std::string(voice.name);
+    });
 }
 
 void PrefWindow::PBCancel_Action() {
-    using namespace GlobalModule;
-    selectVoice = tSelectVoice;
-    sysFontColor = tSysFontColor;
-    sysFontName = tSysFontName;
-    sysFontSize = tSysFontSize;
-    sysPaperType = tSysPaperType;
-    sysWindowWidth = tSysWindowWidth;
-    OpenNewWindowFlag = tOpenNewWindowFlag;
-    FindFlag = tFindFlag;
+    forEachKept(*this, [](const auto& kept, auto& global) { global = kept; });
     close();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/runtime/controls/PushButton.h"
 #include "platform/runtime/controls/TextArea.h"
 #include "platform/runtime/controls/TextField.h"
+#include "platform/runtime/windows/SingleWindow.h"
 #include "window/MainWindow.h"
 
 #include <charconv>
@@ -46,13 +47,7 @@ SizeWindow::SizeWindow() : pb_("PB") {
 SizeWindow::~SizeWindow() = default;
 
 SizeWindow& SizeWindow::instance() {
-    static SizeWindow* sheet = nullptr;
-    if (sheet && sheet->isClosed()) {
-        delete sheet;
-        sheet = nullptr;
-    }
-    if (!sheet) sheet = new SizeWindow;
-    return *sheet;
+    return rt::singleWindow<SizeWindow>();
 }
 
 void SizeWindow::Layout() {

@@ -3,6 +3,7 @@
 #include "platform/runtime/controls/Label.h"
 #include "platform/runtime/controls/PushButton.h"
 #include "platform/runtime/controls/TextField.h"
+#include "platform/runtime/windows/SingleWindow.h"
 
 #include <string>
 
@@ -77,16 +78,9 @@ PropatieWindow::PropatieWindow() : textLabel_("TextLabel"), tf_("TF") {
 
 PropatieWindow::~PropatieWindow() = default;
 
+// A closed sheet gives way to a new one, so that its fields come back empty.
 PropatieWindow& PropatieWindow::instance() {
-    // Kept for the life of the program, like the document windows; a closed sheet gives way to a
-    // new one so that its fields come back empty.
-    static PropatieWindow* sheet = nullptr;
-    if (sheet && sheet->isClosed()) {
-        delete sheet;
-        sheet = nullptr;
-    }
-    if (!sheet) sheet = new PropatieWindow;
-    return *sheet;
+    return rt::singleWindow<PropatieWindow>();
 }
 
 rt::Label* PropatieWindow::TextLabel(std::int64_t index) const {

@@ -159,10 +159,10 @@ objc::Id NSTextView::dataWithPDFInsideRect(objc::NSRect rect) {
     if (!view) return nullptr;
     if (!(rect.width > 0) || !(rect.height > 0)) return NSData::create({})->autorelease();
     const auto [page, margins] = pageOfSharedPrinter();
+    const auto step = [&](double done) { return progress.step(done); };
     QByteArray pdf = view->isVertical()
-                         ? verticalPdf(view->document(), page, margins)
-                         : richtext::pdfFromDocument(view->document(), page, margins,
-                                                     [&](double done) { return progress.step(done); });
+                         ? verticalPdf(view->document(), page, margins, step)
+                         : richtext::pdfFromDocument(view->document(), page, margins, step);
     if (pdf.isEmpty()) return nullptr;
     return NSData::create(std::move(pdf))->autorelease();
 }
@@ -175,16 +175,16 @@ void NSTextView::print(objc::Id) {
     const bool confirmed =
         printPresenter() ? printPresenter()(printer, parent) : showPrintDialog(printer, parent);
     if (!confirmed) return;
-    if (view->isVertical()) {
-        printVertically(view->document(), &printer);
-        return;
-    }
     rt::ProgressDialog progress("プリントしています…", parent);
-    richtext::paintDocumentPages(view->document(), &printer, [&](double done) {
+    const auto step = [&](double done) {
         if (progress.step(done)) return true;
         printer.abort(); // nothing of a cancelled print goes to the printer
         return false;
-    });
+    };
+    if (view->isVertical())
+        printVertically(view->document(), &printer, step);
+    else
+        richtext::paintDocumentPages(view->document(), &printer, step);
 }
 
 std::string NSTextView::string() const {

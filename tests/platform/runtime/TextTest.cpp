@@ -45,6 +45,33 @@ TEST(Text, CountsCharactersNotBytes) {
     EXPECT_EQ(rt::characterCount("a😀b"), 3u); // outside the basic plane: one character
 }
 
+TEST(Text, Utf8CharacterLengthsAndValidity) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::size_t length; // of the character at byte 0
+    } cases[] = {
+        {"ASCII", "a", 1},
+        {"two bytes", "\xC3\xA9", 2},
+        {"three bytes", "日", 3},
+        {"four bytes", "😀", 4},
+        {"stray continuation byte", "\x80", 0},
+        {"cut off", "\xE6\x97", 0},
+        {"overlong slash", "\xC0\xAF", 0},
+        {"surrogate", "\xED\xA0\x80", 0},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", 0},
+        {"no lead byte of five", "\xF8\x88\x80\x80\x80", 0},
+        {"empty", "", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rt::utf8CharacterLengthAt(c.bytes, 0), c.length) << c.what;
+        EXPECT_EQ(rt::isValidUtf8(c.bytes + "a"), c.length > 0 || c.bytes.empty()) << c.what;
+    }
+    EXPECT_EQ(rt::utf8CharacterLengthAt("a日", 1), 3u);
+    EXPECT_EQ(rt::utf8CharacterLengthAt("a日", 2), 0u); // inside the character
+    EXPECT_TRUE(rt::isValidUtf8(""));
+}
+
 TEST(Text, SplitAndJoinAreInverse) {
     using V = std::vector<std::string>;
     EXPECT_EQ(rt::split("", ","), V{""});

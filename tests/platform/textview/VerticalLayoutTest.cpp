@@ -6,6 +6,7 @@
 #include "platform/appkit/NSData.h"
 #include "platform/appkit/Printing.h"
 #include "platform/appkit/text/VerticalLayout.h"
+#include "platform/appkit/text/VerticalPrinting.h"
 
 #include <QFile>
 #include <QImage>
@@ -23,6 +24,9 @@
 #include <QtPrintSupport/QPrinter>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -458,3 +462,31 @@ TEST_F(VerticalLayoutTest, PdfAndPrintoutOfAVerticalTextAreVerticalToo) {
 }
 
 } // namespace
+
+// A long vertical text is exported with its progress told page by page, and a stop ends the
+// export without data.
+TEST(VerticalPrinting, ProgressIsToldPageByPageAndAStopGivesNoData) {
+    QTextDocument doc;
+    QString text;
+    for (int i = 0; i < 200; ++i) text += QStringLiteral("縦書きの文章が何頁にも続きます。\n");
+    doc.setPlainText(text);
+    std::vector<double> told;
+    const QByteArray pdf = appkit::verticalPdf(&doc, QPageSize(QPageSize::A5), QMarginsF(15, 15, 15, 15),
+                                               [&](double done) {
+                                                   told.push_back(done);
+                                                   return true;
+                                               });
+    EXPECT_FALSE(pdf.isEmpty());
+    ASSERT_GE(told.size(), 3u) << "a start and at least two pages";
+    EXPECT_EQ(told.front(), 0.0);
+    EXPECT_DOUBLE_EQ(told.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+
+    int calls = 0;
+    const QByteArray stopped = appkit::verticalPdf(&doc, QPageSize(QPageSize::A5),
+                                                   QMarginsF(15, 15, 15, 15), [&](double) {
+                                                       return ++calls < 2; // stops after the first page
+                                                   });
+    EXPECT_TRUE(stopped.isEmpty());
+    EXPECT_EQ(calls, 2);
+}

@@ -26,8 +26,11 @@ double screenDpi() {
 
 } // namespace
 
-bool printVertically(const QTextDocument* document, QPagedPaintDevice* device) {
+bool printVertically(const QTextDocument* document, QPagedPaintDevice* device,
+                     const richtext::PageProgress& progress) {
     if (!document || !device) return false;
+    auto goOn = [&](double fraction) { return !progress || progress(fraction); };
+    if (!goOn(0)) return false;
     // A copy without the view's margin: the page has margins of its own.
     std::unique_ptr<QTextDocument> copy(document->clone());
     copy->setDocumentMargin(0);
@@ -66,13 +69,17 @@ bool printVertically(const QTextDocument* document, QPagedPaintDevice* device) {
         painter.restore();
         right = left;
         next = end;
+        if (!goOn(lefts.empty() ? 1.0 : double(next) / lefts.size())) {
+            painter.end();
+            return false;
+        }
     } while (next < lefts.size());
     painter.end();
     return true;
 }
 
 QByteArray verticalPdf(const QTextDocument* document, const QPageSize& pageSize,
-                       const QMarginsF& marginsMm) {
+                       const QMarginsF& marginsMm, const richtext::PageProgress& progress) {
     if (!document) return {};
     QByteArray out;
     {
@@ -82,7 +89,7 @@ QByteArray verticalPdf(const QTextDocument* document, const QPageSize& pageSize,
         writer.setCreator(QStringLiteral("Velmarin"));
         writer.setPageLayout(
             QPageLayout(pageSize, QPageLayout::Portrait, marginsMm, QPageLayout::Millimeter));
-        if (!printVertically(document, &writer)) return {};
+        if (!printVertically(document, &writer, progress)) return {};
     }
     return richtext::pdfWithIdeographTextMaps(out, richtext::radicalPreferencesFor(document));
 }

@@ -1,6 +1,7 @@
 #include "platform/runtime/controls/BevelButton.h"
 
 #include "platform/runtime/controls/ControlSupport.h"
+#include "platform/runtime/controls/FocusReport.h"
 
 #include <QFocusEvent>
 #include <QPainter>
@@ -20,7 +21,7 @@ public:
     BevelButton* owner = nullptr;
 
 private:
-    bool focusReported_ = false; // GotFocus raised and no LostFocus since
+    platform::FocusReport focus_;
 
 protected:
     // A click never toggles the value: only the program sets it.
@@ -63,20 +64,12 @@ protected:
 
     void focusOutEvent(QFocusEvent* event) override {
         QPushButton::focusOutEvent(event);
-        // A menu or another window taking the focus for a while is no loss inside the window.
-        if (event->reason() == Qt::PopupFocusReason ||
-            event->reason() == Qt::ActiveWindowFocusReason)
-            return;
-        if (!focusReported_) return;
-        focusReported_ = false;
-        if (BevelButton* b = owner; b && b->LostFocus) platform::guarded([&] { b->LostFocus(); });
+        focus_.focusOut(owner, *event);
     }
 
     void focusInEvent(QFocusEvent* event) override {
         QPushButton::focusInEvent(event);
-        if (focusReported_) return; // back from a menu or another window: no change inside
-        focusReported_ = true;
-        if (BevelButton* b = owner; b && b->GotFocus) platform::guarded([&] { b->GotFocus(); });
+        focus_.focusIn(owner);
     }
 };
 

@@ -1,12 +1,11 @@
 #include "platform/runtime/controls/Canvas.h"
 
 #include "platform/runtime/controls/ControlSupport.h"
+#include "platform/runtime/controls/MouseTracking.h"
 #include "platform/runtime/graphics/Graphics.h"
 #include "platform/runtime/graphics/Picture.h"
 
-#include <QContextMenuEvent>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -36,35 +35,21 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override {
         Canvas* c = owner;
-        tracking_ = false;
         if (!c || !c->MouseDown) {
+            mouse_.stop();
             event->ignore();
             return;
         }
-        const QPoint p = event->position().toPoint();
-        tracking_ = platform::guardedResult(false, [&] { return c->MouseDown(p.x(), p.y()); });
+        mouse_.press(*c, *event);
         event->accept();
     }
 
     void mouseMoveEvent(QMouseEvent* event) override {
-        Canvas* c = owner;
-        if (!c || !tracking_) {
-            event->ignore();
-            return;
-        }
-        const QPoint p = event->position().toPoint();
-        if (c->MouseDrag) platform::guarded([&] { c->MouseDrag(p.x(), p.y()); });
+        if (Canvas* c = owner; !c || !mouse_.drag(*c, *event)) event->ignore();
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override {
-        Canvas* c = owner;
-        if (!c || !tracking_) {
-            event->ignore();
-            return;
-        }
-        tracking_ = false;
-        const QPoint p = event->position().toPoint();
-        if (c->MouseUp) platform::guarded([&] { c->MouseUp(p.x(), p.y()); });
+        if (Canvas* c = owner; !c || !mouse_.release(*c, *event)) event->ignore();
     }
 
     void enterEvent(QEnterEvent*) override {
@@ -75,23 +60,10 @@ protected:
         if (Canvas* c = owner; c && c->MouseExit) platform::guarded([&] { c->MouseExit(); });
     }
 
-    void contextMenuEvent(QContextMenuEvent* event) override {
-        Canvas* c = owner;
-        if (!c || !c->ConstructContextualMenu) {
-            event->ignore();
-            return;
-        }
-        tracking_ = false; // the menu takes the mouse from here on
-        // Copies: the handlers may be rebound while the menu is open.
-        const ContextualMenu::Construct construct = c->ConstructContextualMenu;
-        const ContextualMenu::Action action = c->ContextualMenuAction;
-        ContextualMenu::request(construct, action, event->pos().x(), event->pos().y(),
-                                event->globalPos().x(), event->globalPos().y());
-        event->accept();
-    }
+    void contextMenuEvent(QContextMenuEvent* event) override { mouse_.contextMenu(owner, *event); }
 
 private:
-    bool tracking_ = false;
+    platform::MouseTracking mouse_;
 };
 
 namespace {

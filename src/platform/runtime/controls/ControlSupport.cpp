@@ -2,6 +2,7 @@
 
 #include "platform/richtext/FontNameMap.h"
 #include "platform/runtime/graphics/Picture.h"
+#include "platform/runtime/kernel/DragItem.h"
 #include "platform/runtime/kernel/Text.h"
 
 #include <QApplication>
@@ -58,6 +59,19 @@ Qt::Alignment toQtAlignment(TextAlignment alignment, Qt::Alignment fallback) {
         break;
     }
     return fallback;
+}
+
+DragAction dragActionOf(Qt::DropAction action) {
+    switch (action) {
+    case Qt::CopyAction:
+        return DragAction::Copy;
+    case Qt::MoveAction:
+        return DragAction::Move;
+    case Qt::LinkAction:
+        return DragAction::Link;
+    default:
+        return DragAction::Default;
+    }
 }
 
 std::string keyText(const QKeyEvent& event) {

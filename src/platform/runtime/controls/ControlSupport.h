@@ -17,6 +17,7 @@ class QWidget;
 
 namespace rt {
 class Picture;
+enum class DragAction;
 }
 
 namespace rt::platform {
@@ -33,6 +34,9 @@ Color fromQColor(const QColor& color);
 
 // Horizontal alignment for Qt; Default gives fallback.
 Qt::Alignment toQtAlignment(TextAlignment alignment, Qt::Alignment fallback = Qt::AlignLeft);
+
+// The runtime's name for the action a drag ended with or a drop proposes; Default for none.
+DragAction dragActionOf(Qt::DropAction action);
 
 // The text a KeyDown event carries: the typed characters, or for the editing and movement keys the
 // control characters the program compares with (Return "\r" = 13, Tab 9, Backspace 8, Delete 127,

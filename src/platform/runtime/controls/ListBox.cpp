@@ -280,10 +280,7 @@ protected:
             return;
         }
         event->acceptProposedAction();
-        const DragAction action = event->dropAction() == Qt::MoveAction   ? DragAction::Move
-                                  : event->dropAction() == Qt::LinkAction ? DragAction::Link
-                                  : event->dropAction() == Qt::CopyAction ? DragAction::Copy
-                                                                          : DragAction::Default;
+        const DragAction action = platform::dragActionOf(event->dropAction());
         if (l->DropObject) platform::guarded([&] { l->DropObject(item, action); });
     }
 

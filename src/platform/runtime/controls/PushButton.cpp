@@ -1,12 +1,11 @@
 #include "platform/runtime/controls/PushButton.h"
 
-#include "platform/runtime/controls/ControlSupport.h"
 #include "platform/runtime/windows/Window.h"
 
 #include <QPushButton>
 #include <QShortcut>
 
-#include <algorithm>
+#include <functional>
 
 namespace rt {
 
@@ -37,7 +36,8 @@ QShortcut* keyFor(QPushButton* button, const QKeySequence& key, const std::funct
 }
 } // namespace
 
-PushButton::PushButton(std::optional<std::int64_t> index) : Control(new QPushButton, index) {
+PushButton::PushButton(std::optional<std::int64_t> index)
+    : Button(new QPushButton, ActionOn::Click, index) {
     QPushButton* w = buttonOf(*this);
     w->setAutoDefault(false);
     const auto pressAnswering = [this](bool cancel) {
@@ -48,35 +48,9 @@ PushButton::PushButton(std::optional<std::int64_t> index) : Control(new QPushBut
     returnKey_ = keyFor(w, QKeySequence(Qt::Key_Return), pressAnswering(false));
     enterKey_ = keyFor(w, QKeySequence(Qt::Key_Enter), pressAnswering(false));
     escapeKey_ = keyFor(w, QKeySequence(Qt::Key_Escape), pressAnswering(true));
-    QObject::connect(w, &QAbstractButton::clicked, w, [this] {
-        if (Action) platform::guarded([this] { Action(); });
-    });
-    applyFont();
-    platform::watchKeyboard();
 }
 
 PushButton::~PushButton() = default;
-
-void PushButton::setCaption(const std::string& caption) {
-    caption_ = caption;
-    // "&" doubled: a caption marks no keyboard shortcut.
-    buttonOf(*this)->setText(
-        QString::fromStdString(caption).replace(QLatin1Char('&'), QLatin1String("&&")));
-}
-
-void PushButton::applyFont() {
-    buttonOf(*this)->setFont(platform::controlFont(fontName_, fontSize_));
-}
-
-void PushButton::setTextFont(const std::string& name) {
-    fontName_ = name;
-    applyFont();
-}
-
-void PushButton::setTextSize(float size) {
-    fontSize_ = std::max(0.0f, size);
-    applyFont();
-}
 
 // Two buttons of one window answering the same key would make the key ambiguous: the mark moves.
 void PushButton::setDefault(bool on) {

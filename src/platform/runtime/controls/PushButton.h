@@ -5,26 +5,16 @@
 // marked as cancel buttons and keep the mark; Escape presses the one marked last among those that
 // are enabled and shown.
 
-#include "platform/runtime/controls/Control.h"
+#include "platform/runtime/controls/Button.h"
 
 #include <cstdint>
-#include <functional>
-#include <string>
 
 namespace rt {
 
-class PushButton : public Control {
+class PushButton : public Button {
 public:
     explicit PushButton(std::optional<std::int64_t> index = std::nullopt);
     ~PushButton() override;
-
-    const std::string& caption() const { return caption_; }
-    void setCaption(const std::string& caption);
-
-    const std::string& textFont() const { return fontName_; }
-    void setTextFont(const std::string& name); // "System": the desktop's font
-    float textSize() const { return fontSize_; }
-    void setTextSize(float size); // points; 0: the desktop's size
 
     bool isDefault() const { return default_; }
     void setDefault(bool on);
@@ -34,17 +24,11 @@ public:
     // As if the user clicked it: raises Action while the button is enabled.
     void push();
 
-    std::function<void()> Action;
-
 private:
-    void applyFont();
     void applyKeys();
     // The window's enabled, shown button that answers a key: the default button, or the cancel
     // button marked last.
     PushButton* answering(bool cancel) const;
-    std::string caption_;
-    std::string fontName_ = "System";
-    float fontSize_ = 0;
     bool default_ = false;
     bool cancel_ = false;
     std::uint64_t cancelMarked_ = 0; // when the cancel mark was set: later marks answer first

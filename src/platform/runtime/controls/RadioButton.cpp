@@ -1,7 +1,5 @@
 #include "platform/runtime/controls/RadioButton.h"
 
-#include "platform/runtime/controls/ControlSupport.h"
-
 #include <QRadioButton>
 
 namespace rt {
@@ -12,39 +10,12 @@ QRadioButton* radioOf(const Control& c) {
 }
 } // namespace
 
-RadioButton::RadioButton(std::optional<std::int64_t> index) : Control(new QRadioButton, index) {
-    QRadioButton* w = radioOf(*this);
-    w->setAutoExclusive(true); // the group is the buttons with the same parent
-    QObject::connect(w, &QAbstractButton::toggled, w, [this](bool on) {
-        if (on && Action) platform::guarded([this] { Action(); });
-    });
-    applyFont();
-    platform::watchKeyboard();
+RadioButton::RadioButton(std::optional<std::int64_t> index)
+    : Button(new QRadioButton, ActionOn::TurnOn, index) {
+    radioOf(*this)->setAutoExclusive(true); // the group is the buttons with the same parent
 }
 
 RadioButton::~RadioButton() = default;
-
-void RadioButton::setCaption(const std::string& caption) {
-    caption_ = caption;
-    radioOf(*this)->setText(
-        QString::fromStdString(caption).replace(QLatin1Char('&'), QLatin1String("&&")));
-}
-
-void RadioButton::applyFont() {
-    radioOf(*this)->setFont(platform::controlFont(fontName_, fontSize_));
-}
-void RadioButton::setTextFont(const std::string& name) {
-    fontName_ = name;
-    applyFont();
-}
-void RadioButton::setTextSize(float size) {
-    fontSize_ = std::max(0.0f, size);
-    applyFont();
-}
-
-bool RadioButton::value() const {
-    return radioOf(*this)->isChecked();
-}
 
 void RadioButton::setValue(bool on) {
     QRadioButton* w = radioOf(*this);

@@ -4,37 +4,18 @@
 // raised whenever the button is turned on, by a click or by the program; turning it off raises
 // nothing.
 
-#include "platform/runtime/controls/Control.h"
-
-#include <functional>
-#include <string>
+#include "platform/runtime/controls/Button.h"
 
 namespace rt {
 
-class RadioButton : public Control {
+class RadioButton : public Button {
 public:
     explicit RadioButton(std::optional<std::int64_t> index = std::nullopt);
     ~RadioButton() override;
 
-    const std::string& caption() const { return caption_; }
-    void setCaption(const std::string& caption);
-
-    const std::string& textFont() const { return fontName_; }
-    void setTextFont(const std::string& name); // "System": the desktop's font
-    float textSize() const { return fontSize_; }
-    void setTextSize(float size); // points; 0: the desktop's size
-
-    bool value() const;
+    bool value() const { return checked(); }
     // On turns the other buttons of the group off; off leaves the group with none on.
     void setValue(bool on);
-
-    std::function<void()> Action;
-
-private:
-    void applyFont();
-    std::string caption_;
-    std::string fontName_ = "System";
-    float fontSize_ = 0;
 };
 
 } // namespace rt

@@ -1,6 +1,7 @@
 #include "platform/runtime/controls/TextField.h"
 
 #include "platform/runtime/controls/ControlSupport.h"
+#include "platform/runtime/controls/FocusReport.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -14,10 +15,6 @@ public:
     TextField* owner = nullptr;
     bool focusRing = true;
 
-private:
-    bool focusReported_ = false; // GotFocus raised and no LostFocus since
-
-public:
 protected:
     void keyPressEvent(QKeyEvent* event) override {
         TextField* f = owner;
@@ -34,22 +31,13 @@ protected:
     void focusInEvent(QFocusEvent* event) override {
         QLineEdit::focusInEvent(event);
         if (focusRing && !hasFrame()) update();
-        // Coming back from a menu or another window is no change of focus inside the window.
-        if (focusReported_) return; // back from a menu or another window: no change inside
-        focusReported_ = true;
-        if (TextField* f = owner; f && f->GotFocus) platform::guarded([&] { f->GotFocus(); });
+        focus_.focusIn(owner);
     }
 
     void focusOutEvent(QFocusEvent* event) override {
         QLineEdit::focusOutEvent(event);
         if (focusRing && !hasFrame()) update();
-        // A menu or another window taking the focus for a while is no loss inside the window.
-        if (event->reason() == Qt::PopupFocusReason ||
-            event->reason() == Qt::ActiveWindowFocusReason)
-            return;
-        if (!focusReported_) return;
-        focusReported_ = false;
-        if (TextField* f = owner; f && f->LostFocus) platform::guarded([&] { f->LostFocus(); });
+        focus_.focusOut(owner, *event);
     }
 
     void paintEvent(QPaintEvent* event) override {
@@ -63,6 +51,9 @@ protected:
             painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
         }
     }
+
+private:
+    platform::FocusReport focus_;
 };
 
 namespace {

@@ -1,5 +1,7 @@
 #include "platform/runtime/files/JSONItem.h"
 
+#include "platform/runtime/kernel/Text.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -319,10 +321,9 @@ private:
 // that are not UTF-8 into U+FFFD so that the text written is always valid JSON.
 void writeString(std::string& out, const std::string& s) {
     out += '"';
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const auto* end = p + s.size();
-    while (p < end) {
-        const unsigned char c = *p;
+    std::size_t at = 0;
+    while (at < s.size()) {
+        const auto c = static_cast<unsigned char>(s[at]);
         if (c < 0x80) {
             switch (c) {
             case '"':
@@ -356,34 +357,15 @@ void writeString(std::string& out, const std::string& s) {
                     out += char(c);
                 }
             }
-            ++p;
+            ++at;
             continue;
         }
-        int length = 0;
-        unsigned cp = 0;
-        if ((c & 0xE0) == 0xC0)
-            length = 2, cp = c & 0x1F;
-        else if ((c & 0xF0) == 0xE0)
-            length = 3, cp = c & 0x0F;
-        else if ((c & 0xF8) == 0xF0)
-            length = 4, cp = c & 0x07;
-        bool valid = length > 0 && end - p >= length;
-        for (int i = 1; valid && i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                valid = false;
-            else
-                cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        if (valid) {
-            const unsigned minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-            valid = cp >= minimum && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-        }
-        if (valid) {
-            out.append(reinterpret_cast<const char*>(p), std::size_t(length));
-            p += length;
+        if (const std::size_t length = utf8CharacterLengthAt(s, at); length > 0) {
+            out.append(s, at, length);
+            at += length;
         } else {
             out += "\xEF\xBF\xBD";
-            ++p;
+            ++at;
         }
     }
     out += '"';

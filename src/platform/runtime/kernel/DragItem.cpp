@@ -34,19 +34,6 @@ Script& script() {
     return s;
 }
 
-DragAction fromQt(Qt::DropAction action) {
-    switch (action) {
-    case Qt::CopyAction:
-        return DragAction::Copy;
-    case Qt::MoveAction:
-        return DragAction::Move;
-    case Qt::LinkAction:
-        return DragAction::Link;
-    default:
-        return DragAction::Default;
-    }
-}
-
 std::shared_ptr<Picture> pictureOf(const QImage& image) {
     if (image.isNull()) return nullptr;
     auto picture = std::make_shared<Picture>(image.width(), image.height());
@@ -201,8 +188,8 @@ DragAction DragItem::drag() {
     }
     // The drag's own loop runs here until the drop or the cancel. A drop on a widget of this
     // program names it as the target; another program's drop leaves the target empty.
-    const DragAction action =
-        fromQt(drag.exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction));
+    const DragAction action = platform::dragActionOf(
+        drag.exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction));
     impl_->outcome = dragOutcomeOf(action, drag.target() != nullptr);
     return action;
 }

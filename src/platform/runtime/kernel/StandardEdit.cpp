@@ -12,86 +12,80 @@ namespace rt::platform {
 
 namespace {
 
-enum class Edit { None, Cut, Copy, Paste, Clear, SelectAll };
+enum class Edit { Cut, Copy, Paste, Clear, SelectAll };
 
-Edit editOf(const std::string& name) {
-    static const struct {
-        const char* name;
-        Edit edit;
-    } names[] = {{"EditCut", Edit::Cut},
-                 {"EditCopy", Edit::Copy},
-                 {"EditPaste", Edit::Paste},
-                 {"EditClear", Edit::Clear},
-                 {"EditSelectAll", Edit::SelectAll}};
-    for (const auto& n : names)
-        if (equalsIgnoringCase(name, n.name)) return n.edit;
-    return Edit::None;
+// What an edit asks of the focused control before it can be carried out.
+enum Needs : unsigned {
+    NeedsEditable = 1,  // the control takes changes
+    NeedsSelection = 2, // some text is selected (a hidden password's selection is none)
+    NeedsPasteable = 4, // the clipboard holds something the control can take
+    NeedsText = 8,      // the control holds some text
+};
+
+struct EditItem {
+    const char* name;
+    Edit edit;
+    unsigned needs;
+};
+
+// Cut and delete need an editable selection, copy a selection, paste an editable control that
+// can take the clipboard, select-all some text.
+constexpr EditItem editItems[] = {
+    {"EditCut", Edit::Cut, NeedsEditable | NeedsSelection},
+    {"EditCopy", Edit::Copy, NeedsSelection},
+    {"EditPaste", Edit::Paste, NeedsEditable | NeedsPasteable},
+    {"EditClear", Edit::Clear, NeedsEditable | NeedsSelection},
+    {"EditSelectAll", Edit::SelectAll, NeedsText},
+};
+
+const EditItem* itemOf(const std::string& name) {
+    for (const EditItem& item : editItems)
+        if (equalsIgnoringCase(name, item.name)) return &item;
+    return nullptr;
 }
 
-QWidget* focused() {
-    return editingFocusWidget();
+// What the controls answer for the needs; the two text edits answer alike.
+bool hasSelection(const QLineEdit& e) {
+    return e.hasSelectedText() && e.echoMode() == QLineEdit::Normal;
+}
+template <class TextEdit> bool hasSelection(const TextEdit& e) {
+    return e.textCursor().hasSelection();
+}
+bool canTakeClipboard(const QLineEdit&) {
+    return true; // a line edit takes any clipboard text
+}
+template <class TextEdit> bool canTakeClipboard(const TextEdit& e) {
+    return e.canPaste();
+}
+bool hasText(const QLineEdit& e) {
+    return !e.text().isEmpty();
+}
+template <class TextEdit> bool hasText(const TextEdit& e) {
+    return !e.document()->isEmpty();
 }
 
-// What a text control can do now: cut and delete need an editable selection, copy a selection,
-// paste an editable control, select-all some text.
-bool can(QLineEdit& e, Edit edit) {
-    switch (edit) {
-    case Edit::Cut:
-    case Edit::Clear:
-        return !e.isReadOnly() && e.hasSelectedText() && e.echoMode() == QLineEdit::Normal;
-    case Edit::Copy:
-        return e.hasSelectedText() && e.echoMode() == QLineEdit::Normal;
-    case Edit::Paste:
-        return !e.isReadOnly();
-    case Edit::SelectAll:
-        return !e.text().isEmpty();
-    case Edit::None:
-        break;
-    }
-    return false;
+// Only the needs the item has are asked: asking for the clipboard can be slow.
+template <class Editor> bool can(const Editor& e, const EditItem& item) {
+    const auto needs = [&item](Needs n) { return (item.needs & n) != 0; };
+    if (needs(NeedsEditable) && e.isReadOnly()) return false;
+    if (needs(NeedsSelection) && !hasSelection(e)) return false;
+    if (needs(NeedsPasteable) && !canTakeClipboard(e)) return false;
+    if (needs(NeedsText) && !hasText(e)) return false;
+    return true;
 }
 
-template <class TextEdit> bool can(TextEdit& e, Edit edit) {
-    const bool selection = e.textCursor().hasSelection();
-    switch (edit) {
-    case Edit::Cut:
-    case Edit::Clear:
-        return !e.isReadOnly() && selection;
-    case Edit::Copy:
-        return selection;
-    case Edit::Paste:
-        return !e.isReadOnly() && e.canPaste();
-    case Edit::SelectAll:
-        return !e.document()->isEmpty();
-    case Edit::None:
-        break;
-    }
-    return false;
+void deleteSelection(QLineEdit& e) {
+    e.del();
 }
 
-void perform(QLineEdit& e, Edit edit) {
-    switch (edit) {
-    case Edit::Cut:
-        e.cut();
-        break;
-    case Edit::Copy:
-        e.copy();
-        break;
-    case Edit::Paste:
-        e.paste();
-        break;
-    case Edit::Clear:
-        e.del();
-        break;
-    case Edit::SelectAll:
-        e.selectAll();
-        break;
-    case Edit::None:
-        break;
-    }
+template <class TextEdit> void deleteSelection(TextEdit& e) {
+    // Through the control's cursor, so the deletion is one step of the control's undo.
+    QTextCursor cursor = e.textCursor();
+    cursor.removeSelectedText();
+    e.setTextCursor(cursor);
 }
 
-template <class TextEdit> void perform(TextEdit& e, Edit edit) {
+template <class Editor> void perform(Editor& e, Edit edit) {
     switch (edit) {
     case Edit::Cut:
         e.cut();
@@ -102,24 +96,19 @@ template <class TextEdit> void perform(TextEdit& e, Edit edit) {
     case Edit::Paste:
         e.paste();
         break;
-    case Edit::Clear: {
-        // Through the control's cursor, so the deletion is one step of the control's undo.
-        QTextCursor cursor = e.textCursor();
-        cursor.removeSelectedText();
-        e.setTextCursor(cursor);
+    case Edit::Clear:
+        deleteSelection(e);
         break;
-    }
     case Edit::SelectAll:
         e.selectAll();
-        break;
-    case Edit::None:
         break;
     }
 }
 
-template <class Action> bool onFocused(Edit edit, Action&& action) {
-    QWidget* w = focused();
-    if (!w || edit == Edit::None) return false;
+// Runs action on the focused text control as its own type; false where there is none.
+template <class Action> bool onFocused(Action&& action) {
+    QWidget* w = editingFocusWidget();
+    if (!w) return false;
     if (auto* e = qobject_cast<QLineEdit*>(w)) return action(*e);
     if (auto* e = qobject_cast<QTextEdit*>(w)) return action(*e);
     if (auto* e = qobject_cast<QPlainTextEdit*>(w)) return action(*e);
@@ -129,15 +118,15 @@ template <class Action> bool onFocused(Edit edit, Action&& action) {
 } // namespace
 
 bool standardEditServes(const std::string& name) {
-    const Edit edit = editOf(name);
-    return onFocused(edit, [edit](auto& e) { return can(e, edit); });
+    const EditItem* item = itemOf(name);
+    return item && onFocused([item](auto& e) { return can(e, *item); });
 }
 
 bool performStandardEdit(const std::string& name) {
-    const Edit edit = editOf(name);
-    return onFocused(edit, [edit](auto& e) {
-        if (!can(e, edit)) return false;
-        perform(e, edit);
+    const EditItem* item = itemOf(name);
+    return item && onFocused([item](auto& e) {
+        if (!can(e, *item)) return false;
+        perform(e, item->edit);
         return true;
     });
 }

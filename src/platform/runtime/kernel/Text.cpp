@@ -91,33 +91,36 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
     return joined;
 }
 
+std::size_t utf8CharacterLengthAt(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + at;
+    const unsigned char c = *p;
+    if (c < 0x80) return 1;
+    std::size_t length = 0;
+    char32_t cp = 0;
+    if ((c & 0xE0) == 0xC0)
+        length = 2, cp = c & 0x1F;
+    else if ((c & 0xF0) == 0xE0)
+        length = 3, cp = c & 0x0F;
+    else if ((c & 0xF8) == 0xF0)
+        length = 4, cp = c & 0x07;
+    else
+        return 0;
+    if (text.size() - at < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    const char32_t minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return length;
+}
+
 bool isValidUtf8(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        std::ptrdiff_t length = 0;
-        char32_t cp = 0;
-        if ((c & 0xE0) == 0xC0)
-            length = 2, cp = c & 0x1F;
-        else if ((c & 0xF0) == 0xE0)
-            length = 3, cp = c & 0x0F;
-        else if ((c & 0xF8) == 0xF0)
-            length = 4, cp = c & 0x07;
-        else
-            return false;
-        if (end - p < length) return false;
-        for (std::ptrdiff_t i = 1; i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        const char32_t minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        p += length;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = utf8CharacterLengthAt(text, at);
+        if (length == 0) return false;
+        at += length;
     }
     return true;
 }

@@ -18,6 +18,10 @@ std::size_t characterCount(std::string_view utf8);
 // True when every byte sequence is a well-formed UTF-8 character (no overlong forms, no
 // surrogates, nothing beyond U+10FFFF).
 bool isValidUtf8(std::string_view text);
+// The length of the well-formed UTF-8 character that starts at byte at (1 for ASCII), or 0 where
+// the bytes there form none: a stray continuation byte, a cut-off, overlong or surrogate sequence,
+// or one beyond U+10FFFF.
+std::size_t utf8CharacterLengthAt(std::string_view text, std::size_t at);
 
 // Splits at every occurrence of the separator; "" gives one empty element.
 std::vector<std::string> split(std::string_view text, std::string_view separator);

@@ -4,6 +4,7 @@
 #include "platform/runtime/kernel/ContextualMenu.h"
 #include "platform/runtime/controls/Control.h"
 #include "platform/runtime/controls/ControlSupport.h"
+#include "platform/runtime/controls/MouseTracking.h"
 #include "platform/runtime/kernel/DragItem.h"
 #include "platform/runtime/graphics/Graphics.h"
 #include "platform/runtime/kernel/MenuBar.h"
@@ -155,19 +156,6 @@ bool admits(const std::vector<std::string>& types, const FolderItem& file) {
     return dropAdmitsFile(types, file);
 }
 
-DragAction actionOf(Qt::DropAction action) {
-    switch (action) {
-    case Qt::CopyAction:
-        return DragAction::Copy;
-    case Qt::MoveAction:
-        return DragAction::Move;
-    case Qt::LinkAction:
-        return DragAction::Link;
-    default:
-        return DragAction::Default;
-    }
-}
-
 void applyOutline(QWidget* top, QWidget* content, Chrome& chrome);
 
 // The top-level widget: a main window whose menu bar is the window's share of the one menu bar and
@@ -314,47 +302,25 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override {
         Window* w = owner_;
-        tracking_ = false;
+        mouse_.stop();
         if (!w) return;
-        const QPoint p = event->position().toPoint();
         QPointer<ContentWidget> self(this);
-        if (w->MouseDown)
-            tracking_ = platform::guardedResult(false, [&] { return w->MouseDown(p.x(), p.y()); });
+        mouse_.press(*w, *event);
         if (!self) return;
         event->accept();
-        if (!tracking_ && chrome_.movable && event->button() == Qt::LeftButton)
+        if (!mouse_.tracking() && chrome_.movable && event->button() == Qt::LeftButton)
             if (QWindow* native = window()->windowHandle()) native->startSystemMove();
     }
 
     void mouseMoveEvent(QMouseEvent* event) override {
-        Window* w = owner_;
-        if (!w || !tracking_) return;
-        const QPoint p = event->position().toPoint();
-        if (w->MouseDrag) platform::guarded([&] { w->MouseDrag(p.x(), p.y()); });
+        if (Window* w = owner_) mouse_.drag(*w, *event);
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override {
-        Window* w = owner_;
-        if (!w || !tracking_) return;
-        tracking_ = false;
-        const QPoint p = event->position().toPoint();
-        if (w->MouseUp) platform::guarded([&] { w->MouseUp(p.x(), p.y()); });
+        if (Window* w = owner_) mouse_.release(*w, *event);
     }
 
-    void contextMenuEvent(QContextMenuEvent* event) override {
-        Window* w = owner_;
-        if (!w || !w->ConstructContextualMenu) {
-            event->ignore();
-            return;
-        }
-        tracking_ = false; // the menu takes the mouse from here on
-        // Copies: the handlers may be rebound while the menu is open.
-        const ContextualMenu::Construct construct = w->ConstructContextualMenu;
-        const ContextualMenu::Action action = w->ContextualMenuAction;
-        ContextualMenu::request(construct, action, event->pos().x(), event->pos().y(),
-                                event->globalPos().x(), event->globalPos().y());
-        event->accept();
-    }
+    void contextMenuEvent(QContextMenuEvent* event) override { mouse_.contextMenu(owner_, *event); }
 
     void dragEnterEvent(QDragEnterEvent* event) override { admitDrag(*event); }
     void dragMoveEvent(QDragMoveEvent* event) override { admitDrag(*event); }
@@ -368,7 +334,7 @@ protected:
             return;
         }
         acceptAsCopy(*event);
-        const DragAction action = actionOf(event->dropAction());
+        const DragAction action = platform::dragActionOf(event->dropAction());
         if (w->DropObject) platform::guarded([&] { w->DropObject(item, action); });
     }
 
@@ -410,7 +376,7 @@ private:
 
     Window* owner_;
     Chrome& chrome_;
-    bool tracking_ = false;
+    platform::MouseTracking mouse_;
 };
 
 void applyOutline(QWidget* top, QWidget* content, Chrome& chrome) {
