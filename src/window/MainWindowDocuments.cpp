@@ -36,8 +36,10 @@ namespace {
 
 const std::string PackageEnding = ".RTFD";
 
-// The Delete key left of the digits' row end (Backspace here).
+// The Delete key left of the digits' row end (Backspace here), and the forward Delete key, which
+// a PC keyboard labels "Delete": either one held turns a double-click into a move to the Trash.
 constexpr int DeleteKeyCode = 51;
+constexpr int ForwardDeleteKeyCode = 0x75;
 
 // The folder of a book inside "DataBase" beside the application.
 rt::FolderItem bookFolder(const std::string& folderName) {
@@ -125,7 +127,8 @@ void MainWindow::LB0_DoubleClick(rt::ListBox& list) {
             return;
         }
 
-        if (rt::Keyboard::AsyncKeyDown(DeleteKeyCode)) {
+        if (rt::Keyboard::AsyncKeyDown(DeleteKeyCode) ||
+            rt::Keyboard::AsyncKeyDown(ForwardDeleteKeyCode)) {
             list.removeRow(list.listIndex());
             if (document.exists()) document.moveToTrash(); // a refused move leaves it listed
             LBList();

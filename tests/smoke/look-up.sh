@@ -43,7 +43,26 @@ look_up() {
     exit 1
 }
 
+# The document list's column, which the sheet covers: after the sheet has closed it must show
+# again as it was (a window whose drawing the web view had changed left the sheet's page there).
+list_column() {
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    import -window root -crop 90x300+$((X + 30))+$((Y + 200)) +repage "$1"
+}
+can_compare=""
+if command -v import >/dev/null && command -v compare >/dev/null; then can_compare=yes; fi
+[ -n "$can_compare" ] && list_column "$work/list-before.png"
+
 look_up ctrl+j yes
+if [ -n "$can_compare" ]; then
+    sleep 1
+    list_column "$work/list-after.png"
+    differing=$(compare -metric AE "$work/list-before.png" "$work/list-after.png" null: 2>&1 || true)
+    if [ "${differing%% *}" != "0" ]; then
+        echo "the window was not drawn again under the closed sheet ($differing pixels differ)"
+        exit 1
+    fi
+fi
 kill -0 "$pid" 2>/dev/null || { echo "editor died in the first look-up"; cat "$work/out.log"; exit 1; }
 look_up ctrl+e ""
 

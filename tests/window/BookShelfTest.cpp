@@ -41,11 +41,11 @@ protected:
         return texts;
     }
 
-    // The Delete key (Backspace here) pressed or released, as the key watch sees it.
-    static void deleteKey(bool down) {
+    // The Delete key (Backspace here, or the forward Delete key) pressed or released, as the key
+    // watch sees it.
+    static void deleteKey(bool down, Qt::Key key = Qt::Key_Backspace) {
         QObject target;
-        QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Backspace,
-                        Qt::NoModifier);
+        QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier);
         QCoreApplication::sendEvent(&target, &event);
     }
 
@@ -170,6 +170,18 @@ TEST_F(BookShelf, TheDeleteKeyHeldMovesTheDocumentToTheTrash) {
     w->LB0_DoubleClick(*w->LB0());
     EXPECT_EQ(w->MainTextArea()->text(), "z");
     EXPECT_TRUE(exists(bookFolder(0) + "/Zeta.RTFD"));
+}
+
+TEST_F(BookShelf, TheKeyThatAPCKeyboardLabelsDeleteTrashesToo) {
+    addDocument("Plan.RTFD", "計画");
+    auto w = makeWindow(true);
+    deleteKey(true, Qt::Key_Delete);
+    w->LB0_DoubleClick(*w->LB0());
+    deleteKey(false, Qt::Key_Delete);
+    EXPECT_FALSE(exists(bookFolder(0) + "/Plan.RTFD"));
+    EXPECT_TRUE(exists(trash() + "/files/Plan.RTFD/TXT.rtf"));
+    EXPECT_TRUE(rows(*w).empty());
+    EXPECT_EQ(w->MainTextArea()->text(), "") << "nothing was opened";
 }
 
 TEST_F(BookShelf, ADocumentThatCannotBeReadLeavesTheWindowAsItWas) {

@@ -11,6 +11,7 @@
 #include "platform/runtime/graphics/Picture.h"
 
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -203,6 +204,41 @@ TEST_F(WindowDropTest, AnyAdmitsEveryFileAlsoThroughControlsThatTakeNoDrops) {
     EXPECT_EQ(drops[0].names, (std::vector<std::string>{"a.rtfd", "b.some.thing", ".hidden"}));
     EXPECT_EQ(drops[0].x, 110);
     EXPECT_EQ(drops[0].y, 110);
+}
+
+TEST_F(WindowDropTest, AFileDroppedOnTheWindowIsCopiedNeverMovedAwayFromItsPlace) {
+    rt::Window& w = makeWindow();
+    bindDrops(w);
+    w.acceptFileDrop("Any");
+    showWindow();
+    QMimeData data;
+    files(data, {"/tmp/書類.rtf"});
+    // Shift proposes a move, as a file manager's drag may on its own.
+    QDragEnterEvent enter(QPoint(40, 50), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::ShiftModifier);
+    QApplication::sendEvent(contentOf(w), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDropEvent drop(QPointF(40, 50), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                    Qt::ShiftModifier);
+    ASSERT_EQ(drop.proposedAction(), Qt::MoveAction);
+    QApplication::sendEvent(contentOf(w), &drop);
+    ASSERT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction) << "the source keeps its file";
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0].action, rt::DragAction::Copy);
+
+    QMimeData moveOnly; // a drag that offers nothing but a move is still taken
+    files(moveOnly, {"/tmp/書類.rtf"});
+    QDragEnterEvent enterMoving(QPoint(40, 50), Qt::MoveAction, &moveOnly, Qt::LeftButton,
+                                Qt::ShiftModifier);
+    QApplication::sendEvent(contentOf(w), &enterMoving);
+    EXPECT_TRUE(enterMoving.isAccepted());
+    QDropEvent moved(QPointF(40, 50), Qt::MoveAction, &moveOnly, Qt::LeftButton,
+                     Qt::ShiftModifier);
+    QApplication::sendEvent(contentOf(w), &moved);
+    EXPECT_TRUE(moved.isAccepted());
+    EXPECT_EQ(drops.size(), 2u);
 }
 
 TEST_F(WindowEventsTest, ContextualMenuOfTheBody) {

@@ -1,7 +1,9 @@
 #include "RuntimeFixture.h"
 
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -109,7 +111,13 @@ TEST_F(WindowTest, ASheetIsModalOverItsParentAndTheCallWaitsUntilItCloses) {
     QTimer::singleShot(0, [&] {
         sawSheet = true;
         EXPECT_TRUE(sheet.visible());
-        EXPECT_EQ(widgetOf(sheet)->parentWidget(), widgetOf(parent));
+        // Tied to the parent as the platform window's transient parent, never as a child
+        // widget: a web view in the sheet would otherwise change how the parent draws for good.
+        EXPECT_EQ(widgetOf(sheet)->parentWidget(), nullptr);
+        ASSERT_NE(widgetOf(sheet)->windowHandle(), nullptr);
+        EXPECT_EQ(widgetOf(sheet)->windowHandle()->transientParent(),
+                  widgetOf(parent)->windowHandle());
+        EXPECT_EQ(QGuiApplication::modalWindow(), widgetOf(sheet)->windowHandle());
         EXPECT_EQ(widgetOf(sheet)->windowModality(), Qt::WindowModal);
         EXPECT_EQ(sheet.shownMenuBar(), nullptr); // a sheet shows no menu bar
         EXPECT_EQ(sheet.width(), 300);
@@ -121,6 +129,7 @@ TEST_F(WindowTest, ASheetIsModalOverItsParentAndTheCallWaitsUntilItCloses) {
     EXPECT_TRUE(sawSheet);
     EXPECT_FALSE(sheet.visible());
     EXPECT_EQ(widgetOf(sheet)->parentWidget(), nullptr);
+    EXPECT_EQ(widgetOf(sheet)->windowHandle()->transientParent(), nullptr);
     EXPECT_EQ(widgetOf(sheet)->windowModality(), Qt::NonModal);
     EXPECT_EQ(rt::Window::frontWindow(), &parent);
 }

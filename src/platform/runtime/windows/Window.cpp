@@ -333,7 +333,7 @@ protected:
             event->ignore();
             return;
         }
-        event->acceptProposedAction();
+        acceptAsCopy(*event);
         const DragAction action = platform::dragActionOf(event->dropAction());
         if (w->DropObject) platform::guarded([&] { w->DropObject(item, action); });
     }
@@ -357,9 +357,21 @@ private:
     void admitDrag(QDropEvent& event) {
         if (owner_ && !chrome_.acceptedTypes.empty() && !fromThisProgram(event) &&
             admitted(event.mimeData(), event.position().toPoint()).folderItemAvailable())
-            event.acceptProposedAction();
+            acceptAsCopy(event);
         else
             event.ignore();
+    }
+
+    // A file dropped on the window is read, never taken over: where the drag offers a copy the
+    // drop answers with one, so that the program the file came from, told "moved", does not
+    // remove its file.
+    static void acceptAsCopy(QDropEvent& event) {
+        if (event.possibleActions().testFlag(Qt::CopyAction)) {
+            event.setDropAction(Qt::CopyAction);
+            event.accept();
+        } else {
+            event.acceptProposedAction();
+        }
     }
 
     Window* owner_;
@@ -833,9 +845,15 @@ void Window::showModalWithin(Window* parent) {
     const Qt::WindowFlags flags = widget->windowFlags();
     const QSize size = impl_->contentRect().size();
     // A window-modal dialog of the parent: it blocks the parent only, stays above it and is
-    // placed over its top edge, centred, as a sheet comes down from the title bar.
-    widget->setParent(parent->impl_->widget, impl_->buttonFlags(Qt::Dialog));
+    // placed over its top edge, centred, as a sheet comes down from the title bar. The parent is
+    // the platform window's transient parent, not the widget's parent: a sheet that holds a web
+    // view would otherwise switch the parent's whole drawing to OpenGL composition for the rest
+    // of its life, and the parent then leaves areas uncovered by menus and dialogs unpainted.
+    widget->setWindowFlags(impl_->buttonFlags(Qt::Dialog));
     widget->setWindowModality(Qt::WindowModal);
+    QWindow* const parentWindow = parent->impl_->widget->windowHandle();
+    widget->winId();
+    if (QWindow* handle = widget->windowHandle()) handle->setTransientParent(parentWindow);
     impl_->refreshMenuBar(*this);
     const QRect over = parent->impl_->contentRect();
     impl_->setContentRect(
@@ -845,7 +863,8 @@ void Window::showModalWithin(Window* parent) {
     if (impl_->widget) {
         impl_->widget->hide();
         const QRect content = impl_->contentRect();
-        impl_->widget->setParent(nullptr, flags);
+        if (QWindow* handle = impl_->widget->windowHandle()) handle->setTransientParent(nullptr);
+        impl_->widget->setWindowFlags(flags);
         impl_->widget->setWindowModality(Qt::NonModal);
         impl_->presentation = Presentation::Plain;
         impl_->setContentRect(content);
