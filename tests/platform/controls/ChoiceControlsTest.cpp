@@ -12,6 +12,7 @@
 #include "platform/runtime/controls/TabPanel.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -263,3 +264,47 @@ TEST_F(ChoiceControlsTest, DefaultAndCancelButtonsAnswerTheirKeys) {
 }
 
 } // namespace
+
+// While a pop-up menu's list is open, Return and Esc belong to the list: Return picks the row,
+// Esc closes the list, and neither presses the window's default or cancel button.
+TEST_F(ChoiceControlsTest, AnOpenPopUpListKeepsReturnAndEscapeFromTheButtons) {
+    makeWindow(384, 200);
+    rt::PopupMenu sizes;
+    for (const char* row : {"小", "中", "大"}) sizes.addRow(row);
+    sizes.setBounds(20, 20, 120, 24);
+    sizes.embedIn(*window);
+    rt::PushButton ok, cancel;
+    std::string pressed;
+    ok.setCaption("OK");
+    ok.setBounds(271, 150, 80, 20);
+    ok.embedIn(*window);
+    ok.Action = [&] { pressed = "OK"; };
+    cancel.setCaption("キャンセル");
+    cancel.setBounds(179, 150, 80, 20);
+    cancel.embedIn(*window);
+    cancel.Action = [&] { pressed = "キャンセル"; };
+    ok.setDefault(true);
+    cancel.setCancel(true);
+    showWindow();
+    QWidget* top = static_cast<QWidget*>(window->platformWidget());
+    top->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == top; }));
+    auto* combo = static_cast<QComboBox*>(sizes.platformWidget());
+    for (int code : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(code);
+        pressed.clear();
+        combo->setFocus();
+        combo->showPopup();
+        ASSERT_TRUE(waitFor([&] { return combo->view()->isVisible(); }));
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : combo->view();
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(target, &down);
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+        waitFor([&] { return !combo->view()->isVisible(); });
+        EXPECT_FALSE(combo->view()->isVisible());
+        EXPECT_EQ(pressed, "") << "a button answered the list's key";
+    }
+}

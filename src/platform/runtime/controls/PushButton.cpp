@@ -3,6 +3,7 @@
 #include "platform/runtime/windows/Window.h"
 
 #include <QPushButton>
+#include <QApplication>
 #include <QShortcut>
 
 #include <functional>
@@ -34,6 +35,42 @@ QShortcut* keyFor(QPushButton* button, const QKeySequence& key, const std::funct
     QObject::connect(shortcut, &QShortcut::activatedAmbiguously, button, press);
     return shortcut;
 }
+// Watches every key as it arrives: whether a pop-up list was open when it was pressed. The list
+// closes on Return or Esc and the key then reaches the window too, where it must press nothing.
+class PopUpKeyWatch final : public QObject {
+public:
+    bool cameToPopUp = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+            // Closing, the list hands the same key on to the window: the press stays the list's
+            // until the key is released.
+            if (QApplication::activePopupWidget()) cameToPopUp = true;
+            break;
+        case QEvent::KeyRelease:
+            if (!QApplication::activePopupWidget()) cameToPopUp = false;
+            break;
+        default: break;
+        }
+        return false;
+    }
+};
+
+bool keyCameToAPopUp() {
+    static PopUpKeyWatch* watch = [] {
+        auto* w = new PopUpKeyWatch;
+        if (QCoreApplication::instance()) {
+            w->setParent(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(w);
+        }
+        return w;
+    }();
+    return watch->cameToPopUp || QApplication::activePopupWidget() != nullptr;
+}
+
 } // namespace
 
 PushButton::PushButton(std::optional<std::int64_t> index)
@@ -42,9 +79,12 @@ PushButton::PushButton(std::optional<std::int64_t> index)
     w->setAutoDefault(false);
     const auto pressAnswering = [this](bool cancel) {
         return [this, cancel] {
+            // A key that came while a pop-up list (a pop-up menu's rows) was open is the list's.
+            if (keyCameToAPopUp()) return;
             if (PushButton* target = answering(cancel)) buttonOf(*target)->click();
         };
     };
+    keyCameToAPopUp(); // starts watching the keys
     returnKey_ = keyFor(w, QKeySequence(Qt::Key_Return), pressAnswering(false));
     enterKey_ = keyFor(w, QKeySequence(Qt::Key_Enter), pressAnswering(false));
     escapeKey_ = keyFor(w, QKeySequence(Qt::Key_Escape), pressAnswering(true));
