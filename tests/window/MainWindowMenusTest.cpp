@@ -40,6 +40,13 @@ protected:
         EXPECT_NE(found, nullptr) << name << index;
         return *found;
     }
+    // The application object with the program's menu bar, as start-up makes it.
+    static rt::Application* applicationWithMenuBar() {
+        if (rt::Application::instance() == nullptr) _NewAppInstance();
+        rt::Application* app = rt::Application::instance();
+        if (app) app->setMenuBar(&TheMainMenuBar());
+        return app;
+    }
 };
 
 TEST_F(MainWindowMenus, SixtyNamesAreBoundInTheirOrder) {
@@ -200,10 +207,8 @@ TEST_F(MainWindowEnabling, UndoAndRedoFollowTheUndoManagerBothWays) {
 // After Esc the menu bar holds the keyboard focus while the user goes on from menu to menu: the
 // Edit menu's Select All and Find still serve the text the user was editing.
 TEST_F(MainWindowMenus, SelectAllAndFindServeTheTextWhileTheMenuBarHoldsTheFocus) {
-    if (rt::Application::instance() == nullptr) _NewAppInstance();
-    rt::Application* app = rt::Application::instance();
+    rt::Application* app = applicationWithMenuBar();
     ASSERT_NE(app, nullptr);
-    app->setMenuBar(&TheMainMenuBar());
     auto w = makeWindow(true);
     auto* top = static_cast<QMainWindow*>(w->platformWidget());
     top->activateWindow();
@@ -248,10 +253,8 @@ TEST_F(MainWindowMenus, SelectAllAndFindServeTheTextWhileTheMenuBarHoldsTheFocus
 // Keys as the user presses them: Ctrl+Shift+V pastes plain text through the menu item; Super+V,
 // which the desktop keeps, reaches no item.
 TEST_F(MainWindowMenus, PlainPasteAnswersCtrlShiftVAndNotTheSuperKey) {
-    if (rt::Application::instance() == nullptr) _NewAppInstance();
-    rt::Application* app = rt::Application::instance();
+    rt::Application* app = applicationWithMenuBar();
     ASSERT_NE(app, nullptr);
-    app->setMenuBar(&TheMainMenuBar());
     auto w = makeWindow(true);
     static_cast<QWidget*>(w->platformWidget())->activateWindow();
     w->MainTextArea()->setFocus();
@@ -281,10 +284,8 @@ TEST_F(MainWindowMenus, PlainPasteAnswersCtrlShiftVAndNotTheSuperKey) {
 // A menu opened with a click on its title and closed with Esc gives the keyboard back to the
 // text: typing goes on in the document, and the Edit menu still serves the text.
 TEST_F(MainWindowMenus, EscapeFromAMenuGivesTheKeysBackToTheText) {
-    if (rt::Application::instance() == nullptr) _NewAppInstance();
-    rt::Application* app = rt::Application::instance();
+    rt::Application* app = applicationWithMenuBar();
     ASSERT_NE(app, nullptr);
-    app->setMenuBar(&TheMainMenuBar());
     auto w = makeWindow(true);
     auto* top = static_cast<QMainWindow*>(w->platformWidget());
     top->activateWindow();
