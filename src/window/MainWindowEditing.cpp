@@ -156,6 +156,7 @@ bool MainWindow::_EditPastePlain_Action() {
     return true;
 }
 
+// The word-input aid has no action of its own: choosing it changes nothing and counts as handled.
 bool MainWindow::_EditWord_Action() {
     return true;
 }

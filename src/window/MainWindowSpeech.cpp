@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -62,11 +63,9 @@ void saySave(const std::string& text, const rt::FolderItem& file) {
 // a document ending ("報告書.rtf" -> "報告書.aiff"), so that the file is known for what it is.
 std::string soundFileName(const std::string& documentName) {
     if (rt::endsWithIgnoringCase(documentName, ".aiff")) return documentName;
-    for (const char* ending : {".rtfd", ".rtf", ".txt"})
-        if (rt::endsWithIgnoringCase(documentName, ending) &&
-            documentName.size() > std::char_traits<char>::length(ending))
-            return documentName.substr(0, documentName.size() -
-                                              std::char_traits<char>::length(ending)) + ".aiff";
+    for (std::string_view ending : {".rtfd", ".rtf", ".txt"})
+        if (documentName.size() > ending.size() && rt::endsWithIgnoringCase(documentName, ending))
+            return documentName.substr(0, documentName.size() - ending.size()) + ".aiff";
     return documentName + ".aiff";
 }
 

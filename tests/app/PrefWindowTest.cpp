@@ -3,6 +3,7 @@
 // leave behind; the Prefarance command shows it application-modal and drops it once closed.
 
 #include "app/PrefWindow.h"
+#include "support/EventLoop.h"
 #include "app/App.h"
 #include "app/GlobalModule.h"
 #include "platform/objc/Handles.h"
@@ -30,13 +31,7 @@ using namespace GlobalModule;
 namespace {
 
 bool waitUntil(const std::function<bool()>& condition) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > 2000) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return runEventLoopUntil(condition, 2000);
 }
 
 class PrefWindowTest : public TestFolders {

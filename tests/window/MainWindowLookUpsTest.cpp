@@ -2,6 +2,7 @@
 // and button, closing, and pages served by a local web server.
 
 #include "WindowTestSupport.h"
+#include "support/EventLoop.h"
 
 #include "commands/LookUpServices.h"
 #include "commands/TranslateWindow.h"
@@ -37,14 +38,7 @@ constexpr const char* NoText = "%E3%83%86%E3%82%AD%E3%82%B9%E3%83%88%E3%81%8C%E3
 
 // Runs the event loop until the condition holds or the time is up; answers the condition.
 bool waitFor(const std::function<bool()>& done, int ms = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) {
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
+    return runEventLoopUntil(done, ms);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // step with its table of states.
 
 #include "WindowTestSupport.h"
+#include "support/EventLoop.h"
 
 #include "app/GlobalModule.h"
 #include "app/Pictures.h"
@@ -292,12 +293,7 @@ TEST_F(MainWindowMenus, EscapeFromAMenuGivesTheKeysBackToTheText) {
     editText(*w, "本文");
     auto* bar = qobject_cast<QMenuBar*>(top->menuWidget());
     ASSERT_NE(bar, nullptr);
-    auto waitUntil = [](const std::function<bool()>& done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 3000) QApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
-    };
+    auto waitUntil = [](const std::function<bool()>& done) { return runEventLoopUntil(done); };
     for (int menu : {3, 1}) { // 表示, then 編集
         SCOPED_TRACE(menu);
         QAction* title = bar->actions().at(menu);

@@ -2,6 +2,7 @@
 // windows in the responder chain.
 
 #include "platform/runtime/kernel/Application.h"
+#include "support/EventLoop.h"
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSMenu.h"
 #include "platform/appkit/NSWindow.h"
@@ -35,11 +36,7 @@ Id sharedApp() {
 }
 
 bool waitFor(const std::function<bool()>& condition) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < 3000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
+    return runEventLoopUntil(condition, 3000);
 }
 
 class Application : public ::testing::Test {

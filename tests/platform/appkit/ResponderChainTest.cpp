@@ -2,6 +2,7 @@
 // responder first, then the responders of the widgets around it, then the application.
 
 #include "platform/appkit/NSApplication.h"
+#include "support/EventLoop.h"
 #include "platform/appkit/NSResponder.h"
 #include "platform/objc/Class.h"
 #include "platform/objc/WidgetResponders.h"
@@ -55,11 +56,7 @@ Probe* makeProbe(const char* className) {
 }
 
 bool waitFor(const std::function<bool()>& condition) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < 3000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
+    return runEventLoopUntil(condition, 3000);
 }
 
 objc::Sel sel(const char* name) {

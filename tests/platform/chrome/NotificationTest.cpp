@@ -1,6 +1,7 @@
 // User notifications: scheduled for their date and handed to the desktop's notification service
 // on the session bus, and nothing at all where there is no bus or no service.
 #include "platform/appkit/NSUserNotification.h"
+#include "support/EventLoop.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -19,13 +20,7 @@
 namespace {
 
 bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return runEventLoopUntil(condition, milliseconds);
 }
 
 // As a window sends one: title, text, a date five seconds (here: a moment) from now, the

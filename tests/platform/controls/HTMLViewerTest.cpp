@@ -2,6 +2,7 @@
 // follow, and new windows, which go to the desktop's browser and never into the viewer.
 
 #include "ControlsFixture.h"
+#include "support/EventLoop.h"
 
 #include "platform/runtime/controls/HTMLViewer.h"
 #include "support/LocalWebServer.h"
@@ -22,14 +23,7 @@ namespace {
 
 // Bounded: runs the event loop (sleeping between turns) until the condition holds.
 bool waitOn(const std::function<bool()>& done, int ms = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) {
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
+    return runEventLoopUntil(done, ms);
 }
 
 // A page that is one link over the whole page; a click on it also goes on to /after a moment

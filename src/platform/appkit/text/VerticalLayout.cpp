@@ -674,29 +674,33 @@ QRectF VerticalLayout::caretRect(int position, bool trailing) const {
     return QRectF(right - w, document_->documentMargin() + place.y - 1, w, 2);
 }
 
-QRectF VerticalLayout::characterRect(int position) const {
+VerticalLayout::ClusterPlace VerticalLayout::clusterPlaceOf(int position) const {
     if (!document_) return {};
     const QTextBlock block = document_->findBlock(position);
     const Block* b = shaped(block.blockNumber());
     if (!b) return {};
     const int k = clusterAt(*b, position - block.position());
     if (k >= int(b->clusters.size())) return {};
-    const Cluster& c = b->clusters[k];
-    const double right = columnRight(block.blockNumber(), *b, c.column);
+    return {block.blockNumber(), b, k};
+}
+
+QRectF VerticalLayout::characterRect(int position) const {
+    const ClusterPlace place = clusterPlaceOf(position);
+    if (!place.block) return {};
+    const Block* b = place.block;
+    const Cluster& c = b->clusters[place.cluster];
+    const double right = columnRight(place.blockNumber, *b, c.column);
     const double w = b->columns[c.column].width;
     return QRectF(right - w, document_->documentMargin() + c.top, w, c.advance);
 }
 
 QRectF VerticalLayout::glyphInkRect(int position) const {
-    if (!document_) return {};
-    const QTextBlock block = document_->findBlock(position);
-    const Block* b = shaped(block.blockNumber());
-    if (!b) return {};
-    const int k = clusterAt(*b, position - block.position());
-    if (k >= int(b->clusters.size())) return {};
-    const Cluster& c = b->clusters[k];
+    const ClusterPlace place = clusterPlaceOf(position);
+    if (!place.block) return {};
+    const Block* b = place.block;
+    const Cluster& c = b->clusters[place.cluster];
     const Run& run = b->runs[c.run];
-    const double right = columnRight(block.blockNumber(), *b, c.column);
+    const double right = columnRight(place.blockNumber, *b, c.column);
     const double centre = right - b->columns[c.column].width / 2;
     const double top = document_->documentMargin();
     QRectF ink;

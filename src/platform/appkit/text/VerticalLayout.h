@@ -124,6 +124,14 @@ private:
     int blockAtX(double x) const;
     void updateSums() const;
     int clusterAt(const Block& b, int offset) const;
+    // The shaped paragraph holding the position and the index of the cluster it falls in; a null
+    // block when the position has none (yet).
+    struct ClusterPlace {
+        int blockNumber = -1;
+        const Block* block = nullptr;
+        int cluster = -1;
+    };
+    ClusterPlace clusterPlaceOf(int position) const;
     double columnRight(int blockNumber, const Block& b, int column) const;
     int positionInColumn(int blockNumber, const Block& b, int column, double y) const;
     void drawBlock(QPainter* painter, int blockNumber, const PaintContext& context) const;

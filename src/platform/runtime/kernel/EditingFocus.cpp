@@ -41,6 +41,14 @@ void watchEditingFocus() {
     });
 }
 
+void noteMenuOpening() {
+    watchEditingFocus();
+    if (QApplication::activePopupWidget()) return; // a menu is open already: the user slides on
+    QWidget* window = editingWindow();
+    QWidget* focus = window ? window->focusWidget() : nullptr;
+    if (focus && !isMenu(focus)) beforeMenu() = focus;
+}
+
 QWidget* editingWindow() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
     QWidget* active = QApplication::activeWindow();

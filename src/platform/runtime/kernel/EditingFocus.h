@@ -10,6 +10,10 @@ namespace rt::platform {
 // Starts watching focus changes (once per application object).
 void watchEditingFocus();
 
+// A menu of the bar is about to open: the widget that holds the keys of the editing window now is
+// the one they go back to. Needed where the window is not active, and focus changes go unseen.
+void noteMenuOpening();
+
 // The active window, or, while none is (an open menu may have taken the activation), the front
 // window of the runtime.
 QWidget* editingWindow();

@@ -14,28 +14,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
-#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 
 namespace rt::platform {
 
 namespace {
-
-// The widget that had the keys when the first of a run of open menus came up (the user may slide
-// from menu to menu): where they go back once the menus are closed.
-QPointer<QWidget>& keysBeforeMenuHolder() {
-    static QPointer<QWidget> widget;
-    return widget;
-}
-QWidget* keysBeforeMenu() { return keysBeforeMenuHolder(); }
-void rememberKeysBeforeMenu() {
-    if (QApplication::activePopupWidget()) return; // another menu is still open
-    QWidget* window = editingWindow();
-    QWidget* focus = window ? window->focusWidget() : nullptr;
-    if (focus && !qobject_cast<QMenuBar*>(focus) && !qobject_cast<QMenu*>(focus))
-        keysBeforeMenuHolder() = focus;
-}
 
 // The views by tree. A view whose tree has died stays here with no model until a new tree takes
 // its address. The application's end destroys the views while their menus can still be torn down
@@ -174,7 +158,7 @@ NativeMenuBar::Node& NativeMenuBar::makeNode(MenuItem& item, const MenuItem* par
         node.action = node.menu->menuAction();
         // The enabled states are computed when a menu is about to open, never kept up ahead.
         QObject::connect(node.menu, &QMenu::aboutToShow, this, [] {
-            rememberKeysBeforeMenu();
+            noteMenuOpening();
             updateMenusGuarded();
         });
         // A menu closed without a choice (Esc, a click elsewhere) leaves the menu bar holding
@@ -189,8 +173,7 @@ NativeMenuBar::Node& NativeMenuBar::makeNode(MenuItem& item, const MenuItem* par
                 if (focus && !qobject_cast<QMenuBar*>(focus)) return;
                 // Within its window only: a menu closed by a click in another program does not
                 // bring this one to the front.
-                QWidget* editing = keysBeforeMenu();
-                if (!editing || editing->window() != window) editing = editingFocusWidget(window);
+                QWidget* editing = editingFocusWidget(window);
                 if (editing && editing != focus && !qobject_cast<QMenuBar*>(editing))
                     editing->setFocus(Qt::PopupFocusReason);
             });
