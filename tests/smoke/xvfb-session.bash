@@ -14,11 +14,16 @@ trap cleanup EXIT
 export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config
 mkdir -p "$HOME"
 unset QT_QPA_PLATFORM
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1400x1100x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts clients, so parallel
+# sessions and stale lock files of other servers never collide with ours.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1400x1100x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+number=""
+read -r -t 60 number <"$work/display" || true
+[ -n "$number" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=:$number
+for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 # How many windows of the editor are visible (a dialog adds one).
 visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
