@@ -22,7 +22,6 @@
 #include "platform/runtime/kernel/Text.h"
 #include "platform/runtime/controls/TextArea.h"
 #include "platform/runtime/controls/TextField.h"
-#include "platform/richtext/PackageRecovery.h"
 #include "window/WindowText.h"
 
 #include <algorithm>
@@ -84,7 +83,7 @@ void MainWindow::LBList() {
     rt::ListBox& list = *LB0();
     list.deleteAllRows();
     // A package that an interrupted save left under a hidden name is listed again.
-    richtext::recoverPackageSaves(bookFolder(selectDB).nativePath());
+    bookFolder(selectDB).recoverInterruptedPackageSaves();
     for (const rt::FolderItem& item : bookFolder(selectDB).children()) {
         const std::string name = item.name();
         if (!rt::endsWithIgnoringCase(name, PackageEnding)) continue;

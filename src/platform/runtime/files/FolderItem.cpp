@@ -1,5 +1,6 @@
 #include "platform/runtime/files/FolderItem.h"
 
+#include "platform/richtext/PackageRecovery.h"
 #include "platform/runtime/files/Encoding.h"
 
 #include <QDateTime>
@@ -405,6 +406,10 @@ std::string FolderItem::renameTo(const std::string& newName) const {
     if (::rename(path_.c_str(), target.path_.c_str()) != 0)
         return errorText("Cannot rename", path_, errno);
     return {};
+}
+
+int FolderItem::recoverInterruptedPackageSaves() const {
+    return richtext::recoverPackageSaves(path_);
 }
 
 std::string FolderItem::launch() const {

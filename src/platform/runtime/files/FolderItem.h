@@ -39,6 +39,10 @@ public:
     // name is taken.
     std::string moveToTrash() const;
     std::string renameTo(const std::string& newName) const; // in the same folder, replacing
+    // For a folder of rich-text packages: puts back under its name each package that an
+    // interrupted save left only in a hidden working folder here, and clears away what such saves
+    // left behind; nothing else is touched. Answers how many packages were put back.
+    int recoverInterruptedPackageSaves() const;
     // Opens the item with the desktop's handler for it; an executable file is started.
     std::string launch() const;
 
