@@ -14,8 +14,9 @@ class QTextDocument;
 namespace appkit {
 
 // Paints the document on the pages of the device (a printer or a PDF writer); answers false when
-// the device cannot be painted on or the progress function (told the share done, 0 to 1, before
-// the layout and after each page) answers false.
+// the device cannot be painted on or the progress function answers false. The function is told
+// the share done, 0 to 1: once the document is copied (the only time the document itself is
+// read), between slices of the layout of a long text, and after each page.
 bool printVertically(const QTextDocument* document, QPagedPaintDevice* device,
                      const richtext::PageProgress& progress = {});
 
