@@ -16,6 +16,7 @@
 
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -24,7 +25,9 @@
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -186,8 +189,8 @@ TEST_F(VerticalExportTest, ACancelledExportLeavesTheOldFileAndSaysNothing) {
     }
 }
 
-// The export works from the document as it stood when it began: the view's own shaping in the
-// background and a new document in the editor change nothing of what it writes.
+// The export works from the document as it stood when it began, its picture included: the view's
+// own shaping in the background and a new document in the editor change nothing of what it writes.
 TEST_F(VerticalExportTest, AnExportRunToItsEndWritesThePagesOfTheWholeLayout) {
     const struct {
         const char* what;
@@ -200,6 +203,16 @@ TEST_F(VerticalExportTest, AnExportRunToItsEndWritesThePagesOfTheWholeLayout) {
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
         verticalWithText(verticalText(3000));
+        // A picture, which the document keeps apart from its text.
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        editor()->document()->addResource(QTextDocument::ImageResource, QUrl("test:picture"),
+                                          picture);
+        QTextImageFormat image;
+        image.setName("test:picture");
+        image.setWidth(40);
+        image.setHeight(30);
+        QTextCursor(editor()->document()).insertImage(image);
         ASSERT_FALSE(editor()->verticalLayout()->fullyShaped());
         const QByteArray expected =
             richtext::pdfOfPages(editor()->document(), page, margins, {}, wholeLayoutPages);
