@@ -11,10 +11,10 @@ DocumentSnapshot::DocumentSnapshot(const QTextDocument& document)
     : empty_(document.isEmpty()), rootFrameFormat_(document.rootFrame()->frameFormat()),
       title_(document.metaInformation(QTextDocument::DocumentTitle)),
       url_(document.metaInformation(QTextDocument::DocumentUrl)),
-      cssMedia_(document.metaInformation(QTextDocument::CssMedia)),
-      pageSize_(document.pageSize()), indentWidth_(document.indentWidth()),
-      textOption_(document.defaultTextOption()), font_(document.defaultFont()),
-      styleSheet_(document.defaultStyleSheet()), resourceProvider_(document.resourceProvider()) {
+      cssMedia_(document.metaInformation(QTextDocument::CssMedia)), pageSize_(document.pageSize()),
+      indentWidth_(document.indentWidth()), textOption_(document.defaultTextOption()),
+      font_(document.defaultFont()), styleSheet_(document.defaultStyleSheet()),
+      resourceProvider_(document.resourceProvider()) {
     if (empty_) {
         const QTextCursor start(const_cast<QTextDocument*>(&document));
         emptyBlockFormat_ = start.blockFormat();
@@ -47,7 +47,7 @@ DocumentSnapshot::DocumentSnapshot(const QTextDocument& document)
 
 std::unique_ptr<QTextDocument> DocumentSnapshot::copy() const {
     // Built as QTextDocument::clone builds its copy. The undo history stays on as there: a copy
-    // filled with it off lays out and paints markedly slower (a 10 MB document, half as slow again).
+    // filled with it off lays out and paints markedly slower (at 10 MB, half as slow again).
     auto doc = std::make_unique<QTextDocument>();
     QTextCursor cursor(doc.get());
     if (empty_) {

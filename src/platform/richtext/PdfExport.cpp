@@ -21,8 +21,8 @@ QByteArray pdfOfPages(const QTextDocument* document, const QPageSize& pageSize,
         if (!buffer.open(QIODevice::WriteOnly)) return {};
         QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("Velmarin"));
-        writer.setPageLayout(QPageLayout(pageSize, QPageLayout::Portrait, marginsMm,
-                                         QPageLayout::Millimeter));
+        writer.setPageLayout(
+            QPageLayout(pageSize, QPageLayout::Portrait, marginsMm, QPageLayout::Millimeter));
         if (!paintPages(document, &writer, progress)) return {};
     }
     // The engine's text maps name CJK radicals for the kanji that share their glyphs; copied

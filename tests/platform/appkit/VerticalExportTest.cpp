@@ -41,9 +41,10 @@ namespace {
 QString verticalText(int paragraphs) {
     QString text;
     for (int i = 0; i < paragraphs; ++i)
-        text += QStringLiteral("縦書きの段落%1です。「括弧」や句読点、Latin words と 2026 年の数字も"
-                               "続きます。\n")
-                    .arg(i);
+        text +=
+            QStringLiteral("縦書きの段落%1です。「括弧」や句読点、Latin words と 2026 年の数字も"
+                           "続きます。\n")
+                .arg(i);
     return text;
 }
 
@@ -172,10 +173,13 @@ TEST_F(VerticalExportTest, ACancelledExportLeavesTheOldFileAndSaysNothing) {
                 QProgressDialog* dialog = visibleProgressDialog();
                 dialogShown = dialog != nullptr;
                 if (!dialog) return;
-                if (test.stop == Stop::CancelPressed)
+                if (test.stop == Stop::CancelPressed) {
                     dialog->cancel();
-                else
+                } else {
+                    // As a document window goes: its controls first, then the window.
+                    area.reset();
                     window.reset();
+                }
             });
         });
         EXPECT_EQ(GlobalModule::ExportTextAreaAsPDF(*area, rt::FolderItem(path)), "");

@@ -15,8 +15,9 @@ namespace appkit {
 
 // Paints the document on the pages of the device (a printer or a PDF writer); answers false when
 // the device cannot be painted on or the progress function answers false. The function is told
-// the share done, 0 to 1: once the document is copied (the only time the document itself is
-// read), between slices of the layout of a long text, and after each page.
+// the share done, 0 to 1: once the document has been read (the only time it is read: the
+// reports may let it change or go), once its copy is built, between slices of the shaping of a
+// long text, and after each page.
 bool printVertically(const QTextDocument* document, QPagedPaintDevice* device,
                      const richtext::PageProgress& progress = {});
 
