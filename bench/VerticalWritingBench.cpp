@@ -1,20 +1,25 @@
 // Benchmarks of the text view's vertical writing on large Japanese documents: switching a shown
 // editor to vertical writing and back (each up to a painted, responsive window), shaping a whole
-// document in the background, and typing in either orientation. Run by hand (bench/README.md).
+// document in the background, typing in either orientation, and the vertical PDF export of 10 MB
+// with the longest stretch between two of its progress reports. Run by hand (bench/README.md).
 
 #include "StyledJapaneseRtf.h"
 
 #include "platform/appkit/TextViewWidget.h"
 #include "platform/appkit/text/VerticalLayout.h"
+#include "platform/appkit/text/VerticalPrinting.h"
 #include "platform/richtext/RtfReader.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -157,6 +162,49 @@ void BM_PaintView(benchmark::State& state) {
         editor.paint();
 }
 
+// The vertical PDF export of the document with a progress function: the whole time and
+// longest_step_ms, the longest stretch between two reports (the window repaints and Cancel is seen
+// at each report), from the call to the first report and from the last one to the end included;
+// longest_step_at is the share done told at the report that ended that stretch (after the end: 2).
+void BM_ExportVerticalPdfLongestStep(benchmark::State& state) {
+    ShownEditor editor(documentFor(state));
+    editor.view->setVertical(true);
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        qint64 last = 0, longest = 0, first = -1;
+        double longestAt = 0;
+        int reports = 0;
+        QByteArray pdf;
+        const auto start = std::chrono::steady_clock::now();
+        clock.start();
+        pdf = appkit::verticalPdf(editor.view->document(), QPageSize(QPageSize::A4),
+                                  QMarginsF(20, 20, 20, 20), [&](double done) {
+                                      const qint64 now = clock.elapsed();
+                                      if (first < 0) first = now;
+                                      if (now - last > longest) {
+                                          longest = now - last;
+                                          longestAt = done;
+                                      }
+                                      last = now;
+                                      ++reports;
+                                      return true;
+                                  });
+        const qint64 tail = clock.elapsed() - last;
+        if (tail > longest) {
+            longest = tail;
+            longestAt = 2;
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.counters["longest_step_ms"] = double(longest);
+        state.counters["longest_step_at"] = longestAt;
+        state.counters["before_first_ms"] = double(first);
+        state.counters["after_last_ms"] = double(tail);
+        state.counters["reports"] = reports;
+        state.counters["pdf_bytes"] = double(pdf.size());
+    }
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"bytes", "styled"});
     for (int styled : {0, 1})
@@ -179,6 +227,13 @@ BENCHMARK(BM_SwitchBackToHorizontal)->Apply(sizes);
 BENCHMARK(BM_ShapeWholeDocument)->Apply(sizes)->Iterations(2);
 BENCHMARK(BM_TypeCharacter)->Apply(typing);
 BENCHMARK(BM_PaintView)->Apply(typing);
+BENCHMARK(BM_ExportVerticalPdfLongestStep)
+    ->ArgNames({"bytes", "styled"})
+    ->Args({10000000, 0})
+    ->Args({10000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

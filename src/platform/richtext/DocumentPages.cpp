@@ -1,5 +1,6 @@
 #include "platform/richtext/DocumentPages.h"
 
+#include "platform/richtext/DocumentSnapshot.h"
 #include "platform/richtext/ListMarkerPainter.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -25,6 +26,8 @@ namespace {
 // takes (the painting of the pages takes the rest).
 constexpr int LayoutStretch = 20000;
 constexpr double LayoutShare = 0.3;
+// The share of the copy of the document, taken before the layout.
+constexpr double CopyShare = 0.05;
 
 void paintPage(int index, QPainter& painter, const QTextDocument* doc, const QRectF& body,
                const QPointF& pageNumberPos) {
@@ -72,11 +75,11 @@ bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device
     if (!painter.isActive()) return true;
 
     // The editor's document has no pages: a copy is laid out for the device, with 2 cm margins
-    // in the screen's units (the layout scales them to the device).
-    std::unique_ptr<QTextDocument> copy(document->clone());
-    for (QTextBlock from = document->firstBlock(), to = copy->firstBlock();
-         from.isValid() && to.isValid(); from = from.next(), to = to.next())
-        to.layout()->setFormats(from.layout()->formats());
+    // in the screen's units (the layout scales them to the device). The document is read here
+    // and nowhere after: the progress function may let it change or go.
+    const DocumentSnapshot snapshot(*document);
+    if (!goOn(0)) return false;
+    std::unique_ptr<QTextDocument> copy = snapshot.copy();
     copy->documentLayout()->setPaintDevice(painter.device());
     const QScreen* screen = QGuiApplication::primaryScreen();
     const qreal sourceDpiX = screen ? qRound(screen->logicalDotsPerInchX()) : 100;
@@ -97,8 +100,7 @@ bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device
                                 body.height() - verticalMargin * dpiScaleY +
                                     QFontMetrics(copy->defaultFont(), painter.device()).ascent() +
                                     5 * dpiY / 72.0);
-    // From here on only the copy is read: the progress function may let the original change.
-    if (!goOn(0)) return false;
+    if (!goOn(CopyShare)) return false;
     copy->setPageSize(body.size());
     const QTextDocument* doc = copy.get();
 
@@ -107,7 +109,7 @@ bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device
     const int length = doc->characterCount();
     for (int position = LayoutStretch; position < length; position += LayoutStretch) {
         (void)doc->documentLayout()->blockBoundingRect(doc->findBlock(position));
-        if (!goOn(LayoutShare * position / length)) return false;
+        if (!goOn(CopyShare + (LayoutShare - CopyShare) * position / length)) return false;
     }
 
     const int pageCount = doc->pageCount();

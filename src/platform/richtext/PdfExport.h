@@ -8,12 +8,27 @@
 #include <QMarginsF>
 #include <QPageSize>
 
+#include <functional>
+
+class QPagedPaintDevice;
 class QTextDocument;
 
 namespace richtext {
 
-// Margins in millimetres. Returns empty data when the document cannot be rendered or the
-// progress function stopped it.
+// Paints the pages of a document onto a paged device, telling the progress function how far it
+// got; answers false when that stopped it. It reads the document before its first report and
+// only a copy of its own afterwards: a report lets the event loop run, and with it whatever may
+// change, replace or delete the editor's document.
+using PagePainter = std::function<bool(const QTextDocument* document, QPagedPaintDevice* device,
+                                       const PageProgress& progress)>;
+
+// PDF data of the pages the painter paints of the document, on pages of the size and margins
+// (millimetres). Empty when the document cannot be rendered or the progress function stopped it.
+QByteArray pdfOfPages(const QTextDocument* document, const QPageSize& pageSize,
+                      const QMarginsF& marginsMm, const PageProgress& progress,
+                      const PagePainter& paintPages);
+
+// The document's pages as paintDocumentPages paints them.
 QByteArray pdfFromDocument(const QTextDocument* document,
                            const QPageSize& pageSize = QPageSize(QPageSize::A4),
                            const QMarginsF& marginsMm = QMarginsF(20, 20, 20, 20),

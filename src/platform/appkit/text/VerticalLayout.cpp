@@ -831,6 +831,11 @@ bool VerticalLayout::shapeSome(int milliseconds) {
     return estimated_ > 0;
 }
 
+double VerticalLayout::shapedShare() const {
+    if (entries_.empty()) return 1;
+    return 1 - double(estimated_) / double(entries_.size());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Drawing
 

@@ -95,6 +95,8 @@ public:
     // Shapes estimated paragraphs for up to the time given; answers whether any remain.
     bool shapeSome(int milliseconds);
     bool fullyShaped() const { return estimated_ == 0; }
+    // The share of the paragraphs shaped so far, 0 to 1.
+    double shapedShare() const;
 
 signals:
     // A paragraph's width changed: its left edge stood at oldLeft, the layout grew by growth.

@@ -1,14 +1,13 @@
 #include "platform/appkit/text/VerticalPrinting.h"
 
 #include "platform/appkit/text/VerticalLayout.h"
-#include "platform/richtext/PdfTextMap.h"
+#include "platform/richtext/DocumentSnapshot.h"
+#include "platform/richtext/PdfExport.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QScreen>
 #include <QTextDocument>
 
@@ -17,6 +16,12 @@
 namespace appkit {
 
 namespace {
+
+// Milliseconds of shaping between two reports; the shares of the whole work that the copy of the
+// document and its shaping take (the painting of the pages takes the rest).
+constexpr int ShapingSlice = 50;
+constexpr double CopyShare = 0.05;
+constexpr double ShapingShare = 0.7;
 
 // The layout counts in the pixels its fonts were sized for: those of the screen.
 double screenDpi() {
@@ -30,10 +35,13 @@ bool printVertically(const QTextDocument* document, QPagedPaintDevice* device,
                      const richtext::PageProgress& progress) {
     if (!document || !device) return false;
     auto goOn = [&](double fraction) { return !progress || progress(fraction); };
+    // The document is read here and nowhere after: the reports let it change or go.
+    const richtext::DocumentSnapshot snapshot(*document);
     if (!goOn(0)) return false;
     // A copy without the view's margin: the page has margins of its own.
-    std::unique_ptr<QTextDocument> copy(document->clone());
+    std::unique_ptr<QTextDocument> copy = snapshot.copy();
     copy->setDocumentMargin(0);
+    if (!goOn(CopyShare)) return false;
     const QRect page = device->pageLayout().paintRectPixels(device->logicalDpiY());
     const double scale = device->logicalDpiY() / screenDpi();
     const double pageWidth = page.width() / scale;
@@ -41,7 +49,11 @@ bool printVertically(const QTextDocument* document, QPagedPaintDevice* device,
     VerticalLayout layout(copy.get());
     layout.setPrefersMappedKana(true);
     layout.setViewSize(0, pageHeight);
+    // The columns of a long text are shaped in slices with the progress heard in between.
+    while (layout.shapeSome(ShapingSlice))
+        if (!goOn(CopyShare + (ShapingShare - CopyShare) * layout.shapedShare())) return false;
     const std::vector<double> lefts = layout.columnLefts();
+    if (!goOn(ShapingShare)) return false;
 
     QPainter painter;
     if (!painter.begin(device)) return false;
@@ -69,7 +81,8 @@ bool printVertically(const QTextDocument* document, QPagedPaintDevice* device,
         painter.restore();
         right = left;
         next = end;
-        if (!goOn(lefts.empty() ? 1.0 : double(next) / lefts.size())) {
+        const double painted = lefts.empty() ? 1.0 : double(next) / lefts.size();
+        if (!goOn(ShapingShare + (1 - ShapingShare) * painted)) {
             painter.end();
             return false;
         }
@@ -80,18 +93,7 @@ bool printVertically(const QTextDocument* document, QPagedPaintDevice* device,
 
 QByteArray verticalPdf(const QTextDocument* document, const QPageSize& pageSize,
                        const QMarginsF& marginsMm, const richtext::PageProgress& progress) {
-    if (!document) return {};
-    QByteArray out;
-    {
-        QBuffer buffer(&out);
-        if (!buffer.open(QIODevice::WriteOnly)) return {};
-        QPdfWriter writer(&buffer);
-        writer.setCreator(QStringLiteral("Velmarin"));
-        writer.setPageLayout(
-            QPageLayout(pageSize, QPageLayout::Portrait, marginsMm, QPageLayout::Millimeter));
-        if (!printVertically(document, &writer, progress)) return {};
-    }
-    return richtext::pdfWithIdeographTextMaps(out, richtext::radicalPreferencesFor(document));
+    return richtext::pdfOfPages(document, pageSize, marginsMm, progress, printVertically);
 }
 
 } // namespace appkit

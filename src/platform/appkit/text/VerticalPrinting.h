@@ -14,8 +14,10 @@ class QTextDocument;
 namespace appkit {
 
 // Paints the document on the pages of the device (a printer or a PDF writer); answers false when
-// the device cannot be painted on or the progress function (told the share done, 0 to 1, before
-// the layout and after each page) answers false.
+// the device cannot be painted on or the progress function answers false. The function is told
+// the share done, 0 to 1: once the document has been read (the only time it is read: the
+// reports may let it change or go), once its copy is built, between slices of the shaping of a
+// long text, and after each page.
 bool printVertically(const QTextDocument* document, QPagedPaintDevice* device,
                      const richtext::PageProgress& progress = {});
 
