@@ -43,7 +43,8 @@ codec=("$root"/src/platform/richtext/*.cpp "$here"/FuzzSupport.cpp)
 settings=("$root"/src/app/SettingsFileText.cpp "$root"/src/app/SettingsListText.cpp
           "$root"/src/app/GlobalModuleSettings.cpp
           "$root"/src/platform/runtime/files/{JSONItem,Encoding,FolderItem,Streams}.cpp
-          "$root"/src/platform/runtime/graphics/Color.cpp "$root"/src/platform/runtime/kernel/Text.cpp)
+          "$root"/src/platform/runtime/graphics/Color.cpp "$root"/src/platform/runtime/kernel/Text.cpp
+          "$root"/src/platform/richtext/{PackageRecovery,PackageFiles}.cpp)
 codec_objects=()
 settings_objects=()
 pids=()
