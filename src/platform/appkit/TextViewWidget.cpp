@@ -230,7 +230,11 @@ void TextViewWidget::watchLayout() {
             &TextViewWidget::visibleAreaChanged, Qt::UniqueConnection);
 }
 
-TextViewWidget::~TextViewWidget() = default;
+// The focus goes while the editor is still whole: QWidget's own destructor would otherwise send
+// the last FocusOut to the watchers of a widget that is no longer a TextViewWidget.
+TextViewWidget::~TextViewWidget() {
+    if (hasFocus()) clearFocus();
+}
 
 void TextViewWidget::applyPalette() {
     QPalette p = palette();

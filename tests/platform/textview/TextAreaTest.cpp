@@ -295,3 +295,18 @@ TEST_F(TextViewTest, EditedComesWithEveryChangeAndNotWithAReplacement) {
         EXPECT_EQ(edits > 0, c.edit) << c.what;
     }
 }
+
+// A window may go before the text area embedded in it (the area's owner keeps it longer): neither
+// the editor's last focus change nor the area's own teardown may reach the half-destroyed editor.
+TEST_F(TextViewTest, ATextAreaMayOutliveItsWindow) {
+    int lostFocus = 0;
+    area->LostFocus = [&] { ++lostFocus; };
+    area->setText("words");
+    editor()->setFocus();
+    textview_test::waitFor([&] { return editor()->hasFocus(); }, 1000);
+    window.reset();
+    runEventLoop(0);
+    EXPECT_EQ(lostFocus, 1); // told while the editor was still whole
+    area.reset();
+    runEventLoop(0);
+}

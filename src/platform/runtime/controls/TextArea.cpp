@@ -76,6 +76,7 @@ struct TextArea::Impl : QObject {
     TextArea& area;
     QPointer<ScrollViewWidget> frame;
     QPointer<TextViewWidget> view;
+    const QObject* viewObject = nullptr;
     appkit::NSTextView* textView = nullptr;
     appkit::NSScrollView* scrollView = nullptr;
     std::string font = "System";
@@ -91,6 +92,7 @@ struct TextArea::Impl : QObject {
         textView = appkit::NSTextView::create(view);
         scrollView = appkit::NSScrollView::create(frame, textView);
         objc::attachResponder(frame, scrollView);
+        viewObject = view.data();
         view->installEventFilter(this);
         hookEvents();
     }
@@ -187,7 +189,9 @@ struct TextArea::Impl : QObject {
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == view) {
+        // Compared as objects: QWidget's destructor still sends events to the watchers of a view
+        // that is no longer a TextViewWidget (the view gives up the focus before that).
+        if (watched == viewObject) {
             if (event->type() == QEvent::FocusIn && area.GotFocus)
                 platform::guarded([this] { area.GotFocus(); });
             else if (event->type() == QEvent::FocusOut && area.LostFocus)
