@@ -1,6 +1,7 @@
 #include "platform/appkit/TextViewWidget.h"
 
 #include "platform/appkit/DeferredLayout.h"
+#include "platform/appkit/SteppedLayout.h"
 #include "platform/richtext/ListMarkerPainter.h"
 #include "platform/richtext/ListNumbering.h"
 
@@ -221,6 +222,7 @@ TextViewWidget::TextViewWidget(QWidget* parent) : QTextEdit(parent) {
         if (ownPainting()) viewport()->update();
     });
     watchLayout();
+    SteppedLayout::drive(document());
     layersDocument_ = document();
 }
 
@@ -281,11 +283,14 @@ void TextViewWidget::replaceDocument(QTextDocument* fresh) {
     fresh->setModified(false);
     // The editor deletes the document it made itself; one given to it earlier is ours to delete.
     const bool ours = old->parent() == this;
-    // setDocument hands the text to the layout, which lays it out in steps from the event loop
-    // while it is not paged; nothing here asks for the laid-out size, so nothing waits for it.
+    // setDocument hands the text to the layout, which lays it out in slices from the event loop
+    // (SteppedLayout) while it is not paged; nothing here asks for the laid-out size, so nothing
+    // waits for it. The old document is laid out no further from here on.
     const bool wasVertical = isVertical();
     if (wasVertical) setVertical(false);
+    SteppedLayout::hold(old);
     setDocument(fresh);
+    SteppedLayout::drive(fresh);
     ++documentGeneration_;
     layersDocument_ = fresh;
     watchLayout();
