@@ -3,9 +3,12 @@
 #include <QAbstractEventDispatcher>
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <QTimerEvent>
 
@@ -17,8 +20,13 @@ namespace appkit {
 namespace {
 
 // Qt's document layout runs two timers on itself: the lazy layout's every 10 ms, and a timer of
-// 0 ms for the size reports. Only the first is taken.
+// 0 ms for the size reports, started by every stretch it lays out.
 constexpr int QtLayoutTimerInterval = 10;
+constexpr int QtSizeReportInterval = 0;
+
+// While the layout runs, its size is reported at most this often. Each report sets the scroll
+// bars' range and repaints them, which costs as much as a third of a slice.
+constexpr int SizeReportMilliseconds = 100;
 
 bool isQtDocumentLayout(const QAbstractTextDocumentLayout* layout) {
     return layout && layout->inherits("QTextDocumentLayout");
@@ -56,7 +64,50 @@ bool qtLayoutTimerRuns(QAbstractTextDocumentLayout* layout) {
     return false;
 }
 
+// The caret of a view blinks from a timer of its text control, and each blink asks the layout for
+// the caret's place, which lays the text out up to the caret at once: after select all, the whole
+// document. The blinks are held while the caret lies in text the layout has not reached yet
+// (below what was laid out, so out of sight); the caret shows again once the slices pass it.
+class CaretBlinkGuard final : public QObject {
+public:
+    static constexpr char Name[] = "velmarin.caretBlinkGuard";
+
+    CaretBlinkGuard(QTextEdit* view, QObject* control) : QObject(control), view_(view) {
+        setObjectName(QLatin1String(Name));
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Timer || !view_) return false;
+        const int blink = QGuiApplication::styleHints()->cursorFlashTime() / 2;
+        const auto* dispatcher = QAbstractEventDispatcher::instance(watched->thread());
+        if (blink <= 0 || !dispatcher) return false;
+        const int id = static_cast<QTimerEvent*>(event)->timerId();
+        bool isBlink = false;
+        for (const QAbstractEventDispatcher::TimerInfo& timer : dispatcher->registeredTimers(watched))
+            if (timer.timerId == id) isBlink = timer.interval == blink;
+        if (!isBlink) return false;
+        QTextDocument* document = view_->document();
+        if (!SteppedLayout::isLayingOut(document)) return false;
+        const QTextBlock unlaid = firstUnreached(document);
+        return unlaid.isValid() && view_->textCursor().position() >= unlaid.position();
+    }
+
+private:
+    QPointer<QTextEdit> view_;
+};
+
 } // namespace
+
+void SteppedLayout::guardCaret(QTextEdit* view) {
+    if (!view) return;
+    for (QObject* child : view->children())
+        if (child->inherits("QWidgetTextControl") &&
+            !child->findChild<QObject*>(QLatin1String(CaretBlinkGuard::Name),
+                                        Qt::FindDirectChildrenOnly))
+            new CaretBlinkGuard(view, child);
+}
 
 SteppedLayout::SteppedLayout(QTextDocument* document, QAbstractTextDocumentLayout* layout)
     : QObject(layout), document_(document), layout_(layout) {
@@ -105,14 +156,14 @@ bool SteppedLayout::isLayingOut(const QTextDocument* document) {
     return driver && driver->slices_.isActive();
 }
 
-bool SteppedLayout::isLayoutTimer(int timerId) const {
+int SteppedLayout::timerInterval(int timerId) const {
     // Looked up each time: Qt starts its timers afresh, and a number that one timer gave up may
     // be the other's next.
     const auto* dispatcher = QAbstractEventDispatcher::instance(thread());
-    if (!dispatcher) return false;
+    if (!dispatcher) return -1;
     for (const QAbstractEventDispatcher::TimerInfo& timer : dispatcher->registeredTimers(layout_))
-        if (timer.timerId == timerId) return timer.interval == QtLayoutTimerInterval;
-    return false;
+        if (timer.timerId == timerId) return timer.interval;
+    return -1;
 }
 
 bool SteppedLayout::layoutTimerRuns() const {
@@ -121,16 +172,28 @@ bool SteppedLayout::layoutTimerRuns() const {
 
 bool SteppedLayout::eventFilter(QObject* watched, QEvent* event) {
     if (watched != layout_ || event->type() != QEvent::Timer) return false;
-    if (!isLayoutTimer(static_cast<QTimerEvent*>(event)->timerId())) return false;
+    const int interval = timerInterval(static_cast<QTimerEvent*>(event)->timerId());
+    if (interval == QtSizeReportInterval) {
+        // Held back while the slices run and the last report is recent: Qt's timer stays on
+        // and comes again on the next turn of the event loop. The report after the end of the
+        // layout always goes through.
+        if (driving_ && slices_.isActive() && layoutTimerRuns() && sinceReport_.isValid() &&
+            sinceReport_.elapsed() < SizeReportMilliseconds)
+            return true;
+        sinceReport_.start();
+        return false;
+    }
+    if (interval != QtLayoutTimerInterval) return false;
     // Qt's step is never taken: the slices lay the document out instead.
     if (driving_ && !slices_.isActive()) nextSlice();
     return true;
 }
 
 void SteppedLayout::nextSlice() {
-    // Armed anew after each slice, so that what the slice started (Qt's size report, a timer of
-    // 0 ms, and the paints it asks for) comes first.
-    slices_.start(1, Qt::PreciseTimer, this);
+    // Armed anew after each slice, not repeating: what the slice started meanwhile (Qt's size
+    // report, a timer of 0 ms, and the paints it asks for) is due earlier and comes first. A
+    // repeating timer would be due again before them and keep them waiting.
+    slices_.start(0, this);
 }
 
 void SteppedLayout::timerEvent(QTimerEvent* event) {
@@ -148,7 +211,7 @@ void SteppedLayout::slice() {
     }
     QElapsedTimer clock;
     clock.start();
-    qint64 longestStep = 0;
+    qint64 lastStep = 0;
     const qint64 budget = qint64(SliceMilliseconds) * 1000000;
     do {
         const qint64 before = clock.nsecsElapsed();
@@ -166,8 +229,8 @@ void SteppedLayout::slice() {
             slices_.stop();
             return;
         }
-        longestStep = std::max(longestStep, clock.nsecsElapsed() - before);
-    } while (clock.nsecsElapsed() + longestStep <= budget);
+        lastStep = clock.nsecsElapsed() - before;
+    } while (clock.nsecsElapsed() + lastStep <= budget);
     nextSlice();
 }
 
@@ -195,16 +258,17 @@ bool SteppedLayout::step(const QTextBlock& unlaid) {
         // key typed above) lays out the paragraphs it changed and then walks on through the rest
         // of the text as if it were laid out: the paragraphs not reached yet are moved without
         // lines, so without height, and at the end of the text Qt takes its layout as finished.
-        // Those paragraphs are laid out here, a stretch at a time, each marked as changed;
-        // Qt lays out the stretch and moves what follows it.
+        // Those paragraphs are laid out here, a stretch at a time, each marked as changed:
+        // Qt lays out the stretch and then moves all that follows it (which costs about as much
+        // as a slice on a long text), so a stretch is made to take about twice a slice.
         QElapsedTimer clock;
         clock.start();
         const int length = std::min(repairStretch_, document_->characterCount() - from);
         document_->markContentsDirty(from, length);
-        // A stretch of about 4 ms, whatever the width, the text and what follows it cost.
         const qint64 spent = std::max<qint64>(clock.nsecsElapsed(), 1);
-        repairStretch_ = int(std::clamp<qint64>(qint64(repairStretch_) * 4000000 / spent, 500,
-                                                 200000));
+        const qint64 target = 2 * qint64(SliceMilliseconds) * 1000000;
+        repairStretch_ = int(std::clamp<qint64>(qint64(repairStretch_) * target / spent, 2000,
+                                                 400000));
     }
     const QTextBlock after = firstUnreached(document_);
     frontierAfterLastStep_ = after.isValid() ? after.position() : -1;

@@ -11,17 +11,24 @@
 // characters (and on to its next check point, about 2,000 pixels further), and a slice takes
 // steps until about 8 ms are used, then hands the event loop back. The size reports, the end
 // of the layout and the scroll bars (which extrapolate the height from the part laid out) are
-// Qt's own, exactly as with Qt's steps.
+// Qt's own, as with Qt's steps; only the reports come at most every 100 ms while the layout
+// runs (each repaints the scroll bars).
 //
-// Any layout that is not Qt's document layout (a layout of our own) is left alone.
+// Two faults of Qt's lazy layout are mended on the way: a change made while it runs (a key typed
+// above the part laid out) makes Qt move the rest of the text without laying it out and take the
+// layout as finished, leaving those paragraphs without height (they are laid out here in
+// stretches); and a paint or hit test below the laid-out part lets Qt's steps grow again (they are
+// set back). Any layout that is not Qt's document layout (a layout of our own) is left alone.
 
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
 class QAbstractTextDocumentLayout;
 class QTextBlock;
 class QTextDocument;
+class QTextEdit;
 
 namespace appkit {
 
@@ -35,6 +42,9 @@ public:
     // too, so a document that waits for its deletion is not laid out any further. Whoever asks
     // the layout for its size or paints it still gets it laid out as far as asked.
     static void hold(QTextDocument* document);
+    // The view's caret does not blink while it lies in text the layout has not reached: each
+    // blink would lay the text out up to the caret at once (after select all, all of it).
+    static void guardCaret(QTextEdit* view);
     // Whether the layout of the document still has to reach its end.
     static bool isLayingOut(const QTextDocument* document);
 
@@ -48,7 +58,7 @@ protected:
 private:
     SteppedLayout(QTextDocument* document, QAbstractTextDocumentLayout* layout);
     static SteppedLayout* of(const QTextDocument* document);
-    bool isLayoutTimer(int timerId) const;
+    int timerInterval(int timerId) const;
     bool layoutTimerRuns() const;
     void nextSlice();
     void slice();
@@ -59,14 +69,15 @@ private:
     QAbstractTextDocumentLayout* layout_;
     QBasicTimer slices_;
     bool driving_ = true;
-    // Where the first block not laid out stood after the last step of a slice (-1: no step yet).
-    // Found further on at the next slice, Qt stepped by itself meanwhile (a paint or a hit test
-    // below the laid-out part), and its steps may have grown.
+    // Where the first block not laid out stood after the last step (-1: no step yet). Found
+    // further on at the next step, Qt stepped by itself meanwhile (a paint or a hit test below
+    // the laid-out part), and its steps may have grown.
     int frontierAfterLastStep_ = -1;
     // The document changed while Qt's layout ran, since the last step.
     bool edited_ = false;
+    QElapsedTimer sinceReport_; // since the last size report went through
     // The characters laid out at a time where Qt passed text without laying it out.
-    int repairStretch_ = 4000;
+    int repairStretch_ = 8000;
 };
 
 } // namespace appkit

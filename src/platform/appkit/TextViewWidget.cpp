@@ -223,6 +223,7 @@ TextViewWidget::TextViewWidget(QWidget* parent) : QTextEdit(parent) {
     });
     watchLayout();
     SteppedLayout::drive(document());
+    SteppedLayout::guardCaret(this);
     layersDocument_ = document();
 }
 

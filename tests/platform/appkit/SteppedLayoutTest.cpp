@@ -153,7 +153,7 @@ TEST_F(SteppedLayoutTest, TheLayoutInSlicesIsTheLayoutQtMakesInOneGo) {
 }
 
 TEST_F(SteppedLayoutTest, TheViewKeepsItsPlaceAndTheCaretStaysInSightWhileItIsLaidOut) {
-    open();
+    open(4000);
     ASSERT_TRUE(layingOut());
     QScrollBar* bar = editor()->verticalScrollBar();
     bar->setValue(600);
@@ -173,8 +173,25 @@ TEST_F(SteppedLayoutTest, TheViewKeepsItsPlaceAndTheCaretStaysInSightWhileItIsLa
     ASSERT_TRUE(laidOutToTheEnd());
     runEventLoop(50); // the last size report
     check();
-    EXPECT_GT(reports, 3) << "the size grew in steps";
+    EXPECT_GE(reports, 3) << "the size grew in steps";
     EXPECT_TRUE(faults.empty()) << faults.front() << " (" << faults.size() << " times)";
+}
+
+TEST_F(SteppedLayoutTest, ACaretBelowThePartLaidOutDoesNotLayOutAllAtOnce) {
+    // Select all + bold: the caret stands at the end, and the layout starts again from the top.
+    // Each blink of the caret would ask for its place, laying out everything above it at once.
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(40);
+    open(4000);
+    editor()->setFocus();
+    ASSERT_TRUE(laidOutToTheEnd());
+    area->selectAll();
+    area->setSelBold(true);
+    ASSERT_TRUE(layingOut());
+    runEventLoop(150); // several blinks
+    EXPECT_TRUE(layingOut()) << "a blink laid the whole text out";
+    EXPECT_TRUE(laidOutToTheEnd());
+    QApplication::setCursorFlashTime(flash);
 }
 
 TEST_F(SteppedLayoutTest, AKeyAndTheQuitShortcutAreTakenWhileTheLayoutRuns) {
