@@ -166,6 +166,22 @@ int SteppedLayout::timerInterval(int timerId) const {
     return -1;
 }
 
+QSizeF SteppedLayout::sizeSoFar(QTextDocument* document) {
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const QTextBlock unlaid = firstUnreached(document);
+    if (!isLayingOut(document) || !unlaid.isValid()) return layout->documentSize();
+    QTextBlock last = unlaid.previous();
+    while (last.isValid() && !last.isVisible())
+        last = last.previous();
+    const qreal width = std::max<qreal>(document->textWidth(), 0);
+    if (!last.isValid()) return QSizeF(width, 0);
+    // Laid out already: asking for it lays nothing out.
+    const QRectF laid = layout->blockBoundingRect(last);
+    const qreal share = std::max(0.01, qreal(unlaid.position()) / document->characterCount());
+    return QSizeF(std::max(width, laid.right() + document->documentMargin()),
+                  (laid.bottom() + document->documentMargin()) / share);
+}
+
 bool SteppedLayout::layoutTimerRuns() const {
     return qtLayoutTimerRuns(layout_);
 }

@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QSizeF>
 
 class QAbstractTextDocumentLayout;
 class QTextBlock;
@@ -47,6 +48,11 @@ public:
     static void guardCaret(QTextEdit* view);
     // Whether the layout of the document still has to reach its end.
     static bool isLayingOut(const QTextDocument* document);
+    // The document's size without laying out the rest: once laid out, its size; while the layout
+    // runs, the part laid out stretched to the whole by its share of the text, as Qt's own view
+    // estimates the height for its scroll bars (asking the layout for its size would lay all of
+    // it out at once).
+    static QSizeF sizeSoFar(QTextDocument* document);
 
     // The time one slice may take before it hands the event loop back.
     static constexpr int SliceMilliseconds = 8;

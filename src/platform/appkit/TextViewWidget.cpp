@@ -686,7 +686,7 @@ void TextViewWidget::setMagnification(double factor) {
 void TextViewWidget::adjustScaledScrollBars() {
     if (vertical_) return adjustVerticalScrollBars();
     if (!scaled()) return;
-    const QSizeF size = document()->documentLayout()->documentSize();
+    const QSizeF size = SteppedLayout::sizeSoFar(document());
     const QSize port = viewport()->size();
     auto range = [](double content, int page) {
         return static_cast<int>(std::clamp(std::ceil(content) - page, 0.0, INT_MAX / 2.0));

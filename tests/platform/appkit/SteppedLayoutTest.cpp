@@ -177,20 +177,36 @@ TEST_F(SteppedLayoutTest, TheViewKeepsItsPlaceAndTheCaretStaysInSightWhileItIsLa
     EXPECT_TRUE(faults.empty()) << faults.front() << " (" << faults.size() << " times)";
 }
 
-TEST_F(SteppedLayoutTest, ACaretBelowThePartLaidOutDoesNotLayOutAllAtOnce) {
-    // Select all + bold: the caret stands at the end, and the layout starts again from the top.
-    // Each blink of the caret would ask for its place, laying out everything above it at once.
+TEST_F(SteppedLayoutTest, NothingInTheViewLaysTheRestOutAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        // Select all + bold: the caret stands at the end and the layout starts again from the
+        // top; each blink of the caret asks for its place.
+        {"caret at the end after select all + bold",
+         [this] {
+             ASSERT_TRUE(laidOutToTheEnd());
+             area->selectAll();
+             area->setSelBold(true);
+         }},
+        // A magnified view sets its scroll bars from the document's size at each size report.
+        {"magnified view", [this] { editor()->setMagnification(1.5); }},
+    };
     const int flash = QApplication::cursorFlashTime();
     QApplication::setCursorFlashTime(40);
-    open(4000);
-    editor()->setFocus();
-    ASSERT_TRUE(laidOutToTheEnd());
-    area->selectAll();
-    area->setSelBold(true);
-    ASSERT_TRUE(layingOut());
-    runEventLoop(150); // several blinks
-    EXPECT_TRUE(layingOut()) << "a blink laid the whole text out";
-    EXPECT_TRUE(laidOutToTheEnd());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(4000);
+        editor()->setFocus();
+        c.start();
+        ASSERT_TRUE(layingOut());
+        runEventLoop(150); // several blinks and size reports
+        EXPECT_TRUE(layingOut()) << "the whole text was laid out at once";
+        EXPECT_TRUE(laidOutToTheEnd());
+        editor()->setMagnification(1.0);
+    }
     QApplication::setCursorFlashTime(flash);
 }
 
