@@ -7,7 +7,6 @@
 #include <QStyleHints>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextFrame>
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTimerEvent>
