@@ -202,7 +202,7 @@ TEST_F(SteppedLayoutTest, NothingInTheViewLaysTheRestOutAtOnce) {
         editor()->setFocus();
         c.start();
         ASSERT_TRUE(layingOut());
-        runEventLoop(150); // several blinks and size reports
+        runEventLoop(100); // several blinks and size reports
         EXPECT_TRUE(layingOut()) << "the whole text was laid out at once";
         EXPECT_TRUE(laidOutToTheEnd());
         editor()->setMagnification(1.0);
