@@ -607,7 +607,10 @@ std::pair<int, int> TextViewWidget::visiblePositionRange() const {
     const QPointF top = documentPoint(QPointF(0, 0));
     const QPointF bottom = documentPoint(QPointF(viewport()->width(), viewport()->height()));
     const int end = document()->characterCount() - 1;
-    int first = layout->hitTest(QPointF(0, top.y()), Qt::FuzzyHit);
+    // Above the first line (in the document's margin) the hit test answers past the part laid
+    // out while the layout is under way; the first line stands for the top.
+    const qreal firstLine = layout->blockBoundingRect(document()->begin()).top();
+    int first = layout->hitTest(QPointF(0, std::max(top.y(), firstLine)), Qt::FuzzyHit);
     int last = layout->hitTest(QPointF(bottom.x(), bottom.y()), Qt::FuzzyHit);
     first = std::clamp(first, 0, end);
     last = std::clamp(last < 0 ? end : last, first, end);

@@ -155,6 +155,8 @@ TEST_F(SteppedLayoutTest, TheLayoutInSlicesIsTheLayoutQtMakesInOneGo) {
 TEST_F(SteppedLayoutTest, TheViewKeepsItsPlaceAndTheCaretStaysInSightWhileItIsLaidOut) {
     open(4000);
     ASSERT_TRUE(layingOut());
+    // What the tools take for the visible text (spelling, find highlights) starts at the top.
+    EXPECT_EQ(editor()->visiblePositionRange().first, 0);
     QScrollBar* bar = editor()->verticalScrollBar();
     bar->setValue(600);
     ASSERT_EQ(bar->value(), 600);
