@@ -3,9 +3,11 @@
 // undo; one tick of the window's count poll with and without a change since the last one; the PDF
 // export of 1 MB. Each document is the generated styled Japanese RTF, read and fully laid out
 // before anything is timed.
+#include "PeakMemory.h"
 #include "StyledJapaneseRtf.h"
 
 #include "platform/appkit/NSTextView.h"
+#include "platform/appkit/SteppedLayout.h"
 #include "platform/appkit/TextViewWidget.h"
 #include "platform/richtext/PdfExport.h"
 #include "platform/richtext/RtfReader.h"
@@ -21,6 +23,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -28,6 +31,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -288,19 +293,69 @@ void BM_ExportPdfLibreOffice(benchmark::State& state) {
     }
 }
 
-// While a freshly opened document is laid out in steps: the longest the event loop went without
-// taking an event (the time the window could not answer), and the time to the end of the layout.
+// Runs the event loop while the view's layout goes on, until it has reported nothing for 2 s (the
+// layout reports its growing size as it goes; asking for the size would finish it), and answers
+// the time from the start to its last report and the longest the event loop went without taking
+// an event meanwhile. With a typist, a key (at the start of the text) is posted every 100 ms.
+struct LayoutRun {
+    qint64 lastReportMs = 0;
+    qint64 longestGapMs = 0;
+    int keys = 0;
+};
+
+LayoutRun watchLayout(appkit::TextViewWidget* view, const QElapsedTimer& total, bool typist) {
+    LayoutRun run;
+    qint64 last = total.elapsed(), nextKey = total.elapsed() + 100;
+    QElapsedTimer quiet;
+    quiet.start();
+    const auto watch = QObject::connect(view->document()->documentLayout(),
+                                        &QAbstractTextDocumentLayout::documentSizeChanged, [&] {
+                                            quiet.restart();
+                                            run.lastReportMs = total.elapsed();
+                                        });
+    // The loop waits for events as the application's own loop does (a tick wakes it to look at
+    // the time); spinning without waiting would take the time of the slices' own timer.
+    QTimer tick;
+    tick.start(20);
+    while (quiet.elapsed() < 2000) {
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        const qint64 now = total.elapsed();
+        run.longestGapMs = std::max(run.longestGapMs, now - last);
+        last = now;
+        if (typist && now >= nextKey && appkit::SteppedLayout::isLayingOut(view->document())) {
+            QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_A,
+                                                            Qt::NoModifier, QStringLiteral("x")));
+            ++run.keys;
+            nextKey = now + 100;
+        }
+    }
+    QObject::disconnect(watch);
+    return run;
+}
+
+struct ShownView {
+    rt::Window window;
+    rt::TextArea area;
+    appkit::TextViewWidget* view = nullptr;
+
+    ShownView() {
+        window.setBounds(40, 40, 900, 700);
+        area.setBounds(0, 0, 900, 700);
+        area.embedIn(window);
+        window.show();
+        view = static_cast<appkit::NSTextView*>(objc::send(area.handle(), "documentView").asId())
+                   ->widget();
+    }
+};
+
+// While a freshly opened document is laid out in slices: the longest the event loop went without
+// taking an event (the time the window could not answer), and the time to the end of the layout;
+// with typing:1 while keys are typed at the start of the text meanwhile.
 void BM_OpenLayoutLongestGap(benchmark::State& state) {
     editor.reset();
     shown = -1;
-    rt::Window window;
-    window.setBounds(40, 40, 900, 700);
-    rt::TextArea area;
-    area.setBounds(0, 0, 900, 700);
-    area.embedIn(window);
-    window.show();
-    auto* view = static_cast<appkit::NSTextView*>(objc::send(area.handle(), "documentView").asId())
-                     ->widget();
+    ShownView fresh;
+    const bool typist = state.range(1) != 0;
     const QByteArray rtf =
         bench::styledJapaneseRtf(size_t(state.range(0)), bench::JapaneseEncoding::Unicode);
     for (auto _ : state) {
@@ -308,27 +363,135 @@ void BM_OpenLayoutLongestGap(benchmark::State& state) {
         richtext::readRtf(rtf, doc);
         QElapsedTimer total;
         total.start();
-        view->replaceDocument(doc);
-        qint64 longest = 0, last = total.elapsed();
-        // The layout reports its growing size as it goes (asking for the size would finish it);
-        // it is done once the reports stop.
-        QElapsedTimer quiet;
-        quiet.start();
-        qint64 lastReport = 0;
-        const auto watch = QObject::connect(view->document()->documentLayout(),
-                                            &QAbstractTextDocumentLayout::documentSizeChanged, [&] {
-                                                quiet.restart();
-                                                lastReport = total.elapsed();
-                                            });
-        while (quiet.elapsed() < 2000) {
-            QApplication::processEvents(QEventLoop::AllEvents);
-            const qint64 now = total.elapsed();
-            longest = std::max(longest, now - last);
-            last = now;
+        fresh.view->replaceDocument(doc);
+        const LayoutRun run = watchLayout(fresh.view, total, typist);
+        state.SetIterationTime(double(run.lastReportMs) / 1000);
+        state.counters["longest_gap_ms"] = benchmark::Counter(double(run.longestGapMs));
+        state.counters["keys"] = benchmark::Counter(double(run.keys));
+    }
+}
+
+// Select all + bold on a document laid out to its end, as the window's command does it: the
+// layout starts again in slices (the edit switches it off and on); the longest gap until it ends.
+void BM_LargeEditLayoutLongestGap(benchmark::State& state) {
+    Editor& e = editorOf(state.range(0));
+    for (auto _ : state) {
+        QElapsedTimer total;
+        total.start();
+        e.area.selectAll();
+        e.area.setSelBold(true);
+        const LayoutRun run = watchLayout(e.view, total, false);
+        state.SetIterationTime(double(run.lastReportMs) / 1000);
+        state.counters["longest_gap_ms"] = benchmark::Counter(double(run.longestGapMs));
+        state.PauseTiming();
+        e.key(QString(), Qt::Key_Z, Qt::ControlModifier);
+        e.settle();
+        state.ResumeTiming();
+    }
+}
+
+// From putting the document in (read before) to the end of the first paint of the text.
+void BM_OpenToFirstPaint(benchmark::State& state) {
+    editor.reset();
+    shown = -1;
+    ShownView fresh;
+    const QByteArray rtf =
+        bench::styledJapaneseRtf(size_t(state.range(0)), bench::JapaneseEncoding::Unicode);
+    struct PaintSeen : QObject {
+        bool seen = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) seen = true;
+            return false;
         }
-        QObject::disconnect(watch);
-        state.SetIterationTime(double(lastReport) / 1000);
-        state.counters["longest_gap_ms"] = benchmark::Counter(double(longest));
+    } paints;
+    fresh.view->viewport()->installEventFilter(&paints);
+    for (auto _ : state) {
+        auto* doc = new QTextDocument;
+        richtext::readRtf(rtf, doc);
+        QApplication::processEvents();
+        paints.seen = false;
+        QElapsedTimer clock;
+        clock.start();
+        fresh.view->replaceDocument(doc);
+        const qint64 put = clock.nsecsElapsed();
+        while (!paints.seen && clock.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        state.counters["replace_ms"] = benchmark::Counter(double(put) / 1e6);
+        state.PauseTiming();
+        while (appkit::SteppedLayout::isLayingOut(fresh.view->document()))
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        state.ResumeTiming();
+    }
+    fresh.view->viewport()->removeEventFilter(&paints);
+}
+
+constexpr const char* kResidentFlag = "--velmarin-resident";
+
+// The child's side of BM_ResidentAfterOpen: a shown text view, the RTF file read and put in, the
+// layout run to its end; prints the resident set before, after the read and at the end, and the
+// high-water mark.
+int residentChild(int argc, char** argv) {
+    if (argc != 3 || std::strcmp(argv[1], kResidentFlag) != 0) return -1;
+    ShownView fresh;
+    QApplication::processEvents();
+    const qint64 before = bench::statusBytes("VmRSS");
+    QFile file(QString::fromLocal8Bit(argv[2]));
+    if (!file.open(QIODevice::ReadOnly)) return 2;
+    auto* doc = new QTextDocument;
+    {
+        const QByteArray rtf = file.readAll();
+        if (!richtext::readRtf(rtf, doc).ok) return 2;
+    }
+    const qint64 read = bench::statusBytes("VmRSS");
+    fresh.view->replaceDocument(doc);
+    while (appkit::SteppedLayout::isLayingOut(fresh.view->document()))
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::printf("resident %lld %lld %lld %lld\n", static_cast<long long>(before),
+                static_cast<long long>(read),
+                static_cast<long long>(bench::statusBytes("VmRSS")),
+                static_cast<long long>(bench::statusBytes("VmHWM")));
+    std::fflush(stdout);
+    return 0;
+}
+
+// The resident memory of the whole editor process after a document of the size was opened and
+// laid out (a fresh child process: a window with one text view, nothing else open).
+void BM_ResidentAfterOpen(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("document.rtf"));
+    {
+        QFile out(path);
+        const QByteArray data =
+            bench::styledJapaneseRtf(size_t(state.range(0)), bench::JapaneseEncoding::Unicode);
+        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size()) {
+            state.SkipWithError("cannot write the RTF");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        QProcess child;
+        QElapsedTimer clock;
+        clock.start();
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(kResidentFlag), path});
+        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+            state.SkipWithError("the measuring child failed");
+            return;
+        }
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
+        if (words.size() < 5 || words[0] != "resident") {
+            state.SkipWithError("the measuring child answered nothing usable");
+            return;
+        }
+        const double mb = 1024.0 * 1024.0;
+        state.counters["before_mb"] = benchmark::Counter(words[1].toDouble() / mb);
+        state.counters["after_read_mb"] = benchmark::Counter(words[2].toDouble() / mb);
+        state.counters["resident_mb"] = benchmark::Counter(words[3].toDouble() / mb);
+        state.counters["peak_mb"] = benchmark::Counter(words[4].toDouble() / mb);
     }
 }
 
@@ -360,6 +523,23 @@ BENCHMARK(BM_SelectAllBold)->Apply(formatting);
 BENCHMARK(BM_UndoSelectAllBold)->Apply(formatting);
 BENCHMARK(BM_CountTick)->Apply(ticks);
 BENCHMARK(BM_OpenLayoutLongestGap)
+    ->ArgNames({"bytes", "typing"})
+    ->Args({10'000'000, 0})
+    ->Args({10'000'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK(BM_LargeEditLayoutLongestGap)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK(BM_OpenToFirstPaint)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK(BM_ResidentAfterOpen)
     ->Arg(10'000'000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
@@ -385,6 +565,7 @@ BENCHMARK(BM_ExportPdfLibreOffice)
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (const int child = residentChild(argc, argv); child >= 0) return child;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -21,7 +21,8 @@ namespace {
 
 constexpr const char* kChildFlag = "--velmarin-peak";
 
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"), or -1.
+} // namespace
+
 qint64 statusBytes(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
@@ -35,6 +36,8 @@ qint64 statusBytes(const char* field) {
     }
     return -1;
 }
+
+namespace {
 
 // Sets the high-water mark back to the current resident set (Linux 4.0 and later).
 bool resetHighWaterMark() {

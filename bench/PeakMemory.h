@@ -19,6 +19,9 @@ struct PeakMemory {
     QString method;     // "VmHWM" (reset through clear_refs) or "ru_maxrss"
 };
 
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"), or -1.
+qint64 statusBytes(const char* field);
+
 // Starts this executable again as a child that performs the operation on the RTF file once.
 PeakMemory measurePeakMemory(PeakOperation operation, const QString& rtfFile);
 

@@ -1,5 +1,7 @@
 #include "platform/appkit/DeferredLayout.h"
 
+#include "platform/appkit/SteppedLayout.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -27,7 +29,7 @@ void markLargeStep(QTextDocument* doc, int depth) {
     doc->setProperty(LargeStepsProperty, QVariant::fromValue(steps));
 }
 
-// The edit with the layout off; once it is on again the layout starts from the top in steps.
+// The edit with the layout off; once it is on again the layout starts from the top in slices.
 // The view keeps its scroll position as far as the growing layout lets it.
 void deferred(QTextEdit* view, const std::function<void()>& edit) {
     QTextDocument* doc = view->document();
@@ -39,6 +41,7 @@ void deferred(QTextEdit* view, const std::function<void()>& edit) {
     doc->setLayoutEnabled(false);
     edit();
     doc->setLayoutEnabled(true);
+    SteppedLayout::drive(doc);
     if (scroll <= 0) return;
     auto* layout = doc->documentLayout();
     auto connection = std::make_shared<QMetaObject::Connection>();

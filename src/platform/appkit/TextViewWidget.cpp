@@ -1,6 +1,7 @@
 #include "platform/appkit/TextViewWidget.h"
 
 #include "platform/appkit/DeferredLayout.h"
+#include "platform/appkit/SteppedLayout.h"
 #include "platform/richtext/ListMarkerPainter.h"
 #include "platform/richtext/ListNumbering.h"
 
@@ -221,6 +222,8 @@ TextViewWidget::TextViewWidget(QWidget* parent) : QTextEdit(parent) {
         if (ownPainting()) viewport()->update();
     });
     watchLayout();
+    SteppedLayout::drive(document());
+    SteppedLayout::guardCaret(this);
     layersDocument_ = document();
 }
 
@@ -285,11 +288,14 @@ void TextViewWidget::replaceDocument(QTextDocument* fresh) {
     fresh->setModified(false);
     // The editor deletes the document it made itself; one given to it earlier is ours to delete.
     const bool ours = old->parent() == this;
-    // setDocument hands the text to the layout, which lays it out in steps from the event loop
-    // while it is not paged; nothing here asks for the laid-out size, so nothing waits for it.
+    // setDocument hands the text to the layout, which lays it out in slices from the event loop
+    // (SteppedLayout) while it is not paged; nothing here asks for the laid-out size, so nothing
+    // waits for it. The old document is laid out no further from here on.
     const bool wasVertical = isVertical();
     if (wasVertical) setVertical(false);
+    SteppedLayout::hold(old);
     setDocument(fresh);
+    SteppedLayout::drive(fresh);
     ++documentGeneration_;
     layersDocument_ = fresh;
     watchLayout();
@@ -605,7 +611,10 @@ std::pair<int, int> TextViewWidget::visiblePositionRange() const {
     const QPointF top = documentPoint(QPointF(0, 0));
     const QPointF bottom = documentPoint(QPointF(viewport()->width(), viewport()->height()));
     const int end = document()->characterCount() - 1;
-    int first = layout->hitTest(QPointF(0, top.y()), Qt::FuzzyHit);
+    // Above the first line (in the document's margin) the hit test answers past the part laid
+    // out while the layout is under way; the first line stands for the top.
+    const qreal firstLine = layout->blockBoundingRect(document()->begin()).top();
+    int first = layout->hitTest(QPointF(0, std::max(top.y(), firstLine)), Qt::FuzzyHit);
     int last = layout->hitTest(QPointF(bottom.x(), bottom.y()), Qt::FuzzyHit);
     first = std::clamp(first, 0, end);
     last = std::clamp(last < 0 ? end : last, first, end);
@@ -684,7 +693,7 @@ void TextViewWidget::setMagnification(double factor) {
 void TextViewWidget::adjustScaledScrollBars() {
     if (vertical_) return adjustVerticalScrollBars();
     if (!scaled()) return;
-    const QSizeF size = document()->documentLayout()->documentSize();
+    const QSizeF size = SteppedLayout::sizeSoFar(document());
     const QSize port = viewport()->size();
     auto range = [](double content, int page) {
         return static_cast<int>(std::clamp(std::ceil(content) - page, 0.0, INT_MAX / 2.0));

@@ -66,6 +66,13 @@ void paintOwnListMarkers(QPainter& painter, const QTextDocument& document, const
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     const int first = layout->hitTest(clip.topLeft(), Qt::FuzzyHit);
     QTextBlock block = document.findBlock(std::max(0, first));
+    // While the layout is still under way, a point in a margin hits past what is laid out (the
+    // paragraphs not reached yet have no height, and the hit test takes the last of them): asking
+    // for such a paragraph's place would lay all the text above it out at once. From the top
+    // then; what lies above the clip is laid out already.
+    if (block.isValid() && (block.layout()->lineCount() == 0 ||
+                            layout->blockBoundingRect(block).top() > clip.bottom()))
+        block = document.begin();
     // The hit may lie in a line below a marker's paragraph start: begin one paragraph earlier.
     if (block.previous().isValid()) block = block.previous();
     std::optional<ListNumbering> numbering;
