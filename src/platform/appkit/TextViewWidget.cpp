@@ -6,6 +6,7 @@
 
 #include "platform/appkit/SpellChecker.h"
 #include "platform/appkit/TextSubstitutions.h"
+#include "platform/appkit/text/FlowLayoutChoice.h"
 #include "platform/appkit/text/VerticalLayout.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
@@ -220,6 +221,7 @@ TextViewWidget::TextViewWidget(QWidget* parent) : QTextEdit(parent) {
     connect(this, &QTextEdit::selectionChanged, this, [this] {
         if (ownPainting()) viewport()->update();
     });
+    useFlowLayout(document());
     watchLayout();
     layersDocument_ = document();
 }
@@ -228,6 +230,9 @@ void TextViewWidget::watchLayout() {
     // The layout is done in steps: what becomes visible grows with it.
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &TextViewWidget::visibleAreaChanged, Qt::UniqueConnection);
+    // A table that comes or goes changes the layout (FlowLayoutChoice).
+    connect(document(), &QTextDocument::documentLayoutChanged, this, &TextViewWidget::watchLayout,
+            Qt::UniqueConnection);
 }
 
 TextViewWidget::~TextViewWidget() = default;
@@ -285,6 +290,7 @@ void TextViewWidget::replaceDocument(QTextDocument* fresh) {
     // while it is not paged; nothing here asks for the laid-out size, so nothing waits for it.
     const bool wasVertical = isVertical();
     if (wasVertical) setVertical(false);
+    useFlowLayout(fresh);
     setDocument(fresh);
     ++documentGeneration_;
     layersDocument_ = fresh;

@@ -1,0 +1,130 @@
+#pragma once
+// The text view's horizontal layout of a document without tables: the paragraphs of the root
+// frame, one under the other, each broken into lines by its own QTextLayout (the block's
+// layout(), so the cursor's line movement and the text control work on it as ever).
+//
+// It sets the text as Qt's document layout does (margins, indents, lists, alignment, line
+// heights, tabs, inline images, pre-edit text, selections and the caret), but keeps the height of
+// every paragraph in an index: an edit lays out again only the paragraphs it touched, and the
+// paragraphs below move with the index instead of being visited. A paragraph's QTextLayout is
+// put at its place when it is drawn or asked for.
+//
+// A document put in whole (or a new width) is laid out lazily: until a paragraph is laid out its
+// height is estimated (from its length, or the height it had before), painting and hits lay out
+// what they reach, and slices from the event loop lay out the rest from the top.
+
+#include <QAbstractTextDocumentLayout>
+#include <QBasicTimer>
+#include <QRectF>
+
+#include <vector>
+
+class QTextBlock;
+class QTextBlockFormat;
+
+namespace appkit {
+
+class FlowLayout : public QAbstractTextDocumentLayout {
+    Q_OBJECT
+    // The text control reads and writes the caret's width by this name.
+    Q_PROPERTY(int cursorWidth READ cursorWidth WRITE setCursorWidth)
+public:
+    explicit FlowLayout(QTextDocument* document);
+    ~FlowLayout() override;
+
+    void draw(QPainter* painter, const PaintContext& context) override;
+    int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
+    int pageCount() const override;
+    QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame* frame) const override;
+    QRectF blockBoundingRect(const QTextBlock& block) const override;
+
+    int cursorWidth() const { return cursorWidth_; }
+    void setCursorWidth(int width) { cursorWidth_ = width; }
+
+    // Whether every paragraph is laid out (no estimated height is left).
+    bool isComplete() const { return pending_ == 0; }
+    // Lays out every paragraph that is not laid out yet.
+    void finish() const;
+
+    // A slice of the background layout takes at most this long.
+    static constexpr int SliceMilliseconds = 8;
+    // documentSize() finishes the layout, as Qt's does, while at most this many characters wait
+    // to be laid out; with more it answers with the estimated heights.
+    static constexpr int FinishOnAskCharacters = 64000;
+
+signals:
+    // The document holds a frame of its own now (a table): it is for Qt's layout.
+    void framesAppeared();
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+    void resizeInlineObject(QTextInlineObject item, int posInDocument,
+                            const QTextFormat& format) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    struct Paragraph {
+        double gap = 0;    // above the paragraph: the larger of its top and the last bottom margin
+        double height = 0; // its lines' heights
+        double width = 0;  // the widest line's end, right margin included
+        int length = 1;    // characters, kept for the estimates
+        bool exact = false;
+        double extent() const { return gap + height; }
+    };
+    // What the root frame gives every paragraph.
+    struct FrameMetrics {
+        double left = 0;          // x of the paragraphs' layouts
+        double contentWidth = 0;  // the width lines are broken to
+        double top = 0;           // y of the first paragraph
+        double bottom = 0;        // below the last one
+        double marginWidth = 0;   // left and right margins, borders and padding together
+        double leftMargin = 0;
+        double rightMargin = 0;
+        bool valid = false;
+    };
+
+    void readFrame();
+    void resetAll(bool keepHeights);
+    void spliceChange(int from, int charsAdded);
+    double dpiScale() const;
+    double defaultDpi() const;
+    double marginScale() const;
+    double blockIndent(const QTextBlockFormat& format) const;
+    // Lays the paragraph out as Qt's layout does; answers whether its extent changed.
+    bool layOut(int index, const QTextBlock& block) const;
+    double gapOf(const QTextBlock& block, const QTextBlockFormat& format) const;
+    void estimate(int index, const QTextBlock& block) const;
+    void ensureExact(int index, const QTextBlock& block) const;
+    void markChanged(int index) const;
+    double topOf(int index) const;   // where the paragraph's extent starts
+    double layoutY(int index) const; // where its QTextLayout stands
+    int indexAt(double y) const;     // the paragraph whose extent holds y
+    void place(int index, const QTextBlock& block) const;
+    double totalHeight() const;
+    double contentWidth() const;
+    void layOutSlice(int budgetMs) const;
+    void reportChanges() const;
+    void scheduleReport() const;
+    void drawParagraph(QPainter* painter, const PaintContext& context, const QTextBlock& block,
+                       const QRectF& clipRect) const;
+
+    mutable std::vector<Paragraph> paragraphs_;
+    mutable std::vector<double> tops_; // tops_[i]: where paragraph i starts; valid up to topsValid_
+    mutable int topsValid_ = 0;
+    mutable int pending_ = 0;     // paragraphs with an estimated height
+    mutable int pendingChars_ = 0; // their characters
+    mutable int nextPending_ = 0; // where the background looks for the next one
+    mutable double widest_ = 0;
+    mutable bool widestDirty_ = false;
+    mutable double firstMoved_ = -1; // the top of the first paragraph that moved since the report
+    mutable QSizeF lastReported_;
+    mutable QBasicTimer sliceTimer_;
+    mutable QBasicTimer reportTimer_;
+    FrameMetrics frame_;
+    int cursorWidth_ = 1;
+    double estimatedLine_ = 16;
+    double estimatedAdvance_ = 12;
+};
+
+} // namespace appkit

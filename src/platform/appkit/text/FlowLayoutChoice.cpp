@@ -1,0 +1,71 @@
+#include "platform/appkit/text/FlowLayoutChoice.h"
+
+#include "platform/appkit/text/FlowLayout.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPointer>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QVariant>
+
+namespace appkit {
+
+namespace {
+
+constexpr char kChoiceName[] = "velmarinFlowLayoutChoice";
+
+bool holdsFrames(const QTextDocument* document) {
+    return !document->rootFrame()->childFrames().isEmpty();
+}
+
+// Lives on the document and watches its changes for frames coming and going.
+class LayoutChoice : public QObject {
+public:
+    explicit LayoutChoice(QTextDocument* document) : QObject(document), document_(document) {
+        setObjectName(QLatin1String(kChoiceName));
+        connect(document, &QTextDocument::contentsChange, this, [this] { follow(); });
+    }
+
+    void follow() {
+        const bool flow = !holdsFrames(document_);
+        if (flow == (qobject_cast<FlowLayout*>(document_->documentLayout()) != nullptr)) return;
+        QAbstractTextDocumentLayout* old = document_->documentLayout();
+        QPaintDevice* device = old->paintDevice();
+        bool known = false;
+        const int cursorWidth = old->property("cursorWidth").toInt(&known);
+        // The switch itself tells the document's watchers nothing but that the layout changed:
+        // the text did not.
+        const bool blocked = document_->blockSignals(true);
+        if (flow) {
+            auto* layout = new FlowLayout(document_);
+            if (device) layout->setPaintDevice(device);
+            document_->setDocumentLayout(layout);
+        } else {
+            // Without a layout the document makes Qt's own again when it is asked for one.
+            document_->setDocumentLayout(nullptr);
+        }
+        QAbstractTextDocumentLayout* fresh = document_->documentLayout();
+        if (device && fresh->paintDevice() != device) fresh->setPaintDevice(device);
+        if (known) fresh->setProperty("cursorWidth", cursorWidth);
+        document_->blockSignals(blocked);
+        if (auto* layout = qobject_cast<FlowLayout*>(fresh))
+            connect(layout, &FlowLayout::framesAppeared, this, [this] { follow(); },
+                    Qt::QueuedConnection);
+        emit document_->documentLayoutChanged();
+    }
+
+private:
+    QPointer<QTextDocument> document_;
+};
+
+} // namespace
+
+void useFlowLayout(QTextDocument* document) {
+    if (!document || document->findChild<QObject*>(QLatin1String(kChoiceName),
+                                                   Qt::FindDirectChildrenOnly))
+        return;
+    auto* choice = new LayoutChoice(document);
+    choice->follow();
+}
+
+} // namespace appkit
