@@ -236,6 +236,11 @@ bool FlowLayout::layOut(int index, const QTextBlock& block) const {
             widest = std::max(widest, fixed(line.x() + line.naturalTextWidth()) + totalRight);
         }
         layout->endLayout();
+        if (const int lines = layout->lineCount(); lines > 1) {
+            const QTextLine last = layout->lineAt(lines - 1);
+            fullLineChars_ += last.textStart();
+            fullLines_ += lines - 1;
+        }
         if (const int lines = layout->lineCount(); lines > 0) {
             const QTextLine last = layout->lineAt(lines - 1);
             const double raw = std::ceil(last.ascent() + last.descent() + last.leading());
@@ -244,6 +249,8 @@ bool FlowLayout::layOut(int index, const QTextBlock& block) const {
         }
         p.height = y;
         p.width = widest;
+        sampleLines_ += layout->lineCount();
+        sampleHeight_ += y;
     }
     if (!wasExact) {
         --pending_;
@@ -260,11 +267,23 @@ void FlowLayout::estimate(int index, const QTextBlock& block) const {
     Paragraph& p = paragraphs_[index];
     p.length = block.length();
     const double perLine =
-        std::max(1.0, std::floor(std::max(1.0, frame_.contentWidth) / estimatedAdvance_));
-    const double lines = std::max(1.0, std::ceil((p.length - 1) / perLine));
+        fullLines_ >= 8 ? fullLineChars_ / fullLines_
+                        : std::floor(std::max(1.0, frame_.contentWidth) / estimatedAdvance_);
+    const double lineHeight = sampleLines_ >= 8 ? sampleHeight_ / sampleLines_ : estimatedLine_;
+    const double lines = std::max(1.0, std::ceil((p.length - 1) / std::max(1.0, perLine)));
     p.gap = 0;
-    p.height = lines * estimatedLine_;
+    p.height = fixed(lines * lineHeight);
     p.width = 0;
+}
+
+void FlowLayout::reestimatePending() {
+    if (pending_ <= 0) return;
+    const int count = static_cast<int>(paragraphs_.size());
+    int index = 0;
+    for (QTextBlock block = document()->begin(); block.isValid() && index < count;
+         block = block.next(), ++index)
+        if (!paragraphs_[index].exact) estimate(index, block);
+    topsValid_ = 0;
 }
 
 void FlowLayout::ensureExact(int index, const QTextBlock& block) const {
@@ -327,11 +346,15 @@ double FlowLayout::contentWidth() const {
 // ---------------------------------------------------------------------------------------------
 // Changes
 
-void FlowLayout::resetAll(bool keepHeights) {
+bool FlowLayout::resetAll(bool keepHeights, double oldWidth) {
     readFrame();
     QTextDocument* doc = document();
     const int count = doc->blockCount();
-    const bool keep = keepHeights && static_cast<int>(paragraphs_.size()) == count;
+    // Heights of a width near the new one are better estimates than any other.
+    const double ratio = frame_.contentWidth > 0 ? oldWidth / frame_.contentWidth : 0;
+    const bool keep = keepHeights && static_cast<int>(paragraphs_.size()) == count &&
+                      ratio > 0.8 && ratio < 1.25;
+    fullLineChars_ = fullLines_ = sampleLines_ = sampleHeight_ = 0;
     if (!keep) paragraphs_.assign(count, Paragraph());
     tops_.assign(count + 1, 0.0);
     topsValid_ = 0;
@@ -350,6 +373,7 @@ void FlowLayout::resetAll(bool keepHeights) {
             estimate(index, block);
         pendingChars_ += p.length;
     }
+    return keep;
 }
 
 void FlowLayout::spliceChange(int from, int charsAdded) {
@@ -357,14 +381,14 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
     const QTextBlock first = doc->findBlock(from);
     QTextBlock last = doc->findBlock(from + charsAdded);
     if (!last.isValid()) last = doc->lastBlock();
-    if (!first.isValid()) return resetAll(true);
+    if (!first.isValid()) return relayOutWhole(true, frame_.contentWidth);
     const int f = first.blockNumber();
     const int l = std::max(f, last.blockNumber());
     const int count = doc->blockCount();
     const int delta = count - static_cast<int>(paragraphs_.size());
     const int oldLast = l - delta; // the old number of the last paragraph the change touched
     if (oldLast < f - 1 || oldLast >= static_cast<int>(paragraphs_.size()))
-        return resetAll(false);
+        return relayOutWhole(false, 0);
 
     const double top = topOf(f);
     double oldExtent = 0;
@@ -419,6 +443,24 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
                       : QRectF(0, top, qreal(INT_MAX), std::max(1.0, newExtent)));
 }
 
+void FlowLayout::relayOutWhole(bool keepHeights, double oldWidth) {
+    const bool kept = resetAll(keepHeights, oldWidth);
+    if (document()->characterCount() <= kSmallDocumentCharacters) {
+        finish();
+    } else {
+        layOutSlice(SliceMilliseconds);
+        if (!kept) reestimatePending();
+    }
+    if (pending_ > 0) sliceTimer_.start(0, this);
+    firstMoved_ = -1;
+    const QSizeF size = documentSize();
+    if (size != lastReported_) {
+        lastReported_ = size;
+        emit documentSizeChanged(size);
+    }
+    emit update(kEverything);
+}
+
 void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     QTextDocument* doc = document();
     // What the layout had of the paragraphs the change covers is gone, as in Qt's layout.
@@ -430,6 +472,7 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
 
     if (!doc->rootFrame()->childFrames().isEmpty()) emit framesAppeared();
     const bool wasValid = frame_.valid;
+    const double oldWidth = frame_.contentWidth;
     readFrame();
     if (!frame_.valid) {
         paragraphs_.clear();
@@ -439,19 +482,7 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     }
     const bool whole = charsRemoved == 0 && charsAdded == doc->characterCount();
     if (whole || !wasValid) {
-        resetAll(wasValid);
-        if (doc->characterCount() <= kSmallDocumentCharacters)
-            finish();
-        else
-            layOutSlice(SliceMilliseconds);
-        if (pending_ > 0) sliceTimer_.start(0, this);
-        firstMoved_ = -1;
-        const QSizeF size = documentSize();
-        if (size != lastReported_) {
-            lastReported_ = size;
-            emit documentSizeChanged(size);
-        }
-        emit update(kEverything);
+        relayOutWhole(wasValid, oldWidth);
         return;
     }
     spliceChange(from, charsAdded);

@@ -85,7 +85,12 @@ private:
     };
 
     void readFrame();
-    void resetAll(bool keepHeights);
+    // Answers whether the heights were kept (as estimates) rather than estimated afresh.
+    bool resetAll(bool keepHeights, double oldWidth);
+    // Lays the whole document out afresh: at once if it is short, else in slices.
+    void relayOutWhole(bool keepHeights, double oldWidth);
+    // Estimates the paragraphs not laid out yet from what the laid-out ones showed.
+    void reestimatePending();
     void spliceChange(int from, int charsAdded);
     double dpiScale() const;
     double defaultDpi() const;
@@ -119,6 +124,12 @@ private:
     mutable bool widestDirty_ = false;
     mutable double firstMoved_ = -1; // the top of the first paragraph that moved since the report
     mutable QSizeF lastReported_;
+    // What the laid-out paragraphs showed, for the estimates: characters and lines of the lines
+    // that are full (not a paragraph's last), all lines and their heights.
+    mutable double fullLineChars_ = 0;
+    mutable double fullLines_ = 0;
+    mutable double sampleLines_ = 0;
+    mutable double sampleHeight_ = 0;
     mutable QBasicTimer sliceTimer_;
     mutable QBasicTimer reportTimer_;
     FrameMetrics frame_;
