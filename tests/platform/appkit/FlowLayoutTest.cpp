@@ -223,6 +223,40 @@ const Case kCases[] = {
                           QStringLiteral(" after"));
          paragraph(c, QStringLiteral("العربية نص يكتب من اليمين إلى اليسار مع English words."));
      }},
+    {"tables among paragraphs",
+     [](QTextDocument& d) {
+         QTextCursor c(&d);
+         paragraph(c, kLatin, blockFormat([](auto& f) { f.setBottomMargin(9); }));
+         QTextTableFormat format;
+         format.setBorder(1.5);
+         format.setCellPadding(3);
+         format.setCellSpacing(2);
+         format.setBorderBrush(Qt::darkGreen);
+         format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 90),
+                                           QTextLength(QTextLength::PercentageLength, 30),
+                                           QTextLength(QTextLength::VariableLength, 0)});
+         QTextTable* table = c.insertTable(3, 3, format);
+         for (int r = 0; r < 3; ++r)
+             for (int col = 0; col < 3; ++col) {
+                 QTextTableCell cell = table->cellAt(r, col);
+                 if (r == 0) {
+                     QTextTableCellFormat head;
+                     head.setBackground(QColor(200, 220, 255));
+                     cell.setFormat(head);
+                 }
+                 QTextCursor in = cell.firstCursorPosition();
+                 in.insertText(r == 1 && col == 1 ? kJapanese : QStringLiteral("cell %1").arg(r * 3 + col));
+             }
+         c.movePosition(QTextCursor::End);
+         c.insertText(kLatin);
+         // An empty paragraph, then a second table right after it, then an empty one.
+         c.insertBlock();
+         c.insertBlock();
+         QTextTableFormat plain;
+         plain.setAlignment(Qt::AlignHCenter);
+         QTextTable* second = c.insertTable(2, 2, plain);
+         second->cellAt(1, 1).firstCursorPosition().insertText(kLatin);
+     }},
 };
 
 // Every paragraph's rectangle and lines: two layouts compare as text, and a difference shows
@@ -387,10 +421,66 @@ TEST(FlowLayoutTest, EditsLeaveTheLayoutOfAFreshLayout) {
     }
 }
 
+// Tables laid out through copies of their own follow edits in their cells, tables coming and
+// going, and the paragraphs around them.
+TEST(FlowLayoutTest, EditsInAndAroundTablesLeaveQtsLayout) {
+    const double width = 420;
+    auto doc = build(kCases[9]);
+    doc->setUndoRedoEnabled(true);
+    useFlow(*doc, width);
+    auto* flow = static_cast<FlowLayout*>(doc->documentLayout());
+    auto firstTable = [&] {
+        for (QTextFrame* f : doc->rootFrame()->childFrames())
+            if (auto* t = qobject_cast<QTextTable*>(f)) return t;
+        return static_cast<QTextTable*>(nullptr);
+    };
+    using Edit = std::function<void()>;
+    const std::pair<const char*, Edit> edits[] = {
+        {"typing in a cell",
+         [&] {
+             QTextCursor c = firstTable()->cellAt(2, 0).firstCursorPosition();
+             c.insertText(kLatin);
+         }},
+        {"return in a cell",
+         [&] {
+             QTextCursor c = firstTable()->cellAt(0, 1).lastCursorPosition();
+             c.insertBlock();
+             c.insertText(QStringLiteral("second line"));
+         }},
+        {"a row inserted", [&] { firstTable()->insertRows(1, 2); }},
+        {"typing above the tables",
+         [&] {
+             QTextCursor c(doc.get());
+             c.insertText(kJapanese);
+         }},
+        {"a table inserted in a paragraph",
+         [&] {
+             QTextCursor c(doc->findBlockByNumber(0));
+             c.movePosition(QTextCursor::NextWord);
+             c.insertTable(2, 4);
+         }},
+        {"the first table removed",
+         [&] {
+             QTextTable* t = firstTable();
+             QTextCursor c(doc.get());
+             c.setPosition(t->firstPosition() - 1);
+             c.setPosition(t->lastPosition() + 1, QTextCursor::KeepAnchor);
+             c.removeSelectedText();
+         }},
+        {"undo", [&] { doc->undo(); }},
+        {"undo again", [&] { doc->undo(); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        edit();
+        flow->finish();
+        EXPECT_EQ(describe(*doc), qtLayoutOf(*doc, width)) << name;
+    }
+}
+
 // hitTest answers as Qt's layout does everywhere (margins, gaps between paragraphs, beside and
 // below the text), and the caret's place leads back to its position.
 TEST(FlowLayoutTest, HitsAndCaretPlacesRoundTrip) {
-    for (const Case& c : {kCases[1], kCases[3], kCases[5], kCases[7]}) {
+    for (const Case& c : {kCases[1], kCases[3], kCases[5], kCases[7], kCases[9]}) {
         auto doc = build(c);
         std::unique_ptr<QTextDocument> qt(doc->clone());
         for (const char* name : {"wide.png", "tall.png"})
@@ -413,9 +503,11 @@ TEST(FlowLayoutTest, HitsAndCaretPlacesRoundTrip) {
             }
         }
         EXPECT_EQ(differences, 0) << c.name;
-        // The caret of each position, hit in the middle of its line, gives the position back.
+        // The caret of each position, hit in the middle of its line, gives the position back
+        // (in a table's cell: what Qt's layout gives there).
         for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
             const QRectF rect = doc->documentLayout()->blockBoundingRect(b);
+            const bool inTable = doc->frameAt(b.position()) != doc->rootFrame();
             for (int offset = 0; offset < b.length(); offset += 7) {
                 const QTextLine line = b.layout()->lineForTextPosition(offset);
                 if (!b.layout()->isValidCursorPosition(offset)) continue; // inside a surrogate pair
@@ -425,7 +517,9 @@ TEST(FlowLayoutTest, HitsAndCaretPlacesRoundTrip) {
                 const QPointF caret(rect.left() + line.cursorToX(offset),
                                     rect.top() + line.y() + line.height() / 2);
                 const int hit = doc->documentLayout()->hitTest(caret, Qt::FuzzyHit);
-                EXPECT_EQ(hit, b.position() + offset) << c.name << " block " << b.blockNumber();
+                const int expected = inTable ? qt->documentLayout()->hitTest(caret, Qt::FuzzyHit)
+                                             : b.position() + offset;
+                EXPECT_EQ(hit, expected) << c.name << " block " << b.blockNumber();
             }
         }
     }

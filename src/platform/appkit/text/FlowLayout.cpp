@@ -2,6 +2,7 @@
 
 #include "platform/appkit/text/FlowImageHandler.h"
 #include "platform/appkit/text/FlowListItem.h"
+#include "platform/appkit/text/FlowTableMirror.h"
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>
@@ -14,6 +15,7 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextList>
+#include <QTextTable>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -148,7 +150,10 @@ double FlowLayout::gapOf(const QTextBlock& block, const QTextBlockFormat& format
 }
 
 bool FlowLayout::layOut(int index, const QTextBlock& block) const {
+    if (QTextTable* table = tableOf(block)) return layOutCell(index, block, table);
     Paragraph& p = paragraphs_[index];
+    p.table = nullptr;
+    p.emptyBeforeTable = p.emptyAfterTable = false;
     const double oldExtent = p.extent();
     const double oldWidth = p.width;
     const bool wasExact = p.exact;
@@ -160,7 +165,22 @@ bool FlowLayout::layOut(int index, const QTextBlock& block) const {
     } else {
         const QTextDocument* doc = document();
         const QTextBlockFormat format = block.blockFormat();
-        p.gap = gapOf(block, format);
+        const QTextBlock previous = block.previous();
+        const bool afterTable = previous.isValid() && tableOf(previous);
+        const QTextBlock next = block.next();
+        QTextTable* nextTable = next.isValid() ? tableOf(next) : nullptr;
+        p.emptyBeforeTable = nextTable && block.length() == 1 &&
+                             nextTable->firstPosition() == block.position() + 1 &&
+                             !format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth) &&
+                             !format.hasProperty(QTextFormat::BackgroundBrush);
+        p.emptyAfterTable = afterTable && block.length() == 1;
+        // Below a table no margins join: the paragraph starts where the table ends.
+        p.gap = afterTable ? 0 : gapOf(block, format);
+        if (p.emptyBeforeTable)
+            p.gap = fixed(std::max(previous.isValid() && !afterTable
+                                       ? previous.blockFormat().bottomMargin()
+                                       : 0.0,
+                                   format.topMargin()));
         const Qt::LayoutDirection direction = block.textDirection();
         const bool rtl = direction == Qt::RightToLeft;
         QTextOption option = doc->defaultTextOption();
@@ -247,7 +267,7 @@ bool FlowLayout::layOut(int index, const QTextBlock& block) const {
             y += fixed(format.lineHeight(last.height(), scaling)) -
                  fixed(format.lineHeight(raw, scaling));
         }
-        p.height = y;
+        p.height = p.emptyBeforeTable || p.emptyAfterTable ? 0 : y;
         p.width = widest;
         sampleLines_ += layout->lineCount();
         sampleHeight_ += y;
@@ -261,6 +281,95 @@ bool FlowLayout::layOut(int index, const QTextBlock& block) const {
     else if (oldWidth >= widest_)
         widestDirty_ = true;
     return p.extent() != oldExtent;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tables
+
+QTextTable* FlowLayout::tableOf(const QTextBlock& block) const {
+    const QTextFrame* root = document()->rootFrame();
+    QTextFrame* frame = document()->frameAt(block.position());
+    if (!frame || frame == root) return nullptr;
+    auto* table = qobject_cast<QTextTable*>(frame);
+    if (!table || table->parentFrame() != root || !table->childFrames().isEmpty()) {
+        emit const_cast<FlowLayout*>(this)->framesAppeared();
+        while (frame->parentFrame() && frame->parentFrame() != root) frame = frame->parentFrame();
+        return qobject_cast<QTextTable*>(frame);
+    }
+    return table;
+}
+
+FlowTableMirror* FlowLayout::mirrorOf(QTextTable* table) const {
+    const auto it = mirrors_.find(table);
+    return it == mirrors_.end() ? nullptr : it->second.get();
+}
+
+double FlowLayout::tableTop(QTextTable* table) const {
+    const double top = topOf(document()->findBlock(table->firstPosition()).blockNumber());
+    // A table that moved by part of a pixel is copied again on the new part.
+    const FlowTableMirror* mirror = mirrorOf(table);
+    if (mirror && mirror->isCurrent() && mirror->fraction() != top - std::floor(top))
+        syncTable(table);
+    return top;
+}
+
+bool FlowLayout::fillCell(int index, const QTextBlock& block, QTextTable* table,
+                          bool first) const {
+    Paragraph& p = paragraphs_[index];
+    const double oldExtent = p.extent();
+    const double oldWidth = p.width;
+    if (!p.exact) {
+        --pending_;
+        pendingChars_ -= p.length;
+    }
+    p.exact = true;
+    p.table = table;
+    p.emptyBeforeTable = p.emptyAfterTable = false;
+    p.length = block.length();
+    p.gap = 0;
+    const FlowTableMirror* mirror = mirrorOf(table);
+    const QRectF frame = mirror ? mirror->frameRect() : QRectF();
+    p.height = first ? fixed(frame.height()) : 0;
+    p.width = first ? frame.width() : 0;
+    if (mirror) mirror->copyLines(block);
+    if (p.width >= widest_)
+        widest_ = p.width;
+    else if (oldWidth >= widest_)
+        widestDirty_ = true;
+    return p.extent() != oldExtent;
+}
+
+void FlowLayout::syncTable(QTextTable* table) const {
+    auto& mirror = mirrors_[table];
+    if (!mirror) mirror = std::make_unique<FlowTableMirror>(table);
+    const int first = document()->findBlock(table->firstPosition()).blockNumber();
+    const double top = topOf(first);
+    if (!mirror->rebuild(paintDevice(), top - std::floor(top))) {
+        // Left to Qt's layout from now on (FlowLayoutChoice reads the mark).
+        document()->setProperty("velmarinFlowRefused", true);
+        emit const_cast<FlowLayout*>(this)->framesAppeared();
+    }
+    const int count = static_cast<int>(paragraphs_.size());
+    const int last = document()->findBlock(table->lastPosition()).blockNumber();
+    QTextBlock block = document()->findBlockByNumber(first);
+    for (int i = first; i <= last && i < count && block.isValid(); ++i, block = block.next()) {
+        const double top = topOf(i);
+        if (fillCell(i, block, table, i == first)) {
+            markChanged(i);
+            firstMoved_ = firstMoved_ < 0 ? top : std::min(firstMoved_, top);
+        }
+    }
+}
+
+bool FlowLayout::layOutCell(int index, const QTextBlock& block, QTextTable* table) const {
+    const FlowTableMirror* mirror = mirrorOf(table);
+    if (!mirror || !mirror->isCurrent()) {
+        const double before = paragraphs_[index].extent();
+        syncTable(table);
+        scheduleReport();
+        return paragraphs_[index].extent() != before;
+    }
+    return fillCell(index, block, table, block.position() == table->firstPosition());
 }
 
 void FlowLayout::estimate(int index, const QTextBlock& block) const {
@@ -324,8 +433,18 @@ int FlowLayout::indexAt(double y) const {
 }
 
 void FlowLayout::place(int index, const QTextBlock& block) const {
+    const Paragraph& p = paragraphs_[index];
+    if (p.table) return; // a cell's layout stands where its table's copy puts it
     QTextLayout* layout = block.layout();
-    const QPointF at(frame_.left, layoutY(index));
+    QPointF at(frame_.left, layoutY(index));
+    if (p.emptyAfterTable) {
+        QTextTable* table = tableOf(block.previous());
+        if (const FlowTableMirror* mirror = table ? mirrorOf(table) : nullptr) {
+            const QRectF frame = mirror->frameRect();
+            at = QPointF(frame.right(),
+                         tableTop(table) + frame.height() - layout->boundingRect().height());
+        }
+    }
     if (layout->position() != at) layout->setPosition(at);
 }
 
@@ -355,6 +474,7 @@ bool FlowLayout::resetAll(bool keepHeights, double oldWidth) {
     const bool keep = keepHeights && static_cast<int>(paragraphs_.size()) == count &&
                       ratio > 0.8 && ratio < 1.25;
     fullLineChars_ = fullLines_ = sampleLines_ = sampleHeight_ = 0;
+    mirrors_.clear();
     if (!keep) paragraphs_.assign(count, Paragraph());
     tops_.assign(count + 1, 0.0);
     topsValid_ = 0;
@@ -378,10 +498,15 @@ bool FlowLayout::resetAll(bool keepHeights, double oldWidth) {
 
 void FlowLayout::spliceChange(int from, int charsAdded) {
     QTextDocument* doc = document();
-    const QTextBlock first = doc->findBlock(from);
+    QTextBlock first = doc->findBlock(from);
     QTextBlock last = doc->findBlock(from + charsAdded);
     if (!last.isValid()) last = doc->lastBlock();
     if (!first.isValid()) return relayOutWhole(true, frame_.contentWidth);
+    // One paragraph more on each side: a table that came or went changes how its neighbours
+    // sit (an empty paragraph before or after it, margins that no longer join).
+    const QTextBlock before = first.previous();
+    if (before.isValid()) first = before;
+    if (last.next().isValid()) last = last.next();
     const int f = first.blockNumber();
     const int l = std::max(f, last.blockNumber());
     const int count = doc->blockCount();
@@ -407,31 +532,33 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
     markChanged(f);
     nextPending_ = std::min(nextPending_, f);
 
+    for (auto it = mirrors_.begin(); it != mirrors_.end();)
+        it = it->second->table() ? std::next(it) : mirrors_.erase(it);
     int characters = 0;
-    for (QTextBlock b = first; b.isValid() && b.blockNumber() <= l; b = b.next())
+    for (QTextBlock b = first; b.isValid() && b.blockNumber() <= l; b = b.next()) {
         characters += b.length();
+        if (QTextTable* table = tableOf(b))
+            if (FlowTableMirror* mirror = mirrorOf(table)) mirror->invalidate();
+    }
     const bool now = characters <= kSynchronousEditCharacters;
-    double newExtent = 0;
     QTextBlock block = first;
     for (int i = f; i <= l && block.isValid(); ++i, block = block.next()) {
         ++pending_; // a new paragraph waits until laid out
         paragraphs_[i].length = block.length();
         pendingChars_ += block.length();
+    }
+    block = first;
+    for (int i = f; i <= l && block.isValid(); ++i, block = block.next()) {
+        if (paragraphs_[i].exact) continue; // a cell its table's copy laid out already
         if (now)
             layOut(i, block);
         else
             estimate(i, block);
+    }
+    double newExtent = 0;
+    for (int i = f; i <= l; ++i)
         newExtent += paragraphs_[i].extent();
-    }
-    bool moved = newExtent != oldExtent;
-    // The paragraph below joins its top margin with the last one's bottom margin.
-    if (block.isValid() && l + 1 < count && paragraphs_[l + 1].exact) {
-        const double gap = block.isVisible() ? gapOf(block, block.blockFormat()) : 0;
-        if (gap != paragraphs_[l + 1].gap) {
-            paragraphs_[l + 1].gap = gap;
-            moved = true;
-        }
-    }
+    const bool moved = newExtent != oldExtent;
     if (pending_ > 0 && !sliceTimer_.isActive())
         sliceTimer_.start(0, const_cast<FlowLayout*>(this));
     const QSizeF size = documentSize();
@@ -576,6 +703,10 @@ QRectF FlowLayout::blockBoundingRect(const QTextBlock& block) const {
     const int index = block.blockNumber();
     if (index < 0 || index >= static_cast<int>(paragraphs_.size())) return QRectF();
     ensureExact(index, block);
+    if (QTextTable* table = paragraphs_[index].table) {
+        const FlowTableMirror* mirror = mirrorOf(table);
+        return mirror ? mirror->blockRect(block, tableTop(table)) : QRectF();
+    }
     place(index, block);
     const QTextLayout* layout = block.layout();
     QRectF rect = layout->boundingRect();
@@ -635,11 +766,38 @@ int FlowLayout::hitTest(const QPointF& rawPoint, Qt::HitTestAccuracy accuracy) c
     int position = block.position();
     Hit hit = Hit::Before;
     QTextLayout* hitLayout = nullptr;
+    const QTextTable* lastTable = nullptr;
     for (int i = start; i < count && block.isValid(); ++i, block = block.next()) {
         ensureExact(i, block);
-        place(i, block);
+        const Paragraph& p = paragraphs_[i];
         int at = -1;
-        const Hit h = hitParagraph(block, point, &at, &hitLayout, accuracy);
+        Hit h = Hit::Before;
+        if (QTextTable* table = p.table) {
+            // A table answers once, as a whole, at its first cell's paragraph.
+            if (table == lastTable) continue;
+            lastTable = table;
+            const FlowTableMirror* mirror = mirrorOf(table);
+            if (!mirror) continue;
+            const double top = tableTop(table);
+            const QRectF frame = mirror->frameRect().translated(0, top - mirror->frameRect().top());
+            const QPointF relative = point - frame.topLeft();
+            if (relative.y() < 0 || relative.x() < 0) {
+                at = table->firstPosition() - 1;
+            } else if (relative.y() > frame.height() || relative.x() > frame.width()) {
+                h = Hit::After;
+                at = table->lastPosition() + 1;
+            } else {
+                at = mirror->hitTest(point, Qt::FuzzyHit, top);
+                const bool exact = mirror->hitTest(point, Qt::ExactHit, top) >= 0;
+                if (accuracy == Qt::ExactHit && exact) at = mirror->hitTest(point, accuracy, top);
+                h = exact ? Hit::Exact : Hit::Inside;
+            }
+        } else {
+            place(i, block);
+            h = hitParagraph(block, point, &at, &hitLayout, accuracy);
+            // The empty paragraph in a table's border is never the one hit.
+            if (h >= Hit::Inside && p.emptyBeforeTable) continue;
+        }
         if (h >= Hit::Inside) {
             hit = h;
             position = at;
@@ -649,8 +807,13 @@ int FlowLayout::hitTest(const QPointF& rawPoint, Qt::HitTestAccuracy accuracy) c
             position = at;
             hit = h;
         }
-        // The paragraphs below lie lower still: none of them can hold the point.
-        if (h == Hit::Before) break;
+        if (h == Hit::Before && at < position) {
+            position = at;
+            hit = h;
+        }
+        // The paragraphs below lie lower still: none of them can hold the point. (A table is
+        // also passed by a point beside it.)
+        if (h == Hit::Before && !p.table) break;
     }
     if (accuracy == Qt::ExactHit && hit < Hit::Exact) return -1;
     int lastPosition = doc->rootFrame()->lastPosition();
@@ -717,16 +880,38 @@ void FlowLayout::draw(QPainter* painter, const PaintContext& context) {
     // A line may reach above its paragraph's top (fixed line heights): start one earlier.
     const int first = clip.isValid() ? std::max(0, indexAt(clip.top()) - 1) : 0;
     QTextBlock block = document()->findBlockByNumber(first);
+    const QTextTable* drawnTable = nullptr;
+    QTextBlock caretBeforeTable;
     for (int i = first; i < count && block.isValid(); ++i, block = block.next()) {
         if (clip.isValid() && topOf(i) > clip.bottom()) break;
         ensureExact(i, block);
+        const Paragraph& p = paragraphs_[i];
+        if (QTextTable* table = p.table) {
+            if (table != drawnTable) {
+                drawnTable = table;
+                if (const FlowTableMirror* mirror = mirrorOf(table))
+                    mirror->draw(painter, context, tableTop(table));
+            }
+            continue;
+        }
         place(i, block);
-        drawParagraph(painter, context, block, clipRect);
+        drawParagraph(painter, context, block, clipRect, p);
+        if (p.emptyBeforeTable && block.contains(context.cursorPosition)) caretBeforeTable = block;
+    }
+    // The caret in the empty paragraph before a table would lie under the table's border.
+    if (caretBeforeTable.isValid()) {
+        const QPen oldPen = painter->pen();
+        painter->setPen(context.palette.color(QPalette::Text));
+        caretBeforeTable.layout()->drawCursor(painter, QPointF(),
+                                              context.cursorPosition - caretBeforeTable.position(),
+                                              cursorWidth_);
+        painter->setPen(oldPen);
     }
 }
 
 void FlowLayout::drawParagraph(QPainter* painter, const PaintContext& context,
-                               const QTextBlock& block, const QRectF& clipRect) const {
+                               const QTextBlock& block, const QRectF& clipRect,
+                               const Paragraph& paragraph) const {
     const QTextLayout* layout = block.layout();
     QRectF r = layout->boundingRect();
     r.translate(layout->position());
@@ -750,7 +935,9 @@ void FlowLayout::drawParagraph(QPainter* painter, const PaintContext& context,
     const int start = block.position();
     const int length = block.length();
     const QTextCharFormat* selectionFormat = nullptr;
-    for (const Selection& range : context.selections) {
+    // The empty paragraph after a table shows no selection.
+    for (const Selection& range :
+         paragraph.emptyAfterTable ? QList<Selection>() : context.selections) {
         const int from = range.cursor.selectionStart() - start;
         const int to = range.cursor.selectionEnd() - start;
         if (from < length && to > 0 && to > from) {
@@ -782,8 +969,9 @@ void FlowLayout::drawParagraph(QPainter* painter, const PaintContext& context,
     painter->setPen(context.palette.color(QPalette::Text));
     layout->draw(painter, QPointF(), selections, clip.isValid() ? (clip & clipRect) : clipRect);
 
-    if ((context.cursorPosition >= start && context.cursorPosition < start + length) ||
-        (context.cursorPosition < -1 && !layout->preeditAreaText().isEmpty())) {
+    if (!paragraph.emptyBeforeTable &&
+        ((context.cursorPosition >= start && context.cursorPosition < start + length) ||
+         (context.cursorPosition < -1 && !layout->preeditAreaText().isEmpty()))) {
         int caret = context.cursorPosition;
         if (caret < -1)
             caret = layout->preeditAreaPosition() - (caret + 2);

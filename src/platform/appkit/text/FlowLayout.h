@@ -17,12 +17,17 @@
 #include <QBasicTimer>
 #include <QRectF>
 
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QTextBlock;
 class QTextBlockFormat;
+class QTextTable;
 
 namespace appkit {
+
+class FlowTableMirror;
 
 class FlowLayout : public QAbstractTextDocumentLayout {
     Q_OBJECT
@@ -54,7 +59,8 @@ public:
     static constexpr int FinishOnAskCharacters = 64000;
 
 signals:
-    // The document holds a frame of its own now (a table): it is for Qt's layout.
+    // The document holds a frame that the flow layout does not set (one that is not a table of
+    // the root frame, or a table it cannot mirror): it is for Qt's layout.
     void framesAppeared();
 
 protected:
@@ -70,6 +76,12 @@ private:
         double width = 0;  // the widest line's end, right margin included
         int length = 1;    // characters, kept for the estimates
         bool exact = false;
+        // A cell's paragraph: the table's height stands on its first cell's paragraph.
+        QTextTable* table = nullptr;
+        // An empty paragraph just before a table sits in the table's border; one just after
+        // it, beside the table's bottom right corner. Neither takes room of its own.
+        bool emptyBeforeTable = false;
+        bool emptyAfterTable = false;
         double extent() const { return gap + height; }
     };
     // What the root frame gives every paragraph.
@@ -84,6 +96,12 @@ private:
         bool valid = false;
     };
 
+    QTextTable* tableOf(const QTextBlock& block) const;
+    FlowTableMirror* mirrorOf(QTextTable* table) const;
+    bool layOutCell(int index, const QTextBlock& block, QTextTable* table) const;
+    void syncTable(QTextTable* table) const;
+    bool fillCell(int index, const QTextBlock& block, QTextTable* table, bool first) const;
+    double tableTop(QTextTable* table) const;
     void readFrame();
     // Answers whether the heights were kept (as estimates) rather than estimated afresh.
     bool resetAll(bool keepHeights, double oldWidth);
@@ -112,9 +130,10 @@ private:
     void reportChanges() const;
     void scheduleReport() const;
     void drawParagraph(QPainter* painter, const PaintContext& context, const QTextBlock& block,
-                       const QRectF& clipRect) const;
+                       const QRectF& clipRect, const Paragraph& paragraph) const;
 
     mutable std::vector<Paragraph> paragraphs_;
+    mutable std::unordered_map<QTextTable*, std::unique_ptr<FlowTableMirror>> mirrors_;
     mutable std::vector<double> tops_; // tops_[i]: where paragraph i starts; valid up to topsValid_
     mutable int topsValid_ = 0;
     mutable int pending_ = 0;     // paragraphs with an estimated height

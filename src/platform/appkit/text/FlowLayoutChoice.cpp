@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextTable>
 #include <QVariant>
 
 namespace appkit {
@@ -14,8 +15,13 @@ namespace {
 
 constexpr char kChoiceName[] = "velmarinFlowLayoutChoice";
 
+// The flow layout sets tables of the root frame (through copies laid out by Qt's layout); any
+// other frame, or a frame in a table, is for Qt's layout of the whole document.
 bool holdsFrames(const QTextDocument* document) {
-    return !document->rootFrame()->childFrames().isEmpty();
+    if (document->property("velmarinFlowRefused").toBool()) return true;
+    for (QTextFrame* frame : document->rootFrame()->childFrames())
+        if (!qobject_cast<QTextTable*>(frame) || !frame->childFrames().isEmpty()) return true;
+    return false;
 }
 
 // Lives on the document and watches its changes for frames coming and going.
