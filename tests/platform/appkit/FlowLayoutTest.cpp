@@ -412,6 +412,7 @@ TEST(FlowLayoutTest, EditsLeaveTheLayoutOfAFreshLayout) {
         QTextCursor c(doc.get());
         edit(c);
         flow->finish();
+        EXPECT_TRUE(flow->isComplete()) << name;
         const std::string now = describe(*doc);
         EXPECT_EQ(now, qtLayoutOf(*doc, width)) << name;
         std::unique_ptr<QTextDocument> fresh(doc->clone());
@@ -473,8 +474,37 @@ TEST(FlowLayoutTest, EditsInAndAroundTablesLeaveQtsLayout) {
     for (const auto& [name, edit] : edits) {
         edit();
         flow->finish();
+        EXPECT_TRUE(flow->isComplete()) << name;
         EXPECT_EQ(describe(*doc), qtLayoutOf(*doc, width)) << name;
     }
+}
+
+// A frame of its own (not a table) is for Qt's layout: the view's document switches to it when
+// one comes in, and back when it goes; the text stays and the view keeps painting.
+TEST(FlowLayoutTest, AFrameOfItsOwnSwitchesToQtsLayoutAndBack) {
+    appkit::TextViewWidget view;
+    view.resize(500, 400);
+    view.show();
+    QTextDocument* doc = view.document();
+    doc->setUndoRedoEnabled(true);
+    QTextCursor c(doc);
+    c.insertText(kLatin);
+    ASSERT_NE(qobject_cast<FlowLayout*>(doc->documentLayout()), nullptr);
+    c.insertTable(2, 2);
+    runEventLoop(0);
+    EXPECT_NE(qobject_cast<FlowLayout*>(doc->documentLayout()), nullptr) << "a table stays";
+    c.movePosition(QTextCursor::End);
+    c.insertFrame(QTextFrameFormat());
+    runEventLoop(0);
+    EXPECT_EQ(qobject_cast<FlowLayout*>(doc->documentLayout()), nullptr);
+    doc->undo();
+    runEventLoop(0);
+    EXPECT_NE(qobject_cast<FlowLayout*>(doc->documentLayout()), nullptr);
+    EXPECT_TRUE(doc->toPlainText().startsWith(kLatin));
+    // The view follows the layout it has now: its size reports and its paint.
+    EXPECT_GT(doc->documentLayout()->documentSize().height(), 20);
+    const QImage shown = view.viewport()->grab().toImage();
+    EXPECT_FALSE(shown.isNull());
 }
 
 // hitTest answers as Qt's layout does everywhere (margins, gaps between paragraphs, beside and

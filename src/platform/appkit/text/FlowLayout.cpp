@@ -502,15 +502,17 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
     QTextBlock last = doc->findBlock(from + charsAdded);
     if (!last.isValid()) last = doc->lastBlock();
     if (!first.isValid()) return relayOutWhole(true, frame_.contentWidth);
-    // One paragraph more on each side: a table that came or went changes how its neighbours
-    // sit (an empty paragraph before or after it, margins that no longer join).
-    const QTextBlock before = first.previous();
-    if (before.isValid()) first = before;
-    if (last.next().isValid()) last = last.next();
-    const int f = first.blockNumber();
-    const int l = std::max(f, last.blockNumber());
+    // Paragraphs that came or went (a table among them, maybe) change how their neighbours sit:
+    // an empty paragraph before or after a table, margins that join or no longer do. Those
+    // neighbours are laid out again too.
     const int count = doc->blockCount();
     const int delta = count - static_cast<int>(paragraphs_.size());
+    if (delta != 0) {
+        if (first.previous().isValid()) first = first.previous();
+        if (last.next().isValid()) last = last.next();
+    }
+    const int f = first.blockNumber();
+    const int l = std::max(f, last.blockNumber());
     const int oldLast = l - delta; // the old number of the last paragraph the change touched
     if (oldLast < f - 1 || oldLast >= static_cast<int>(paragraphs_.size()))
         return relayOutWhole(false, 0);
@@ -597,7 +599,6 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     for (; block.isValid() && block != end; block = block.next())
         block.clearLayout();
 
-    if (!doc->rootFrame()->childFrames().isEmpty()) emit framesAppeared();
     const bool wasValid = frame_.valid;
     const double oldWidth = frame_.contentWidth;
     readFrame();

@@ -1,13 +1,15 @@
 #pragma once
-// The text view's horizontal layout of a document without tables: the paragraphs of the root
-// frame, one under the other, each broken into lines by its own QTextLayout (the block's
-// layout(), so the cursor's line movement and the text control work on it as ever).
+// The text view's horizontal layout: the paragraphs and tables of the root frame, one under the
+// other, each paragraph broken into lines by its own QTextLayout (the block's layout(), so the
+// cursor's line movement and the text control work on it as ever), each table laid out and
+// drawn by Qt's layout in a copy of its own (FlowTableMirror).
 //
 // It sets the text as Qt's document layout does (margins, indents, lists, alignment, line
 // heights, tabs, inline images, pre-edit text, selections and the caret), but keeps the height of
 // every paragraph in an index: an edit lays out again only the paragraphs it touched, and the
 // paragraphs below move with the index instead of being visited. A paragraph's QTextLayout is
-// put at its place when it is drawn or asked for.
+// put at its place when it is drawn or asked for. Pages are not its business: it lays out one
+// endless page, as the view shows it (printing lays out copies with Qt's layout).
 //
 // A document put in whole (or a new width) is laid out lazily: until a paragraph is laid out its
 // height is estimated (from its length, or the height it had before), painting and hits lay out

@@ -29,7 +29,11 @@ class LayoutChoice : public QObject {
 public:
     explicit LayoutChoice(QTextDocument* document) : QObject(document), document_(document) {
         setObjectName(QLatin1String(kChoiceName));
-        connect(document, &QTextDocument::contentsChange, this, [this] { follow(); });
+        // The flow layout reports a frame it does not set itself (framesAppeared); while Qt's
+        // layout has the document, every change may have taken the last such frame away.
+        connect(document, &QTextDocument::contentsChange, this, [this] {
+            if (!qobject_cast<FlowLayout*>(document_->documentLayout())) follow();
+        });
     }
 
     void follow() {
