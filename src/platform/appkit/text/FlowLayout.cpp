@@ -340,6 +340,7 @@ bool FlowLayout::fillCell(int index, const QTextBlock& block, QTextTable* table,
 }
 
 void FlowLayout::syncTable(QTextTable* table) const {
+    if (!inStep()) return;
     auto& mirror = mirrors_[table];
     if (!mirror) mirror = std::make_unique<FlowTableMirror>(table);
     const int first = document()->findBlock(table->firstPosition()).blockNumber();
@@ -359,6 +360,7 @@ void FlowLayout::syncTable(QTextTable* table) const {
             firstMoved_ = firstMoved_ < 0 ? top : std::min(firstMoved_, top);
         }
     }
+    scheduleReport();
 }
 
 bool FlowLayout::layOutCell(int index, const QTextBlock& block, QTextTable* table) const {
@@ -395,8 +397,14 @@ void FlowLayout::reestimatePending() {
     topsValid_ = 0;
 }
 
+bool FlowLayout::inStep() const {
+    return !waitsForWhole_ && document()->blockCount() == static_cast<int>(paragraphs_.size());
+}
+
 void FlowLayout::ensureExact(int index, const QTextBlock& block) const {
-    if (paragraphs_[index].exact) return;
+    // Between a change and its report (the document's watchers run first) the index may not
+    // match the paragraphs yet: nothing is laid out into it then.
+    if (paragraphs_[index].exact || !inStep()) return;
     const double top = topOf(index);
     if (layOut(index, block)) {
         markChanged(index);
@@ -536,12 +544,12 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
 
     for (auto it = mirrors_.begin(); it != mirrors_.end();)
         it = it->second->table() ? std::next(it) : mirrors_.erase(it);
-    int characters = 0;
-    for (QTextBlock b = first; b.isValid() && b.blockNumber() <= l; b = b.next()) {
-        characters += b.length();
-        if (QTextTable* table = tableOf(b))
-            if (FlowTableMirror* mirror = mirrorOf(table)) mirror->invalidate();
-    }
+    // The copies of the tables the change reached are copied again.
+    const int changeEnd = last.position() + last.length();
+    for (auto& [table, mirror] : mirrors_)
+        if (table->lastPosition() >= first.position() && table->firstPosition() <= changeEnd)
+            mirror->invalidate();
+    const int characters = changeEnd - first.position();
     const bool now = characters <= kSynchronousEditCharacters;
     QTextBlock block = first;
     for (int i = f; i <= l && block.isValid(); ++i, block = block.next()) {
@@ -557,12 +565,17 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
         else
             estimate(i, block);
     }
+    // A table the change reached but none of its cells (the paragraph before it changed, say).
+    std::vector<QTextTable*> stale;
+    for (const auto& [table, mirror] : mirrors_)
+        if (!mirror->isCurrent()) stale.push_back(table);
+    for (QTextTable* table : stale) syncTable(table);
     double newExtent = 0;
     for (int i = f; i <= l; ++i)
         newExtent += paragraphs_[i].extent();
     const bool moved = newExtent != oldExtent;
     if (pending_ > 0 && !sliceTimer_.isActive())
-        sliceTimer_.start(0, const_cast<FlowLayout*>(this));
+        sliceTimer_.start(SliceInterval, const_cast<FlowLayout*>(this));
     const QSizeF size = documentSize();
     if (size != lastReported_) {
         lastReported_ = size;
@@ -573,14 +586,16 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
 }
 
 void FlowLayout::relayOutWhole(bool keepHeights, double oldWidth) {
+    waitsForWhole_ = false;
     const bool kept = resetAll(keepHeights, oldWidth);
     if (document()->characterCount() <= kSmallDocumentCharacters) {
         finish();
-    } else {
-        layOutSlice(SliceMilliseconds);
-        if (!kept) reestimatePending();
+    } else if (!kept) {
+        // A first slice shows what the paragraphs are like, for better estimates of the rest.
+        layOutSlice(SliceMilliseconds / 4);
+        reestimatePending();
     }
-    if (pending_ > 0) sliceTimer_.start(0, this);
+    if (pending_ > 0) sliceTimer_.start(SliceInterval, this);
     firstMoved_ = -1;
     const QSizeF size = documentSize();
     if (size != lastReported_) {
@@ -599,6 +614,12 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     for (; block.isValid() && block != end; block = block.next())
         block.clearLayout();
 
+    // With the document's layout switched off (a large edit) nothing is laid out; switching it
+    // on again reports the whole document.
+    if (!doc->isLayoutEnabled()) {
+        waitsForWhole_ = true;
+        return;
+    }
     const bool wasValid = frame_.valid;
     const double oldWidth = frame_.contentWidth;
     readFrame();
@@ -609,7 +630,7 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
         return;
     }
     const bool whole = charsRemoved == 0 && charsAdded == doc->characterCount();
-    if (whole || !wasValid) {
+    if (whole || !wasValid || waitsForWhole_) {
         relayOutWhole(wasValid, oldWidth);
         return;
     }
@@ -703,6 +724,13 @@ QRectF FlowLayout::blockBoundingRect(const QTextBlock& block) const {
     if (!frame_.valid || !block.isValid() || !block.isVisible()) return QRectF();
     const int index = block.blockNumber();
     if (index < 0 || index >= static_cast<int>(paragraphs_.size())) return QRectF();
+    if (!inStep()) {
+        // A change not reported yet: where the paragraph stood.
+        const QTextLayout* layout = block.layout();
+        QRectF rect = layout->boundingRect();
+        rect.moveTopLeft(layout->position());
+        return rect;
+    }
     ensureExact(index, block);
     if (QTextTable* table = paragraphs_[index].table) {
         const FlowTableMirror* mirror = mirrorOf(table);
@@ -852,7 +880,7 @@ void FlowLayout::resizeInlineObject(QTextInlineObject item, int posInDocument,
 // Painting
 
 void FlowLayout::draw(QPainter* painter, const PaintContext& context) {
-    if (!frame_.valid || paragraphs_.empty()) return;
+    if (!frame_.valid || paragraphs_.empty() || !inStep()) return;
     const QRectF& clip = context.clip;
     if (!clip.isValid()) finish();
     const QSizeF size = documentSize();

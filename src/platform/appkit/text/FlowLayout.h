@@ -54,8 +54,10 @@ public:
     // Lays out every paragraph that is not laid out yet.
     void finish() const;
 
-    // A slice of the background layout takes at most this long.
+    // A slice of the background layout takes at most this long, one slice every SliceInterval
+    // milliseconds (the event loop takes input in between).
     static constexpr int SliceMilliseconds = 8;
+    static constexpr int SliceInterval = 10;
     // documentSize() finishes the layout, as Qt's does, while at most this many characters wait
     // to be laid out; with more it answers with the estimated heights.
     static constexpr int FinishOnAskCharacters = 64000;
@@ -120,6 +122,8 @@ private:
     bool layOut(int index, const QTextBlock& block) const;
     double gapOf(const QTextBlock& block, const QTextBlockFormat& format) const;
     void estimate(int index, const QTextBlock& block) const;
+    // Whether the index holds the document's paragraphs (a change may not be reported yet).
+    bool inStep() const;
     void ensureExact(int index, const QTextBlock& block) const;
     void markChanged(int index) const;
     double topOf(int index) const;   // where the paragraph's extent starts
@@ -154,6 +158,7 @@ private:
     mutable QBasicTimer sliceTimer_;
     mutable QBasicTimer reportTimer_;
     FrameMetrics frame_;
+    bool waitsForWhole_ = false; // changes came while the document's layout was off
     int cursorWidth_ = 1;
     double estimatedLine_ = 16;
     double estimatedAdvance_ = 12;
