@@ -230,7 +230,7 @@ void TextViewWidget::watchLayout() {
     // The layout is done in steps: what becomes visible grows with it.
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &TextViewWidget::visibleAreaChanged, Qt::UniqueConnection);
-    // A table that comes or goes changes the layout (FlowLayoutChoice).
+    // A frame of its own that comes or goes switches the layout (FlowLayoutChoice).
     connect(document(), &QTextDocument::documentLayoutChanged, this, &TextViewWidget::watchLayout,
             Qt::UniqueConnection);
 }
