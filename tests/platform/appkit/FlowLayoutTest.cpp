@@ -309,6 +309,14 @@ std::string qtLayoutOf(QTextDocument& doc, double width) {
     for (const char* name : {"wide.png", "tall.png"})
         copy->addResource(QTextDocument::ImageResource, QUrl(QLatin1String(name)),
                           doc.resource(QTextDocument::ImageResource, QUrl(QLatin1String(name))));
+    // The input method's pre-edit text lives in the paragraphs' layouts, not in the text.
+    for (QTextBlock b = doc.begin(), c = copy->begin(); b.isValid() && c.isValid();
+         b = b.next(), c = c.next()) {
+        if (b.layout()->preeditAreaText().isEmpty()) continue;
+        c.layout()->setPreeditArea(b.layout()->preeditAreaPosition(),
+                                   b.layout()->preeditAreaText());
+        copy->markContentsDirty(c.position(), c.length());
+    }
     useQt(*copy, width);
     return describe(*copy);
 }
@@ -477,6 +485,68 @@ TEST(FlowLayoutTest, EditsInAndAroundTablesLeaveQtsLayout) {
         EXPECT_TRUE(flow->isComplete()) << name;
         EXPECT_EQ(describe(*doc), qtLayoutOf(*doc, width)) << name;
     }
+}
+
+// Keys and the input method as the platform delivers them to the view: what they leave is laid
+// out as Qt's layout lays out the same document.
+TEST(FlowLayoutTest, KeysAndTheInputMethodInTheViewKeepQtsLayout) {
+    appkit::TextViewWidget view;
+    view.resize(460, 600);
+    view.show();
+    view.setFocus();
+    auto* doc = new QTextDocument;
+    {
+        auto built = build(kCases[9]); // paragraphs and tables
+        QTextCursor(doc).insertFragment(QTextDocumentFragment(built.get()));
+    }
+    view.replaceDocument(doc);
+    runEventLoopUntil([&] {
+        return static_cast<FlowLayout*>(view.document()->documentLayout())->isComplete();
+    });
+    auto press = [&](int key, const QString& text = {}) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(&view, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(&view, &up);
+    };
+    auto caretAt = [&](int position) {
+        QTextCursor c(view.document());
+        c.setPosition(position);
+        view.setTextCursor(c);
+    };
+    auto check = [&](const char* what) {
+        runEventLoop(0);
+        auto* flow = static_cast<FlowLayout*>(view.document()->documentLayout());
+        flow->finish();
+        EXPECT_EQ(describe(*view.document()),
+                  qtLayoutOf(*view.document(), view.document()->textWidth()))
+            << what;
+    };
+    caretAt(0);
+    for (const QChar ch : QStringLiteral("Typed words "))
+        press(ch == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_A, QString(ch));
+    check("typing at the start");
+    caretAt(20);
+    press(Qt::Key_Return, QStringLiteral("\r"));
+    check("return");
+    press(Qt::Key_Backspace);
+    check("backspace joining");
+    caretAt(view.document()->findBlockByNumber(5).position() + 2); // in a cell
+    {
+        QInputMethodEvent preedit(QStringLiteral("かんじ"), {});
+        QApplication::sendEvent(&view, &preedit);
+    }
+    check("pre-edit text in a cell");
+    {
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("漢字をいくつも入れて行を折り返させる"));
+        QApplication::sendEvent(&view, &commit);
+    }
+    check("an input method's commit in a cell");
+    caretAt(view.document()->characterCount() - 1);
+    for (int i = 0; i < 3; ++i) press(Qt::Key_Return, QStringLiteral("\r"));
+    press(Qt::Key_Z, QStringLiteral("z"));
+    check("typing at the end");
 }
 
 // A frame of its own (not a table) is for Qt's layout: the view's document switches to it when

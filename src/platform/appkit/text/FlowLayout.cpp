@@ -734,7 +734,7 @@ QRectF FlowLayout::blockBoundingRect(const QTextBlock& block) const {
     ensureExact(index, block);
     if (QTextTable* table = paragraphs_[index].table) {
         const FlowTableMirror* mirror = mirrorOf(table);
-        return mirror ? mirror->blockRect(block, tableTop(table)) : QRectF();
+        return mirror && mirror->table() ? mirror->blockRect(block, tableTop(table)) : QRectF();
     }
     place(index, block);
     const QTextLayout* layout = block.layout();
@@ -788,7 +788,8 @@ int FlowLayout::hitTest(const QPointF& rawPoint, Qt::HitTestAccuracy accuracy) c
     const QPointF point(fixed(rawPoint.x()), fixed(rawPoint.y()));
     const QTextDocument* doc = document();
     const int count = static_cast<int>(paragraphs_.size());
-    if (!frame_.valid || count == 0) return accuracy == Qt::ExactHit ? -1 : 0;
+    // Between a change and its report the index (and the tables it names) may be gone.
+    if (!frame_.valid || count == 0 || !inStep()) return accuracy == Qt::ExactHit ? -1 : 0;
     int start = 0;
     if (point.y() >= 0 && point.y() <= totalHeight()) start = std::max(0, indexAt(point.y()) - 1);
     QTextBlock block = doc->findBlockByNumber(start);
@@ -806,7 +807,7 @@ int FlowLayout::hitTest(const QPointF& rawPoint, Qt::HitTestAccuracy accuracy) c
             if (table == lastTable) continue;
             lastTable = table;
             const FlowTableMirror* mirror = mirrorOf(table);
-            if (!mirror) continue;
+            if (!mirror || !mirror->table()) continue;
             const double top = tableTop(table);
             const QRectF frame = mirror->frameRect().translated(0, top - mirror->frameRect().top());
             const QPointF relative = point - frame.topLeft();
@@ -918,8 +919,8 @@ void FlowLayout::draw(QPainter* painter, const PaintContext& context) {
         if (QTextTable* table = p.table) {
             if (table != drawnTable) {
                 drawnTable = table;
-                if (const FlowTableMirror* mirror = mirrorOf(table))
-                    mirror->draw(painter, context, tableTop(table));
+                const FlowTableMirror* mirror = mirrorOf(table);
+                if (mirror && mirror->table()) mirror->draw(painter, context, tableTop(table));
             }
             continue;
         }
