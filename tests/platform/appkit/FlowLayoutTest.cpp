@@ -549,6 +549,36 @@ TEST(FlowLayoutTest, KeysAndTheInputMethodInTheViewKeepQtsLayout) {
     check("typing at the end");
 }
 
+// A long document shows at once: the view lays out what it shows, the rest follows in slices from
+// the event loop, and what they end with is Qt's layout of the document (at the new width too,
+// after the view was made narrower on the way).
+TEST(FlowLayoutTest, ALongDocumentIsLaidOutInSlicesFromTheEventLoop) {
+    appkit::TextViewWidget view;
+    view.resize(520, 400);
+    view.show();
+    auto* doc = new QTextDocument;
+    {
+        QTextCursor c(doc);
+        for (int i = 0; c.position() < 8 * FlowLayout::FinishOnAskCharacters; ++i) {
+            c.insertText(QStringLiteral("%1 ").arg(i) + (i % 3 ? kLatin : kJapanese));
+            c.insertBlock();
+        }
+    }
+    view.replaceDocument(doc);
+    auto* flow = qobject_cast<FlowLayout*>(view.document()->documentLayout());
+    ASSERT_NE(flow, nullptr);
+    EXPECT_FALSE(flow->isComplete()) << "laid out whole before it was shown";
+    // What is asked for is there at once, wherever it lies.
+    const QTextBlock middle = view.document()->findBlockByNumber(view.document()->blockCount() / 2);
+    EXPECT_GT(flow->blockBoundingRect(middle).height(), 0);
+    EXPECT_GT(middle.layout()->lineCount(), 0);
+    runEventLoop(30);
+    view.resize(400, 400);
+    EXPECT_TRUE(runEventLoopUntil([&] { return flow->isComplete(); }, 20000));
+    EXPECT_EQ(describe(*view.document()),
+              qtLayoutOf(*view.document(), view.document()->textWidth()));
+}
+
 // A frame of its own (not a table) is for Qt's layout: the view's document switches to it when
 // one comes in, and back when it goes; the text stays and the view keeps painting.
 TEST(FlowLayoutTest, AFrameOfItsOwnSwitchesToQtsLayoutAndBack) {
