@@ -601,6 +601,15 @@ TEST(FlowLayoutTest, AFrameOfItsOwnSwitchesToQtsLayoutAndBack) {
     runEventLoop(0);
     EXPECT_NE(qobject_cast<FlowLayout*>(doc->documentLayout()), nullptr);
     EXPECT_TRUE(doc->toPlainText().startsWith(kLatin));
+    // So is a table of thousands of cells (its copy would cost each key in it too much).
+    QTextCursor end(doc);
+    end.movePosition(QTextCursor::End);
+    end.insertTable(2000, 3);
+    runEventLoop(0);
+    EXPECT_EQ(qobject_cast<FlowLayout*>(doc->documentLayout()), nullptr);
+    doc->undo();
+    runEventLoop(0);
+    EXPECT_NE(qobject_cast<FlowLayout*>(doc->documentLayout()), nullptr);
     // The view follows the layout it has now: its size reports and its paint.
     EXPECT_GT(doc->documentLayout()->documentSize().height(), 20);
     const QImage shown = view.viewport()->grab().toImage();

@@ -291,7 +291,8 @@ QTextTable* FlowLayout::tableOf(const QTextBlock& block) const {
     QTextFrame* frame = document()->frameAt(block.position());
     if (!frame || frame == root) return nullptr;
     auto* table = qobject_cast<QTextTable*>(frame);
-    if (!table || table->parentFrame() != root || !table->childFrames().isEmpty()) {
+    if (!table || table->parentFrame() != root || !table->childFrames().isEmpty() ||
+        !FlowTableMirror::suits(table)) {
         emit const_cast<FlowLayout*>(this)->framesAppeared();
         while (frame->parentFrame() && frame->parentFrame() != root) frame = frame->parentFrame();
         return qobject_cast<QTextTable*>(frame);

@@ -1,6 +1,7 @@
 #include "platform/appkit/text/FlowLayoutChoice.h"
 
 #include "platform/appkit/text/FlowLayout.h"
+#include "platform/appkit/text/FlowTableMirror.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPointer>
@@ -16,11 +17,14 @@ namespace {
 constexpr char kChoiceName[] = "velmarinFlowLayoutChoice";
 
 // The flow layout sets tables of the root frame (through copies laid out by Qt's layout); any
-// other frame, or a frame in a table, is for Qt's layout of the whole document.
+// other frame, a frame in a table or a very large table is for Qt's layout of the whole document.
 bool holdsFrames(const QTextDocument* document) {
     if (document->property("velmarinFlowRefused").toBool()) return true;
-    for (QTextFrame* frame : document->rootFrame()->childFrames())
-        if (!qobject_cast<QTextTable*>(frame) || !frame->childFrames().isEmpty()) return true;
+    for (QTextFrame* frame : document->rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table || !frame->childFrames().isEmpty() || !FlowTableMirror::suits(table))
+            return true;
+    }
     return false;
 }
 

@@ -31,6 +31,13 @@ private:
 
 } // namespace
 
+bool FlowTableMirror::suits(QTextTable* table) {
+    constexpr int kMostCells = 4096;
+    constexpr int kMostCharacters = 200000;
+    return table->rows() * table->columns() <= kMostCells &&
+           table->lastPosition() - table->firstPosition() <= kMostCharacters;
+}
+
 FlowTableMirror::FlowTableMirror(QTextTable* table) : table_(table) {}
 
 FlowTableMirror::~FlowTableMirror() = default;

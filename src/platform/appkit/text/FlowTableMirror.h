@@ -22,6 +22,10 @@ namespace appkit {
 
 class FlowTableMirror {
 public:
+    // Whether a copy of the table is cheap enough to make on each edit in it: a very large table
+    // (thousands of cells) is left, with its document, to Qt's layout.
+    static bool suits(QTextTable* table);
+
     explicit FlowTableMirror(QTextTable* table);
     ~FlowTableMirror();
 
