@@ -483,7 +483,16 @@ bool FlowLayout::resetAll(bool keepHeights, double oldWidth) {
     const bool keep = keepHeights && static_cast<int>(paragraphs_.size()) == count &&
                       ratio > 0.8 && ratio < 1.25;
     fullLineChars_ = fullLines_ = sampleLines_ = sampleHeight_ = 0;
-    mirrors_.clear();
+    // The tables' copies are made again as their tables are laid out (dropping hundreds of them
+    // at once would hold the window).
+    for (auto it = mirrors_.begin(); it != mirrors_.end();) {
+        if (!it->second->table()) {
+            it = mirrors_.erase(it);
+        } else {
+            it->second->invalidate();
+            ++it;
+        }
+    }
     if (!keep) paragraphs_.assign(count, Paragraph());
     tops_.assign(count + 1, 0.0);
     topsValid_ = 0;
