@@ -9,6 +9,7 @@
 #include "platform/appkit/NSTextView.h"
 #include "platform/appkit/SteppedLayout.h"
 #include "platform/appkit/TextViewWidget.h"
+#include "platform/appkit/text/FlowLayout.h"
 #include "platform/richtext/PdfExport.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/runtime/controls/TextArea.h"
@@ -62,7 +63,10 @@ struct Editor {
 
     // The stepped layout run to its end, and everything the event loop has pending done.
     void settle() {
+        // Qt's layout finishes on this question; the text view's own finishes when told so.
         view->document()->documentLayout()->documentSize();
+        if (auto* flow = qobject_cast<appkit::FlowLayout*>(view->document()->documentLayout()))
+            flow->finish();
         QElapsedTimer quiet;
         quiet.start();
         qreal height = -1;

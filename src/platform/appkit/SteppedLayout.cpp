@@ -1,5 +1,7 @@
 #include "platform/appkit/SteppedLayout.h"
 
+#include "platform/appkit/text/FlowLayout.h"
+
 #include <QAbstractEventDispatcher>
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
@@ -131,6 +133,7 @@ SteppedLayout* SteppedLayout::of(const QTextDocument* document) {
 void SteppedLayout::drive(QTextDocument* document) {
     if (!document) return;
     QAbstractTextDocumentLayout* layout = document->documentLayout();
+    if (auto* flow = qobject_cast<FlowLayout*>(layout)) flow->resumeBackground();
     if (!isQtDocumentLayout(layout)) return;
     SteppedLayout* driver = of(document);
     if (!driver) driver = new SteppedLayout(document, layout);
@@ -140,6 +143,8 @@ void SteppedLayout::drive(QTextDocument* document) {
 }
 
 void SteppedLayout::hold(QTextDocument* document) {
+    if (!document) return;
+    if (auto* flow = qobject_cast<FlowLayout*>(document->documentLayout())) flow->holdBackground();
     if (SteppedLayout* driver = of(document)) {
         driver->driving_ = false;
         driver->slices_.stop();
@@ -167,6 +172,9 @@ int SteppedLayout::timerInterval(int timerId) const {
 
 QSizeF SteppedLayout::sizeSoFar(QTextDocument* document) {
     QAbstractTextDocumentLayout* layout = document->documentLayout();
+    // A layout of our own answers its size without laying the rest out (with its estimates), and
+    // may lay paragraphs out in any order: the stretch below would read its estimates as nothing.
+    if (!isQtDocumentLayout(layout)) return layout->documentSize();
     const QTextBlock unlaid = firstUnreached(document);
     if (!isLayingOut(document) || !unlaid.isValid()) return layout->documentSize();
     QTextBlock last = unlaid.previous();

@@ -18,7 +18,8 @@
 // above the part laid out) makes Qt move the rest of the text without laying it out and take the
 // layout as finished, leaving those paragraphs without height (they are laid out here in
 // stretches); and a paint or hit test below the laid-out part lets Qt's steps grow again (they are
-// set back). Any layout that is not Qt's document layout (a layout of our own) is left alone.
+// set back). Any other layout is left alone, but for the text view's own flow layout, whose
+// background slices hold and resume with the document.
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
@@ -51,7 +52,8 @@ public:
     // The document's size without laying out the rest: once laid out, its size; while the layout
     // runs, the part laid out stretched to the whole by its share of the text, as Qt's own view
     // estimates the height for its scroll bars (asking the layout for its size would lay all of
-    // it out at once).
+    // it out at once). A layout of our own is asked for its size, which it answers with its
+    // estimates.
     static QSizeF sizeSoFar(QTextDocument* document);
 
     // The time one slice may take before it hands the event loop back.

@@ -7,6 +7,7 @@
 
 #include "platform/appkit/SpellChecker.h"
 #include "platform/appkit/TextSubstitutions.h"
+#include "platform/appkit/text/FlowLayoutChoice.h"
 #include "platform/appkit/text/VerticalLayout.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
@@ -221,6 +222,7 @@ TextViewWidget::TextViewWidget(QWidget* parent) : QTextEdit(parent) {
     connect(this, &QTextEdit::selectionChanged, this, [this] {
         if (ownPainting()) viewport()->update();
     });
+    useFlowLayout(document());
     watchLayout();
     SteppedLayout::drive(document());
     SteppedLayout::guardCaret(this);
@@ -231,6 +233,11 @@ void TextViewWidget::watchLayout() {
     // The layout is done in steps: what becomes visible grows with it.
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &TextViewWidget::visibleAreaChanged, Qt::UniqueConnection);
+    // A frame of its own that comes or goes switches the layout (FlowLayoutChoice); Qt's layout
+    // is then laid out in slices as well.
+    connect(document(), &QTextDocument::documentLayoutChanged, this, &TextViewWidget::watchLayout,
+            Qt::UniqueConnection);
+    SteppedLayout::drive(document());
 }
 
 // The focus goes while the editor is still whole: QWidget's own destructor would otherwise send
@@ -294,6 +301,7 @@ void TextViewWidget::replaceDocument(QTextDocument* fresh) {
     const bool wasVertical = isVertical();
     if (wasVertical) setVertical(false);
     SteppedLayout::hold(old);
+    useFlowLayout(fresh);
     setDocument(fresh);
     SteppedLayout::drive(fresh);
     ++documentGeneration_;
