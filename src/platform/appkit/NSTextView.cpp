@@ -11,6 +11,7 @@
 #include "platform/richtext/PdfExport.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/richtext/RtfdPackage.h"
+#include "platform/richtext/TableChain.h"
 #include "platform/runtime/windows/Dialogs.h"
 #include "platform/runtime/windows/ProgressDialog.h"
 
@@ -189,7 +190,7 @@ void NSTextView::print(objc::Id) {
 
 std::string NSTextView::string() const {
     TextViewWidget* view = widget();
-    return view ? view->document()->toPlainText().toStdString() : std::string();
+    return view ? richtext::plainText(view->document()).toStdString() : std::string();
 }
 
 std::string NSTextView::selectedRange() const {

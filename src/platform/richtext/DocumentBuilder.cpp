@@ -3,6 +3,7 @@
 #include "platform/richtext/ListNumbering.h"
 
 #include "platform/richtext/RichTextProperties.h"
+#include "platform/richtext/TableChain.h"
 
 #include <QAtomicInt>
 #include <QTextCursor>
@@ -27,6 +28,62 @@ QAtomicInt imageSerial;
 // Numbers the long lists built as parts, unique in the process so that parts of lists pasted
 // from another document never join a list of this one.
 QAtomicInt listChainSerial;
+// The same for long tables built as parts.
+QAtomicInt tableChainSerial;
+
+int tableCost(const model::Table& t);
+
+// What Qt's layout of a table spends on a cell, in cells of a line of text: a table nested in
+// the cell is laid out again each time the cell is (twice: for the columns' widths and at its
+// width), and long text counts by its length.
+int cellCost(const model::Cell& cell) {
+    long cost = 1;
+    for (const auto& block : cell.blocks) {
+        if (const auto* p = std::get_if<model::Paragraph>(&block)) {
+            for (const auto& r : p->runs) cost += r.text.size() / 64;
+        } else if (const auto* t = std::get_if<std::unique_ptr<model::Table>>(&block); t && *t) {
+            cost += 2L * tableCost(**t);
+        }
+        if (cost > kTablePartCost) break;
+    }
+    return int(std::min<long>(cost, kTablePartCost));
+}
+
+int rowCost(const model::Row& row) {
+    long cost = 0;
+    for (const auto& cell : row.cells) cost += cellCost(cell);
+    return int(std::min<long>(cost, kTablePartCost));
+}
+
+int tableCost(const model::Table& t) {
+    long cost = 0;
+    for (const auto& row : t.rows) {
+        cost += rowCost(row);
+        if (cost > kTablePartCost) return kTablePartCost + 1;
+    }
+    return int(cost);
+}
+
+// Where the parts of a long table begin: each part's rows cost at most kTablePartCost (a
+// dearer row is a part of its own), and a part never begins with a row that continues a
+// vertical merge from the row above. Just {0} when the table is one part.
+std::vector<int> partStarts(const model::Table& t) {
+    std::vector<int> starts{0};
+    long cost = 0;
+    const int rows = int(t.rows.size());
+    for (int r = 0; r < rows; ++r) {
+        const int row = rowCost(t.rows[r]);
+        const bool continuesMerge =
+            std::any_of(t.rows[r].cells.begin(), t.rows[r].cells.end(),
+                        [](const model::Cell& c) { return c.vMerge == 2; });
+        if (r > starts.back() && cost + row > kTablePartCost && !continuesMerge) {
+            starts.push_back(r);
+            cost = 0;
+        }
+        cost += row;
+    }
+    return starts;
+}
 
 class Builder {
   public:
@@ -147,8 +204,29 @@ class Builder {
             }
             tf.setColumnWidthConstraints(widths);
         }
-        QTextTable* table = cursor.insertTable(rows, columns, tf);
-        for (int r = 0; r < rows; ++r) {
+        // Only a top-level table is built as parts: a table in a cell is laid out with its cell.
+        const std::vector<int> starts = cursor.currentFrame() == doc_->rootFrame()
+                                            ? partStarts(t)
+                                            : std::vector<int>{0};
+        if (starts.size() > 1) tf.setProperty(TableChain, tableChainSerial.fetchAndAddRelaxed(1) + 1);
+        for (size_t part = 0; part < starts.size(); ++part) {
+            const int begin = starts[part];
+            const int end = part + 1 < starts.size() ? starts[part + 1] : rows;
+            if (part > 0) {
+                // The joint between two parts: an empty paragraph without properties of its own.
+                cursor.setBlockFormat(QTextBlockFormat());
+            }
+            QTextTable* table = cursor.insertTable(end - begin, columns, tf);
+            fillRows(table, t, begin, end, columns);
+            cursor = table->lastCursorPosition();
+            cursor.movePosition(QTextCursor::NextBlock);
+        }
+        return true;
+    }
+
+    // Rows [begin, end) of the model into the table, whose row 0 is the model's row `begin`.
+    void fillRows(QTextTable* table, model::Table& t, int begin, int end, int columns) {
+        for (int r = begin; r < end; ++r) {
             auto& cells = t.rows[r].cells;
             // Cells beyond the last column keep their text in the last one.
             for (size_t extra = columns; extra < cells.size(); ++extra) {
@@ -156,7 +234,7 @@ class Builder {
                 for (auto& b : cells[extra].blocks) target.push_back(std::move(b));
             }
             for (int c = 0; c < columns && c < static_cast<int>(cells.size()); ++c) {
-                QTextTableCell cell = table->cellAt(r, c);
+                QTextTableCell cell = table->cellAt(r - begin, c);
                 QTextCursor cc = cell.firstCursorPosition();
                 emitBlocks(cc, cells[c].blocks);
                 // The cell's format lives on the mark that begins its first paragraph, which the
@@ -164,10 +242,7 @@ class Builder {
                 cell.setFormat(mergedCellFormat(cell.format(), cells[c].format));
             }
         }
-        applyMerges(table, t, rows, columns);
-        cursor = table->lastCursorPosition();
-        cursor.movePosition(QTextCursor::NextBlock);
-        return true;
+        applyMerges(table, t, begin, end, columns);
     }
 
     // The cell's own properties over what its first paragraph left on the cell mark.
@@ -177,13 +252,14 @@ class Builder {
         return current;
     }
 
-    static void applyMerges(QTextTable* table, const model::Table& t, int rows, int columns) {
+    static void applyMerges(QTextTable* table, const model::Table& t, int begin, int end,
+                            int columns) {
         auto cellAt = [&](int r, int c) -> const model::Cell* {
-            if (r >= rows || c >= columns) return nullptr;
+            if (r >= end || c >= columns) return nullptr;
             const auto& cells = t.rows[r].cells;
             return c < static_cast<int>(cells.size()) ? &cells[c] : nullptr;
         };
-        for (int r = 0; r < rows; ++r) {
+        for (int r = begin; r < end; ++r) {
             for (int c = 0; c < columns; ++c) {
                 const model::Cell* cell = cellAt(r, c);
                 if (!cell || (cell->hMerge != 1 && cell->vMerge != 1)) continue;
@@ -192,7 +268,7 @@ class Builder {
                     while (cellAt(r, c + colSpan) && cellAt(r, c + colSpan)->hMerge == 2) ++colSpan;
                 if (cell->vMerge == 1)
                     while (cellAt(r + rowSpan, c) && cellAt(r + rowSpan, c)->vMerge == 2) ++rowSpan;
-                if (colSpan > 1 || rowSpan > 1) table->mergeCells(r, c, rowSpan, colSpan);
+                if (colSpan > 1 || rowSpan > 1) table->mergeCells(r - begin, c, rowSpan, colSpan);
             }
         }
     }

@@ -7,6 +7,7 @@
 #include "platform/objc/WidgetResponders.h"
 #include "platform/richtext/FontNameMap.h"
 #include "platform/richtext/ListNumbering.h"
+#include "platform/richtext/TableChain.h"
 #include "platform/runtime/kernel/ContextualMenu.h"
 #include "platform/runtime/controls/ControlSupport.h"
 #include "platform/runtime/controls/TextCounts.h"
@@ -260,7 +261,7 @@ struct TextArea::Impl : QObject {
         doc()->setDefaultFont(f);
     }
 
-    QString plain() const { return doc()->toPlainText(); }
+    QString plain() const { return richtext::plainText(doc()); }
 };
 
 TextArea::TextArea(std::optional<std::int64_t> index)
@@ -302,7 +303,7 @@ void TextArea::setText(const std::string& text) {
 std::string TextArea::selText() const {
     const QTextCursor c = impl_->view->textCursor();
     if (!c.hasSelection()) return {};
-    return QTextDocumentFragment(c).toPlainText().toStdString();
+    return richtext::plainText(c).toStdString();
 }
 
 void TextArea::setSelText(const std::string& text) {

@@ -1,0 +1,173 @@
+// Documents heavy in tables (bench/HeavyTablesRtf.h): reading them, their layout in the shown
+// text view with the longest the event loop went without taking an event, writing them back, and
+// their PDF export with the longest stretch between two reports of progress.
+#include "HeavyTablesRtf.h"
+
+#include "platform/appkit/NSTextView.h"
+#include "platform/appkit/TextViewWidget.h"
+#include "platform/richtext/PdfExport.h"
+#include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfWriter.h"
+#include "platform/runtime/controls/TextArea.h"
+#include "platform/runtime/windows/Window.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+enum Case { LongTable, NestedTables, DeepNesting, ManyCells };
+
+// case, size -> the document's bytes, made once.
+const QByteArray& rtfOf(int which, int size) {
+    static std::map<std::pair<int, int>, QByteArray> made;
+    QByteArray& rtf = made[{which, size}];
+    if (rtf.isEmpty()) {
+        switch (which) {
+        case LongTable: rtf = bench::longTableRtf(size); break;
+        case NestedTables: rtf = bench::nestedTablesRtf(size, 2); break;
+        case DeepNesting: rtf = bench::nestedTablesRtf(size / 15, 16); break;
+        default: rtf = bench::manyCellsRtf(size); break;
+        }
+    }
+    return rtf;
+}
+
+double seconds(const QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+void BM_ReadHeavyTables(benchmark::State& state) {
+    const QByteArray& rtf = rtfOf(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        QTextDocument doc;
+        QElapsedTimer t;
+        t.start();
+        richtext::readRtf(rtf, &doc);
+        state.SetIterationTime(seconds(t));
+    }
+    state.counters["rtf_bytes"] = benchmark::Counter(double(rtf.size()));
+}
+
+void BM_WriteHeavyTables(benchmark::State& state) {
+    const QByteArray& rtf = rtfOf(int(state.range(0)), int(state.range(1)));
+    QTextDocument doc;
+    richtext::readRtf(rtf, &doc);
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const QByteArray out = richtext::writeRtf(&doc);
+        state.SetIterationTime(seconds(t));
+        benchmark::DoNotOptimize(out.size());
+    }
+}
+
+// A shown window of 900 x 700 with one text area, as the editor shows a document.
+struct Shown {
+    rt::Window window;
+    rt::TextArea area;
+    appkit::TextViewWidget* view = nullptr;
+    Shown() {
+        window.setBounds(40, 40, 900, 700);
+        area.setBounds(0, 0, 900, 700);
+        area.embedIn(window);
+        window.show();
+        view = static_cast<appkit::NSTextView*>(objc::send(area.handle(), "documentView").asId())
+                   ->widget();
+    }
+};
+
+// The document put into the view and laid out in steps on the event loop: the time to the
+// layout's last report, the first report (the view can be scrolled from then on) and the
+// longest the event loop went without taking an event meanwhile.
+void BM_LayoutHeavyTables(benchmark::State& state) {
+    const QByteArray& rtf = rtfOf(int(state.range(0)), int(state.range(1)));
+    Shown shown;
+    for (auto _ : state) {
+        auto* doc = new QTextDocument;
+        richtext::readRtf(rtf, doc);
+        QElapsedTimer total;
+        total.start();
+        shown.view->replaceDocument(doc);
+        qint64 longest = 0, last = total.elapsed(), lastReport = 0, firstReport = -1;
+        QElapsedTimer quiet;
+        quiet.start();
+        const auto watch = QObject::connect(
+            shown.view->document()->documentLayout(),
+            &QAbstractTextDocumentLayout::documentSizeChanged, [&] {
+                quiet.restart();
+                lastReport = total.elapsed();
+                if (firstReport < 0) firstReport = lastReport;
+            });
+        while (quiet.elapsed() < 2000) {
+            QApplication::processEvents(QEventLoop::AllEvents);
+            const qint64 now = total.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        }
+        QObject::disconnect(watch);
+        state.SetIterationTime(double(lastReport) / 1000);
+        state.counters["longest_gap_ms"] = benchmark::Counter(double(longest));
+        state.counters["first_report_ms"] = benchmark::Counter(double(firstReport));
+        shown.view->replaceDocument(new QTextDocument);
+        QApplication::processEvents();
+    }
+}
+
+void BM_ExportPdfHeavyTables(benchmark::State& state) {
+    const QByteArray& rtf = rtfOf(int(state.range(0)), int(state.range(1)));
+    QTextDocument doc;
+    richtext::readRtf(rtf, &doc);
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0, longest = 0;
+        const QByteArray pdf = richtext::pdfFromDocument(
+            &doc, QPageSize(QPageSize::A4), QMarginsF(20, 20, 20, 20), [&](double) {
+                const qint64 now = clock.elapsed();
+                longest = std::max(longest, now - last);
+                last = now;
+                return true;
+            });
+        longest = std::max(longest, clock.elapsed() - last);
+        state.SetIterationTime(seconds(clock));
+        state.counters["longest_step_ms"] = benchmark::Counter(double(longest));
+        state.counters["pdf_bytes"] = benchmark::Counter(double(pdf.size()));
+    }
+}
+
+// Each case at a small size and at the size of the heavy files.
+void cases(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"case", "n"});
+    for (int size : {10'000, 100'000}) {
+        b->Args({LongTable, size});
+        b->Args({NestedTables, size});
+        b->Args({DeepNesting, size});
+        b->Args({ManyCells, size * 2});
+    }
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+}
+
+BENCHMARK(BM_ReadHeavyTables)->Apply(cases);
+BENCHMARK(BM_WriteHeavyTables)->Apply(cases);
+BENCHMARK(BM_LayoutHeavyTables)->Apply(cases);
+BENCHMARK(BM_ExportPdfHeavyTables)->Apply(cases);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

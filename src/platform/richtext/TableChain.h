@@ -1,0 +1,45 @@
+// Long tables built as parts. Qt lays a table out whole, in one step that the event loop waits
+// for, and its cost grows faster than its rows; so the reader builds a long top-level table as a
+// chain of tables of a bounded layout cost (TableChain in RichTextProperties.h). Qt keeps an
+// empty paragraph between two tables, which it lays out without height: between two parts of
+// one chain that paragraph is the joint, and it is no text of the document: it is left out of
+// the plain text, the counts and the written RTF. A joint that was typed into, or split by
+// Return, is a paragraph of its own, and the tables on either side of it are two tables.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QTextBlock;
+class QTextCursor;
+class QTextDocument;
+class QTextFrame;
+class QTextTable;
+
+namespace richtext {
+
+// A bound on what Qt lays out in one go for one part of a long table: the cells of a part
+// (those of tables nested in them weighing as Qt lays them out more than once) add up to at
+// most this, whole rows at least one.
+constexpr int kTablePartCost = 1024;
+
+// Whether the table is a part of a chain, and whether two tables are parts of the same one.
+bool isTablePart(const QTextTable* table);
+bool samePartsChain(const QTextTable* a, const QTextTable* b);
+
+// Whether the block is the joint between two parts of one table.
+bool isTableJoint(const QTextBlock& block);
+
+// The positions of the document's joints, ascending (each joint is one character there).
+QList<int> tableJointPositions(const QTextDocument* document);
+
+// The document's plain text as QTextDocument::toPlainText gives it, without the joints.
+QString plainText(const QTextDocument* document);
+
+// The selection's plain text as QTextDocumentFragment gives it, without the joints.
+QString plainText(const QTextCursor& selection);
+
+// Removes the joints from `text`, the plain text of the document from position `from` on.
+QString withoutTableJoints(QString text, const QTextDocument* document, int from = 0);
+
+} // namespace richtext
