@@ -14,6 +14,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
@@ -23,7 +24,7 @@
 
 namespace {
 
-enum Case { LongTable, NestedTables, DeepNesting, ManyCells };
+enum Case { LongTable, NestedTables, DeepNesting, ManyCells, OneDeepTower };
 
 // case, size -> the document's bytes, made once.
 const QByteArray& rtfOf(int which, int size) {
@@ -34,7 +35,8 @@ const QByteArray& rtfOf(int which, int size) {
         case LongTable: rtf = bench::longTableRtf(size); break;
         case NestedTables: rtf = bench::nestedTablesRtf(size, 2); break;
         case DeepNesting: rtf = bench::nestedTablesRtf(size / 15, 16); break;
-        default: rtf = bench::manyCellsRtf(size); break;
+        case ManyCells: rtf = bench::manyCellsRtf(size); break;
+        default: rtf = bench::nestedTablesRtf(1, size + 1); break;
         }
     }
     return rtf;
@@ -96,7 +98,8 @@ void BM_LayoutHeavyTables(benchmark::State& state) {
         QElapsedTimer total;
         total.start();
         shown.view->replaceDocument(doc);
-        qint64 longest = 0, last = total.elapsed(), lastReport = 0, firstReport = -1;
+        const qint64 replaced = total.elapsed();
+        qint64 longest = 0, last = replaced, lastReport = 0, firstReport = -1;
         QElapsedTimer quiet;
         quiet.start();
         const auto watch = QObject::connect(
@@ -116,8 +119,34 @@ void BM_LayoutHeavyTables(benchmark::State& state) {
         state.SetIterationTime(double(lastReport) / 1000);
         state.counters["longest_gap_ms"] = benchmark::Counter(double(longest));
         state.counters["first_report_ms"] = benchmark::Counter(double(firstReport));
+        state.counters["replace_ms"] = benchmark::Counter(double(replaced));
         shown.view->replaceDocument(new QTextDocument);
         QApplication::processEvents();
+    }
+}
+
+// The layout driven the way a time-sliced driver can drive Qt's: the layout up to each paragraph
+// in turn (QAbstractTextDocumentLayout::blockBoundingRect); Qt lays out at least 1,000
+// characters or a whole table at each request. `longest_unit_ms` is the longest request: what
+// the event loop has to wait for at least, however finely the layout is sliced.
+void BM_LayoutUnitsHeavyTables(benchmark::State& state) {
+    const QByteArray& rtf = rtfOf(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        QTextDocument doc;
+        richtext::readRtf(rtf, &doc);
+        doc.setTextWidth(860);
+        QAbstractTextDocumentLayout* layout = doc.documentLayout();
+        QElapsedTimer total;
+        total.start();
+        qint64 longest = 0;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            const qint64 before = total.nsecsElapsed();
+            layout->blockBoundingRect(b);
+            longest = std::max(longest, total.nsecsElapsed() - before);
+        }
+        layout->documentSize();
+        state.SetIterationTime(seconds(total));
+        state.counters["longest_unit_ms"] = benchmark::Counter(double(longest) / 1e6);
     }
 }
 
@@ -143,7 +172,9 @@ void BM_ExportPdfHeavyTables(benchmark::State& state) {
     }
 }
 
-// Each case at a small size and at the size of the heavy files.
+// Each case at a small size and at the size of the heavy files: one table of 10,000 and 100,000
+// rows; as many rows each holding a nested table; towers 16 deep (a fifteenth as many rows);
+// 20,000 and 200,000 cells; one tower 20 and 100,000 levels deep.
 void cases(benchmark::internal::Benchmark* b) {
     b->ArgNames({"case", "n"});
     for (int size : {10'000, 100'000}) {
@@ -151,6 +182,7 @@ void cases(benchmark::internal::Benchmark* b) {
         b->Args({NestedTables, size});
         b->Args({DeepNesting, size});
         b->Args({ManyCells, size * 2});
+        b->Args({OneDeepTower, size == 10'000 ? 20 : size});
     }
     b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 }
@@ -158,6 +190,7 @@ void cases(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_ReadHeavyTables)->Apply(cases);
 BENCHMARK(BM_WriteHeavyTables)->Apply(cases);
 BENCHMARK(BM_LayoutHeavyTables)->Apply(cases);
+BENCHMARK(BM_LayoutUnitsHeavyTables)->Apply(cases);
 BENCHMARK(BM_ExportPdfHeavyTables)->Apply(cases);
 
 } // namespace

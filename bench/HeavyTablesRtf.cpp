@@ -36,19 +36,23 @@ void rowDefinition(std::string& out, int cells, int width, bool bordered) {
     out += '\n';
 }
 
-void nestedTable(std::string& out, int row, int level, int depth) {
-    for (int c = 0; c < 2; ++c) {
-        if (level < depth && c == 0) {
-            nestedTable(out, row, level + 1, depth);
-        } else {
-            out += "\\pard\\intbl\\itap" + std::to_string(level) + ' ';
-            cellText(out, row, c);
-        }
-        out += "\\nestcell \n";
+// A tower of tables at levels 2 .. depth: each level one row of two cells, the first holding a
+// line of text and the level above, the second text. Each level's first paragraph comes before
+// the level above opens, so that readers that open one level at a time keep the structure.
+void nestedTower(std::string& out, int row, int depth) {
+    auto itap = [](int level) { return "\\pard\\intbl\\itap" + std::to_string(level) + ' '; };
+    for (int level = 2; level <= depth; ++level) {
+        out += itap(level);
+        cellText(out, row, level);
+        out += "\\par\n";
     }
-    out += "{\\*\\nesttableprops ";
-    rowDefinition(out, 2, 8000 >> (level - 1), false);
-    out += "\\nestrow}\n";
+    for (int level = depth; level >= 2; --level) {
+        out += itap(level) + "\\nestcell \n" + itap(level);
+        cellText(out, row, level);
+        out += "\\nestcell \n{\\*\\nesttableprops ";
+        rowDefinition(out, 2, std::max(400, 8000 >> std::min(level - 1, 20)), false);
+        out += "\\nestrow}\n";
+    }
 }
 
 } // namespace
@@ -74,7 +78,7 @@ QByteArray nestedTablesRtf(int rows, int depth) {
     header(out);
     for (int r = 0; r < rows; ++r) {
         rowDefinition(out, 1, 8640, true);
-        if (depth >= 2) nestedTable(out, r, 2, depth);
+        if (depth >= 2) nestedTower(out, r, depth);
         out += "\\pard\\intbl\\itap1 \\cell \n\\row\n";
     }
     out += "}";

@@ -10,9 +10,10 @@ namespace bench {
 // One table of `rows` rows of two cells of short Japanese text and numbers (about 55 bytes a row).
 QByteArray longTableRtf(int rows);
 
-// One table of `rows` rows of one cell each; the cell holds a table `depth` - 1 levels deep
-// (\itap 2 .. depth), each of one row of two cells, the innermost holding text. The document has
-// rows * (depth - 1) nested tables.
+// One table of `rows` rows of one cell each; the cell holds a tower of tables at \itap 2 .. depth,
+// each of one row of two cells, the first holding a line of text and the next level, the second
+// text. The document has rows * (depth - 1) nested tables; depth may go far beyond what
+// readers keep.
 QByteArray nestedTablesRtf(int rows, int depth = 2);
 
 // One table of `cells` cells in rows of `columns` cells, each cell one short word.

@@ -76,6 +76,20 @@ QString withoutTableJoints(QString text, const QTextDocument* document, int from
     return out;
 }
 
+int plainIndexOf(const QTextDocument* document, int position) {
+    const QList<int> joints = tableJointPositions(document);
+    return position - int(std::lower_bound(joints.cbegin(), joints.cend(), position) - joints.cbegin());
+}
+
+int positionOfPlainIndex(const QTextDocument* document, int index) {
+    int position = index;
+    for (int joint : tableJointPositions(document)) {
+        if (joint > position) break;
+        ++position;
+    }
+    return position;
+}
+
 QString plainText(const QTextDocument* document) {
     if (!document) return {};
     return withoutTableJoints(document->toPlainText(), document);

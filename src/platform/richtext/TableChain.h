@@ -18,10 +18,11 @@ class QTextTable;
 
 namespace richtext {
 
-// A bound on what Qt lays out in one go for one part of a long table: the cells of a part
-// (those of tables nested in them weighing as Qt lays them out more than once) add up to at
-// most this, whole rows at least one.
-constexpr int kTablePartCost = 1024;
+// A bound on what Qt lays out in one go for one part of a long table, in paragraphs of a line
+// laid out once: a cell of one line costs 2 (Qt lays each cell out twice), a table nested in it
+// twice its own cells. A part holds whole rows, at least one, of at most this cost together:
+// 512 rows of two short cells, about 60 ms of layout.
+constexpr int kTablePartCost = 2048;
 
 // Whether the table is a part of a chain, and whether two tables are parts of the same one.
 bool isTablePart(const QTextTable* table);
@@ -38,6 +39,11 @@ QString plainText(const QTextDocument* document);
 
 // The selection's plain text as QTextDocumentFragment gives it, without the joints.
 QString plainText(const QTextCursor& selection);
+
+// A document position as an index into plainText(document), and back: the joints before it
+// are not counted (a position inside a joint is the one after it).
+int plainIndexOf(const QTextDocument* document, int position);
+int positionOfPlainIndex(const QTextDocument* document, int index);
 
 // Removes the joints from `text`, the plain text of the document from position `from` on.
 QString withoutTableJoints(QString text, const QTextDocument* document, int from = 0);
