@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -87,8 +88,9 @@ struct Shown {
 };
 
 // The document put into the view and laid out in steps on the event loop: the time to the
-// layout's last report, the first report (the view can be scrolled from then on) and the
-// longest the event loop went without taking an event meanwhile.
+// layout's last report of its size (the end of the layout, or replaceDocument's when none), the time replaceDocument took, and
+// `longest_gap_ms`, the longest a timer due every 5 ms waited beyond its time meanwhile (an
+// event the window got then, a key press say, waited as long), replaceDocument included.
 void BM_LayoutHeavyTables(benchmark::State& state) {
     const QByteArray& rtf = rtfOf(int(state.range(0)), int(state.range(1)));
     Shown shown;
@@ -99,26 +101,29 @@ void BM_LayoutHeavyTables(benchmark::State& state) {
         total.start();
         shown.view->replaceDocument(doc);
         const qint64 replaced = total.elapsed();
-        qint64 longest = 0, last = replaced, lastReport = 0, firstReport = -1;
-        QElapsedTimer quiet;
-        quiet.start();
-        const auto watch = QObject::connect(
-            shown.view->document()->documentLayout(),
-            &QAbstractTextDocumentLayout::documentSizeChanged, [&] {
-                quiet.restart();
-                lastReport = total.elapsed();
-                if (firstReport < 0) firstReport = lastReport;
-            });
-        while (quiet.elapsed() < 2000) {
-            QApplication::processEvents(QEventLoop::AllEvents);
+        qint64 longest = replaced, last = replaced, lastReport = -1;
+        const auto watch = QObject::connect(shown.view->document()->documentLayout(),
+                                            &QAbstractTextDocumentLayout::documentSizeChanged,
+                                            [&] { lastReport = total.elapsed(); });
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
             const qint64 now = total.elapsed();
-            longest = std::max(longest, now - last);
+            longest = std::max(longest, now - last - 5);
             last = now;
+        });
+        tick.start();
+        // Done once the layout kept quiet for three seconds (longer than any of its steps), or
+        // after ten minutes.
+        for (;;) {
+            const qint64 now = total.elapsed();
+            if (now > 600'000 || now - std::max(lastReport, replaced) >= 3000)
+                break;
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         QObject::disconnect(watch);
-        state.SetIterationTime(double(lastReport) / 1000);
+        state.SetIterationTime(double(std::max(lastReport, replaced)) / 1000);
         state.counters["longest_gap_ms"] = benchmark::Counter(double(longest));
-        state.counters["first_report_ms"] = benchmark::Counter(double(firstReport));
         state.counters["replace_ms"] = benchmark::Counter(double(replaced));
         shown.view->replaceDocument(new QTextDocument);
         QApplication::processEvents();

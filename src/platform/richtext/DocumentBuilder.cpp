@@ -69,16 +69,34 @@ Cost rowCost(const model::Row& row, int keep) {
     return std::min(cost, kCostCap);
 }
 
-// Nothing holds the event loop longer than a row of a top-level table: a row that would cost
-// more than this is built with the tables nested in it flattened from the deepest level up, as
-// far as it takes (all of them: the row's cells as paragraphs of the body, if need be). Real
-// documents stay far below; a file of thousands of tables nested in one another does not.
-constexpr Cost kRowCostLimit = Cost(16) * kTablePartCost;
+// A row of a top-level table is laid out in one go, with everything nested in it. Tables nested
+// two levels deep and more multiply the cost, so a row that would cost more than
+// kNestingCostLimit keeps fewer levels: the deeper tables are built as their cells' paragraphs,
+// from the deepest level up, until it does not (but a table in a top-level cell stays a table).
+// A row dearer than kRowCostLimit even so, whose cost grows only with its content, has that
+// table flattened too, and at last becomes paragraphs of the body itself. Real documents stay
+// below both; a file of thousands of tables nested in one another does not.
+constexpr Cost kNestingCostLimit = Cost(2) * kTablePartCost;
+constexpr Cost kRowCostLimit = Cost(64) * kTablePartCost;
+
+// How many levels of tables the blocks hold, themselves included.
+int levelsIn(const std::vector<model::Block>& blocks) {
+    int levels = 0;
+    for (const auto& block : blocks)
+        if (const auto* t = std::get_if<std::unique_ptr<model::Table>>(&block); t && *t)
+            for (const auto& row : (*t)->rows)
+                for (const auto& cell : row.cells) levels = std::max(levels, 1 + levelsIn(cell.blocks));
+    return levels;
+}
 
 // The deepest level of tables that row keeps (0: the row itself becomes paragraphs).
 int keptLevels(const model::Row& row) {
-    if (rowCost(row, kAllLevels) <= kRowCostLimit) return kAllLevels;
-    for (int keep = kAllLevels - 1; keep >= 1; --keep)
+    if (rowCost(row, kAllLevels) <= kNestingCostLimit) return kAllLevels;
+    int levels = 1;
+    for (const auto& cell : row.cells) levels = std::max(levels, 1 + levelsIn(cell.blocks));
+    for (int keep = levels - 1; keep >= 2; --keep)
+        if (rowCost(row, keep) <= kNestingCostLimit) return keep;
+    for (int keep = 2; keep >= 1; --keep)
         if (rowCost(row, keep) <= kRowCostLimit) return keep;
     return 0;
 }

@@ -59,6 +59,12 @@ void paintMarker(QPainter& painter, const QTextBlock& block, const QRectF& block
     painter.restore();
 }
 
+// A visible paragraph without lines: the layout has not reached it yet.
+bool notLaidOut(const QTextBlock& block) {
+    return block.isValid() && block.isVisible() && block.layout() &&
+           block.layout()->lineCount() == 0;
+}
+
 } // namespace
 
 void paintOwnListMarkers(QPainter& painter, const QTextDocument& document, const QRectF& clip,
@@ -66,10 +72,16 @@ void paintOwnListMarkers(QPainter& painter, const QTextDocument& document, const
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     const int first = layout->hitTest(clip.topLeft(), Qt::FuzzyHit);
     QTextBlock block = document.findBlock(std::max(0, first));
+    // While the layout goes on in steps, the nearest hit can be a paragraph the layout has not
+    // reached (it answers tables not laid out yet as lying after the point): the layout of the
+    // paint reached the painted area, so it lies before that paragraph.
+    if (notLaidOut(block)) block = document.begin();
     // The hit may lie in a line below a marker's paragraph start: begin one paragraph earlier.
     if (block.previous().isValid()) block = block.previous();
     std::optional<ListNumbering> numbering;
     for (; block.isValid(); block = block.next()) {
+        // Asking for its place would lay out all up to it: the rest lies below the painted area.
+        if (notLaidOut(block)) break;
         const QRectF rect = layout->blockBoundingRect(block);
         if (rect.top() > clip.bottom()) break;
         if (!block.isVisible() || rect.bottom() < clip.top()) continue;

@@ -21,8 +21,8 @@ namespace richtext {
 // A bound on what Qt lays out in one go for one part of a long table, in paragraphs of a line
 // laid out once: a cell of one line costs 2 (Qt lays each cell out twice), a table nested in it
 // twice its own cells. A part holds whole rows, at least one, of at most this cost together:
-// 512 rows of two short cells, about 60 ms of layout.
-constexpr int kTablePartCost = 2048;
+// 256 rows of two short cells, about 30 ms of layout.
+constexpr int kTablePartCost = 1024;
 
 // Whether the table is a part of a chain, and whether two tables are parts of the same one.
 bool isTablePart(const QTextTable* table);

@@ -335,7 +335,7 @@ TEST(NestedTables, ATowerTooDeepToLayOutIsBuiltFlatterWithAllItsText) {
     const struct {
         int depth;
         int keptAtLeast, keptAtMost;
-    } cases[] = {{4, 4, 4}, {16, 8, 12}, {3000, 1, 12}};
+    } cases[] = {{4, 4, 4}, {16, 5, 9}, {3000, 1, 9}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.depth);
         auto doc = read(towerRtf(k.depth));
@@ -355,6 +355,21 @@ TEST(NestedTables, ATowerTooDeepToLayOutIsBuiltFlatterWithAllItsText) {
         doc->setTextWidth(600);
         EXPECT_GT(doc->documentLayout()->documentSize().height(), 0);
     }
+}
+
+// Nesting that costs only in proportion to its content keeps its structure: one top-level cell
+// holding a table of 1,500 rows.
+TEST(NestedTables, ABigTableInACellStaysATable) {
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl\\f0 Helvetica;}\\f0\\fs24 \n\\trowd\\cellx9000\n";
+    for (int r = 1; r <= 1500; ++r)
+        rtf += "\\pard\\intbl\\itap2 a" + QByteArray::number(r) + "\\nestcell \\pard\\intbl\\itap2 b\\nestcell "
+               "{\\*\\nesttableprops \\trowd\\cellx2000\\cellx4000\\nestrow}\n";
+    rtf += "\\pard\\intbl\\itap1 \\cell \\row\n}";
+    auto doc = read(rtf);
+    EXPECT_EQ(deepestTable(doc->rootFrame()), 2);
+    const QByteArray written = writeRtf(doc.get());
+    EXPECT_EQ(written.count("\\nestrow"), 1500);
+    EXPECT_SAME(writeRtf(read(written).get()), written);
 }
 
 } // namespace
