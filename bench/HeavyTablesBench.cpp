@@ -101,26 +101,30 @@ void BM_LayoutHeavyTables(benchmark::State& state) {
         total.start();
         shown.view->replaceDocument(doc);
         const qint64 replaced = total.elapsed();
-        qint64 longest = replaced, last = replaced, lastReport = -1;
+        // The layout is busy while it reports its size or holds the timer up.
+        qint64 longest = replaced, last = replaced, busy = replaced;
         const auto watch = QObject::connect(shown.view->document()->documentLayout(),
                                             &QAbstractTextDocumentLayout::documentSizeChanged,
-                                            [&] { lastReport = total.elapsed(); });
+                                            [&] { busy = total.elapsed(); });
         QTimer tick;
         tick.setInterval(5);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             const qint64 now = total.elapsed();
             longest = std::max(longest, now - last - 5);
+            if (now - last > 50) busy = now;
             last = now;
         });
         tick.start();
-        // Done once the layout kept quiet for three seconds (longer than any of its steps), or
-        // after ten minutes.
-        for (;;) {
-            const qint64 now = total.elapsed();
-            if (now > 600'000 || now - std::max(lastReport, replaced) >= 3000)
-                break;
+        // Done once it kept quiet for three seconds (longer than any of its steps), or after
+        // ten minutes; whatever is left then is laid out at once and timed as `rest_ms`.
+        while (total.elapsed() < 600'000 && total.elapsed() - busy < 3000)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
+        tick.stop();
+        QElapsedTimer rest;
+        rest.start();
+        shown.view->document()->documentLayout()->documentSize();
+        state.counters["rest_ms"] = benchmark::Counter(double(rest.elapsed()));
+        const qint64 lastReport = busy;
         QObject::disconnect(watch);
         state.SetIterationTime(double(std::max(lastReport, replaced)) / 1000);
         state.counters["longest_gap_ms"] = benchmark::Counter(double(longest));

@@ -11,7 +11,6 @@
 #include "platform/richtext/PdfExport.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/richtext/RtfdPackage.h"
-#include "platform/richtext/TableChain.h"
 #include "platform/runtime/windows/Dialogs.h"
 #include "platform/runtime/windows/ProgressDialog.h"
 
@@ -190,7 +189,7 @@ void NSTextView::print(objc::Id) {
 
 std::string NSTextView::string() const {
     TextViewWidget* view = widget();
-    return view ? richtext::plainText(view->document()).toStdString() : std::string();
+    return view ? view->document()->toPlainText().toStdString() : std::string();
 }
 
 std::string NSTextView::selectedRange() const {

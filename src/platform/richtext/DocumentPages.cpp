@@ -15,6 +15,8 @@
 #include <QTextFrame>
 #include <QTextLayout>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace richtext {
@@ -25,6 +27,9 @@ namespace {
 // takes (the painting of the pages takes the rest).
 constexpr int LayoutStretch = 20000;
 constexpr double LayoutShare = 0.3;
+// Device units that Qt's layout still counts right (its fixed point ends at 2^25), with room
+// for a page.
+constexpr double LayoutLimit = 32'000'000;
 
 void paintPage(int index, QPainter& painter, const QTextDocument* doc, const QRectF& body,
                const QPointF& pageNumberPos) {
@@ -54,14 +59,20 @@ void paintPage(int index, QPainter& painter, const QTextDocument* doc, const QRe
 
 bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device,
                         const PageProgress& progress) {
-    if (!document || !device) return true;
+    return paintDocumentPagesFitting(document, device, progress) != PagesOutcome::Stopped;
+}
+
+PagesOutcome paintDocumentPagesFitting(const QTextDocument* document, QPagedPaintDevice* device,
+                                       const PageProgress& progress, double* reached) {
+    using enum PagesOutcome;
+    if (!document || !device) return Painted;
     auto goOn = [&](double fraction) { return !progress || progress(fraction); };
 
     const QSizeF ownPage = document->pageSize();
     if (ownPage.isValid() && !ownPage.isNull() && ownPage.height() != qreal(INT_MAX)) {
         // A document with pages of its own is printed as Qt prints it, in one go.
         document->print(device);
-        return true;
+        return Painted;
     }
     QMarginsF margins = device->pageLayout().margins(QPageLayout::Millimeter);
     if (margins.isNull()) {
@@ -69,7 +80,7 @@ bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device
         device->setPageMargins(margins, QPageLayout::Millimeter);
     }
     QPainter painter(device);
-    if (!painter.isActive()) return true;
+    if (!painter.isActive()) return Painted;
 
     // The editor's document has no pages: a copy is laid out for the device, with 2 cm margins
     // in the screen's units (the layout scales them to the device).
@@ -98,7 +109,7 @@ bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device
                                     QFontMetrics(copy->defaultFont(), painter.device()).ascent() +
                                     5 * dpiY / 72.0);
     // From here on only the copy is read: the progress function may let the original change.
-    if (!goOn(0)) return false;
+    if (!goOn(0)) return Stopped;
     copy->setPageSize(body.size());
     const QTextDocument* doc = copy.get();
 
@@ -106,11 +117,22 @@ bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device
     // so it is done in stretches with the progress heard in between.
     const int length = doc->characterCount();
     for (int position = LayoutStretch; position < length; position += LayoutStretch) {
-        (void)doc->documentLayout()->blockBoundingRect(doc->findBlock(position));
-        if (!goOn(LayoutShare * position / length)) return false;
+        const QRectF laidOut = doc->documentLayout()->blockBoundingRect(doc->findBlock(position));
+        // Once a twentieth is laid out, the rest is judged by it, so that a document far too
+        // long is not laid out to the limit first.
+        const double projected = laidOut.bottom() * length / position;
+        if (laidOut.bottom() > LayoutLimit || (position * 20 >= length && projected > LayoutLimit)) {
+            if (reached) *reached = std::min(double(position) / length, LayoutLimit / projected);
+            return TooLong;
+        }
+        if (!goOn(LayoutShare * position / length)) return Stopped;
     }
 
     const int pageCount = doc->pageCount();
+    if (pageCount < 1 || doc->documentLayout()->documentSize().height() > LayoutLimit) {
+        if (reached) *reached = 1;
+        return TooLong;
+    }
     const QPageRanges ranges = device->pageRanges();
     int fromPage = ranges.firstPage();
     int toPage = ranges.lastPage();
@@ -120,8 +142,8 @@ bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device
     }
     fromPage = std::max(1, fromPage);
     toPage = std::min(pageCount, toPage);
-    if (!goOn(LayoutShare)) return false;
-    if (toPage < fromPage) return true;
+    if (!goOn(LayoutShare)) return Stopped;
+    if (toPage < fromPage) return Painted;
 
     // Every page of the span starts a new page of the device, as the document's own printing
     // does; only those in the ranges are painted.
@@ -129,11 +151,11 @@ bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device
         if (ranges.isEmpty() || ranges.contains(page))
             paintPage(page, painter, doc, body, pageNumberPos);
         const double painted = double(page - fromPage + 1) / (toPage - fromPage + 1);
-        if (!goOn(LayoutShare + (1 - LayoutShare) * painted)) return false;
+        if (!goOn(LayoutShare + (1 - LayoutShare) * painted)) return Stopped;
         if (page == toPage) break;
-        if (!device->newPage()) return true;
+        if (!device->newPage()) return Painted;
     }
-    return true;
+    return Painted;
 }
 
 } // namespace richtext

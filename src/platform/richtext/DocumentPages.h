@@ -20,4 +20,12 @@ using PageProgress = std::function<bool(double fraction)>;
 bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device,
                         const PageProgress& progress = {});
 
+// The same, telling apart a document too long for the device's resolution: Qt's layout counts
+// in fixed point up to 2^25 device units, about 2,400 A4 pages at 1,200 dpi, and lays a longer
+// document out wrong (it has no pages then). Nothing is painted then; `reached` is the share of
+// the text laid out before the limit, from which a resolution that fits can be told.
+enum class PagesOutcome { Painted, Stopped, TooLong };
+PagesOutcome paintDocumentPagesFitting(const QTextDocument* document, QPagedPaintDevice* device,
+                                       const PageProgress& progress, double* reached = nullptr);
+
 } // namespace richtext

@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <memory>
 
 namespace richtext {
@@ -20,16 +21,29 @@ QByteArray pdfFromDocument(const QTextDocument* document, const QPageSize& pageS
     // Taken before the pages: the progress function may let the editor's document change.
     const RadicalPreference radicals = radicalPreferencesFor(document);
     QByteArray out;
-    {
+    // Qt's PDF engine works at 1,200 dpi; a document too long for Qt's layout at that resolution
+    // is painted again at one that fits it (the text stays text; positions get coarser).
+    int resolution = 1200;
+    for (;;) {
+        out.clear();
         QBuffer buffer(&out);
         if (!buffer.open(QIODevice::WriteOnly)) return {};
         QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("Velmarin"));
+        writer.setResolution(resolution);
         writer.setPageLayout(QPageLayout(pageSize, QPageLayout::Portrait, marginsMm,
                                          QPageLayout::Millimeter));
         // The pages are painted from a copy laid out for the page size, so the editor's own
         // layout is untouched.
-        if (!paintDocumentPages(document, &writer, progress)) return {};
+        double reached = 1;
+        const PagesOutcome outcome =
+            paintDocumentPagesFitting(document, &writer, progress, &reached);
+        if (outcome == PagesOutcome::Stopped) return {};
+        if (outcome == PagesOutcome::Painted) break;
+        // What was laid out of the text fits, with a tenth to spare for what follows.
+        const int fitting = int(resolution * std::clamp(reached, 0.01, 1.0) * 0.9);
+        if (resolution <= 72 || fitting < 36) return {};
+        resolution = std::min(resolution / 2, std::max(36, fitting));
     }
     // The engine's text maps name CJK radicals for the kanji that share their glyphs; copied
     // or searched text must read as the writer typed it.

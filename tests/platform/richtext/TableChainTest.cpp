@@ -115,6 +115,11 @@ Counts countsOf(QTextDocument* doc) {
     return result;
 }
 
+// Rows of two short cells in a part: each cell costs 2.
+constexpr int kPartRows = kTablePartCost / 4;
+// The editing document: three parts, the last one half full.
+constexpr int kRows = 2 * kPartRows + kPartRows / 2;
+
 // The written table is one table: its rows follow one another with nothing between them.
 void expectOneTable(const QByteArray& rtf, int rows) {
     EXPECT_EQ(rtf.count("\\trowd"), rows);
@@ -126,12 +131,14 @@ void expectOneTable(const QByteArray& rtf, int rows) {
 }
 
 TEST(LongTables, PartsAreWrittenCountedAndShownAsTheOneTableTheyWere) {
-    // rows of two short cells: 512 to a part
     const struct {
         int rows;
         int parts;
         bool bordered;
-    } cases[] = {{40, 1, false}, {512, 1, false}, {513, 2, false}, {1200, 3, true}};
+    } cases[] = {{40, 1, false},
+                 {kPartRows, 1, false},
+                 {kPartRows + 1, 2, false},
+                 {kRows, 3, true}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.rows);
         auto doc = read(tableRtf(k.rows, k.bordered));
@@ -191,7 +198,7 @@ TEST(LongTables, PartsAreWrittenCountedAndShownAsTheOneTableTheyWere) {
 // A document of three parts in an editor with its undo history, the caret placed by position.
 struct Editing {
     QTextEdit view;
-    std::unique_ptr<QTextDocument> doc = read(tableRtf(1200));
+    std::unique_ptr<QTextDocument> doc = read(tableRtf(kRows));
     QByteArray original;
     QString originalText;
 
@@ -237,8 +244,8 @@ TEST(LongTables, TypingInTheLastRowOfAPartKeepsOneTable) {
     e.placeCaret(first->cellAt(first->rows() - 1, 1).lastPosition());
     e.press(Qt::Key_X, QStringLiteral("x"));
     const QByteArray written = e.writtenReadingBack();
-    expectOneTable(written, 1200);
-    EXPECT_TRUE(written.contains("r512c2x\\cell"));
+    expectOneTable(written, kRows);
+    EXPECT_TRUE(written.contains("r" + QByteArray::number(kPartRows) + "c2x\\cell"));
     e.undoAll();
     EXPECT_SAME(writeRtf(e.doc.get()), e.original);
 }
@@ -252,13 +259,14 @@ TEST(LongTables, ReturnOrTextInTheJointIsAParagraphBetweenTwoTables) {
         else e.press(Qt::Key_Z, typed);
         EXPECT_EQ(tableJointPositions(e.doc.get()).size(), 1); // the other joint stays
         const QByteArray written = e.writtenReadingBack();
-        EXPECT_EQ(written.count("\\trowd"), 1200);
+        EXPECT_EQ(written.count("\\trowd"), kRows);
         if (!typed.isEmpty()) {
             EXPECT_TRUE(written.contains("z\\par\n\\pard\\trowd"));
         }
-        // The text is all there, with what was typed between rows 512 and 513.
+        // The text is all there, with what was typed between the parts' rows.
         QString expected = e.originalText;
-        const int at = expected.indexOf(QStringLiteral("r512c2")) + 6;
+        const QString lastOfPart = QStringLiteral("r%1c2").arg(kPartRows);
+        const int at = int(expected.indexOf(lastOfPart) + lastOfPart.size());
         expected.insert(at, QStringLiteral("\n") + (typed.isEmpty() ? QStringLiteral("\n") : typed));
         EXPECT_SAME(plainText(e.doc.get()), expected);
         e.undoAll();
@@ -284,26 +292,27 @@ std::vector<int> rowRange(int first, int last) {
 TEST(LongTables, DeletingAcrossTheJointLosesOnlyWhatWasSelected) {
     Editing e;
     const QList<QTextTable*> parts = topLevelTables(*e.doc);
-    // From row 500 of the first part into row 3 of the second: Qt selects both parts whole, and
-    // shows them selected; the third part and the paragraphs around stay.
-    e.placeCaret(parts[1]->cellAt(2, 0).firstPosition(), parts[0]->cellAt(499, 0).firstPosition());
-    EXPECT_EQ(rowsIn(plainText(e.view.textCursor()), 1200), rowRange(1, 1024));
+    // From the first part's row before last into row 3 of the second: Qt selects both parts
+    // whole, and shows them selected; the third part and the paragraphs around stay.
+    e.placeCaret(parts[1]->cellAt(2, 0).firstPosition(),
+                 parts[0]->cellAt(kPartRows - 2, 0).firstPosition());
+    EXPECT_EQ(rowsIn(plainText(e.view.textCursor()), kRows), rowRange(1, 2 * kPartRows));
     e.press(Qt::Key_Delete);
     const QString left = plainText(e.doc.get());
-    EXPECT_EQ(rowsIn(left, 1200), rowRange(1025, 1200));
+    EXPECT_EQ(rowsIn(left, kRows), rowRange(2 * kPartRows + 1, kRows));
     EXPECT_TRUE(left.startsWith(QStringLiteral("Before\n")) && left.endsWith(QStringLiteral("\nAfter")));
     const QByteArray written = e.writtenReadingBack();
-    EXPECT_EQ(written.count("\\trowd"), 176);
+    EXPECT_EQ(written.count("\\trowd"), kRows - 2 * kPartRows);
 
     // Whole rows taken out of either side of the joint keep the rest one table.
     e.undoAll();
     EXPECT_SAME(writeRtf(e.doc.get()), e.original);
     topLevelTables(*e.doc)[1]->removeRows(0, 2);
-    topLevelTables(*e.doc)[0]->removeRows(510, 2);
-    expectOneTable(e.writtenReadingBack(), 1196);
-    std::vector<int> kept = rowRange(1, 510);
-    for (int r = 515; r <= 1200; ++r) kept.push_back(r);
-    EXPECT_EQ(rowsIn(plainText(e.doc.get()), 1200), kept);
+    topLevelTables(*e.doc)[0]->removeRows(kPartRows - 2, 2);
+    expectOneTable(e.writtenReadingBack(), kRows - 4);
+    std::vector<int> kept = rowRange(1, kPartRows - 2);
+    for (int r = kPartRows + 3; r <= kRows; ++r) kept.push_back(r);
+    EXPECT_EQ(rowsIn(plainText(e.doc.get()), kRows), kept);
     e.undoAll();
     EXPECT_SAME(writeRtf(e.doc.get()), e.original);
 }
