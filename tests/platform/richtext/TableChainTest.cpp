@@ -315,6 +315,14 @@ TEST(LongTables, DeletingAcrossTheJointLosesOnlyWhatWasSelected) {
     EXPECT_EQ(rowsIn(plainText(e.doc.get()), kRows), kept);
     e.undoAll();
     EXPECT_SAME(writeRtf(e.doc.get()), e.original);
+
+    // All rows of the middle part: the parts on either side meet at one joint.
+    QTextTable* middle = topLevelTables(*e.doc)[1];
+    middle->removeRows(0, middle->rows());
+    EXPECT_EQ(topLevelTables(*e.doc).size(), 2);
+    expectOneTable(e.writtenReadingBack(), kRows - kPartRows);
+    e.undoAll();
+    EXPECT_SAME(writeRtf(e.doc.get()), e.original);
 }
 
 // A tower of tables `depth` levels deep in one top-level cell: each level one row of two cells,
