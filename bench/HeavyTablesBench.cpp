@@ -87,10 +87,11 @@ struct Shown {
     }
 };
 
-// The document put into the view and laid out in steps on the event loop: the time to the
-// layout's last report of its size (the end of the layout, or replaceDocument's when none), the time replaceDocument took, and
-// `longest_gap_ms`, the longest a timer due every 5 ms waited beyond its time meanwhile (an
-// event the window got then, a key press say, waited as long), replaceDocument included.
+// The document put into the view and laid out in steps on the event loop: the time to the end
+// of the layout (its last report of its size or its last hold-up of the event loop),
+// `replace_ms`, the time replaceDocument took, and `longest_gap_ms`, the longest a timer due
+// every 5 ms waited beyond its time meanwhile (an event the window got then, a key press say,
+// waited as long), replaceDocument included.
 void BM_LayoutHeavyTables(benchmark::State& state) {
     const QByteArray& rtf = rtfOf(int(state.range(0)), int(state.range(1)));
     Shown shown;
