@@ -11,6 +11,7 @@
 #include "platform/appkit/text/VerticalLayout.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
+#include "platform/richtext/TableChain.h"
 #include "platform/runtime/controls/ControlSupport.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -330,7 +331,7 @@ QMimeData* TextViewWidget::createMimeDataFromSelection() const {
     if (!c.hasSelection()) return QTextEdit::createMimeDataFromSelection();
     if (!acceptRichText()) {
         auto* plain = new QMimeData;
-        plain->setText(QTextDocumentFragment(c).toPlainText());
+        plain->setText(richtext::plainText(c));
         return plain;
     }
     return mimeDataForRange(document(), c.selectionStart(), c.selectionEnd());

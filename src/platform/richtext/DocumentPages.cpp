@@ -16,6 +16,8 @@
 #include <QTextFrame>
 #include <QTextLayout>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace richtext {
@@ -28,6 +30,9 @@ constexpr int LayoutStretch = 20000;
 constexpr double LayoutShare = 0.3;
 // The share of the copy of the document, taken before the layout.
 constexpr double CopyShare = 0.05;
+// Device units that Qt's layout still counts right (its fixed point ends at 2^25), with room
+// for a page.
+constexpr double LayoutLimit = 32'000'000;
 
 void paintPage(int index, QPainter& painter, const QTextDocument* doc, const QRectF& body,
                const QPointF& pageNumberPos) {
@@ -57,28 +62,39 @@ void paintPage(int index, QPainter& painter, const QTextDocument* doc, const QRe
 
 bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device,
                         const PageProgress& progress) {
-    if (!document || !device) return true;
-    auto goOn = [&](double fraction) { return !progress || progress(fraction); };
+    return paintDocumentPagesFitting(document, device, progress) != PagesOutcome::Stopped;
+}
 
+PagesOutcome paintDocumentPagesFitting(const QTextDocument* document, QPagedPaintDevice* device,
+                                       const PageProgress& progress, double* reached) {
+    if (!document || !device) return PagesOutcome::Painted;
     const QSizeF ownPage = document->pageSize();
     if (ownPage.isValid() && !ownPage.isNull() && ownPage.height() != qreal(INT_MAX)) {
         // A document with pages of its own is printed as Qt prints it, in one go.
         document->print(device);
-        return true;
+        return PagesOutcome::Painted;
     }
+    // The document is read here and nowhere after: the progress function may let it change or go.
+    const DocumentSnapshot snapshot(*document);
+    return paintSnapshotPages(snapshot, device, progress, reached);
+}
+
+PagesOutcome paintSnapshotPages(const DocumentSnapshot& snapshot, QPagedPaintDevice* device,
+                                const PageProgress& progress, double* reached) {
+    using enum PagesOutcome;
+    if (!device) return Painted;
+    auto goOn = [&](double fraction) { return !progress || progress(fraction); };
     QMarginsF margins = device->pageLayout().margins(QPageLayout::Millimeter);
     if (margins.isNull()) {
         margins = QMarginsF(2, 2, 2, 2);
         device->setPageMargins(margins, QPageLayout::Millimeter);
     }
     QPainter painter(device);
-    if (!painter.isActive()) return true;
+    if (!painter.isActive()) return Painted;
 
     // The editor's document has no pages: a copy is laid out for the device, with 2 cm margins
-    // in the screen's units (the layout scales them to the device). The document is read here
-    // and nowhere after: the progress function may let it change or go.
-    const DocumentSnapshot snapshot(*document);
-    if (!goOn(0)) return false;
+    // in the screen's units (the layout scales them to the device).
+    if (!goOn(0)) return Stopped;
     std::unique_ptr<QTextDocument> copy = snapshot.copy();
     copy->documentLayout()->setPaintDevice(painter.device());
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -100,7 +116,7 @@ bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device
                                 body.height() - verticalMargin * dpiScaleY +
                                     QFontMetrics(copy->defaultFont(), painter.device()).ascent() +
                                     5 * dpiY / 72.0);
-    if (!goOn(CopyShare)) return false;
+    if (!goOn(CopyShare)) return Stopped;
     copy->setPageSize(body.size());
     const QTextDocument* doc = copy.get();
 
@@ -108,11 +124,22 @@ bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device
     // so it is done in stretches with the progress heard in between.
     const int length = doc->characterCount();
     for (int position = LayoutStretch; position < length; position += LayoutStretch) {
-        (void)doc->documentLayout()->blockBoundingRect(doc->findBlock(position));
-        if (!goOn(CopyShare + (LayoutShare - CopyShare) * position / length)) return false;
+        const QRectF laidOut = doc->documentLayout()->blockBoundingRect(doc->findBlock(position));
+        // Once a twentieth is laid out, the rest is judged by it, so that a document far too
+        // long is not laid out to the limit first.
+        const double projected = laidOut.bottom() * length / position;
+        if (laidOut.bottom() > LayoutLimit || (position * 20 >= length && projected > LayoutLimit)) {
+            if (reached) *reached = std::min(double(position) / length, LayoutLimit / projected);
+            return TooLong;
+        }
+        if (!goOn(CopyShare + (LayoutShare - CopyShare) * position / length)) return Stopped;
     }
 
     const int pageCount = doc->pageCount();
+    if (pageCount < 1 || doc->documentLayout()->documentSize().height() > LayoutLimit) {
+        if (reached) *reached = 1;
+        return TooLong;
+    }
     const QPageRanges ranges = device->pageRanges();
     int fromPage = ranges.firstPage();
     int toPage = ranges.lastPage();
@@ -122,8 +149,8 @@ bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device
     }
     fromPage = std::max(1, fromPage);
     toPage = std::min(pageCount, toPage);
-    if (!goOn(LayoutShare)) return false;
-    if (toPage < fromPage) return true;
+    if (!goOn(LayoutShare)) return Stopped;
+    if (toPage < fromPage) return Painted;
 
     // Every page of the span starts a new page of the device, as the document's own printing
     // does; only those in the ranges are painted.
@@ -131,11 +158,11 @@ bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device
         if (ranges.isEmpty() || ranges.contains(page))
             paintPage(page, painter, doc, body, pageNumberPos);
         const double painted = double(page - fromPage + 1) / (toPage - fromPage + 1);
-        if (!goOn(LayoutShare + (1 - LayoutShare) * painted)) return false;
+        if (!goOn(LayoutShare + (1 - LayoutShare) * painted)) return Stopped;
         if (page == toPage) break;
-        if (!device->newPage()) return true;
+        if (!device->newPage()) return Painted;
     }
-    return true;
+    return Painted;
 }
 
 } // namespace richtext

@@ -12,6 +12,8 @@ class QTextDocument;
 
 namespace richtext {
 
+class DocumentSnapshot;
+
 // How far the work got, from 0 (the copy made) to 1 (the last page painted); answering false
 // stops it.
 using PageProgress = std::function<bool(double fraction)>;
@@ -19,5 +21,18 @@ using PageProgress = std::function<bool(double fraction)>;
 // Answers false when the progress function stopped it (what was painted stays on the device).
 bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device,
                         const PageProgress& progress = {});
+
+// The same, telling apart a document too long for the device's resolution: Qt's layout counts
+// in fixed point up to 2^25 device units, about 2,400 A4 pages at 1,200 dpi, and lays a longer
+// document out wrong (it has no pages then). Nothing is painted then; `reached` is the share of
+// the text laid out before the limit, from which a resolution that fits can be told.
+enum class PagesOutcome { Painted, Stopped, TooLong };
+PagesOutcome paintDocumentPagesFitting(const QTextDocument* document, QPagedPaintDevice* device,
+                                       const PageProgress& progress, double* reached = nullptr);
+
+// The same from a snapshot taken earlier, so that the pages can be painted again (at another
+// resolution) after progress reports without reading the editor's document once more.
+PagesOutcome paintSnapshotPages(const DocumentSnapshot& snapshot, QPagedPaintDevice* device,
+                                const PageProgress& progress, double* reached = nullptr);
 
 } // namespace richtext

@@ -1,6 +1,7 @@
 #include "platform/richtext/ListNumbering.h"
 
 #include "platform/richtext/RichTextProperties.h"
+#include "platform/richtext/TableChain.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -152,10 +153,13 @@ QString plainTextWithListMarkers(const QTextDocument* document, int from, int to
     if (to < 0 || to > end) to = end;
     from = std::clamp(from, 0, to);
     ListNumbering numbering(document);
+    const QList<int> joints = tableJointPositions(document);
     QString text;
     bool first = true;
     for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
         const int start = block.position();
+        // The joint between two parts of a long table is no paragraph of the text.
+        if (!first && std::binary_search(joints.cbegin(), joints.cend(), start)) continue;
         if (!first) text += QLatin1Char('\n');
         first = false;
         // A range that ends where a paragraph begins takes its break, not its marker.

@@ -1,11 +1,14 @@
 #include "platform/richtext/PdfExport.h"
 
+#include "platform/richtext/DocumentSnapshot.h"
 #include "platform/richtext/PdfTextMap.h"
 
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace richtext {
 
@@ -16,14 +19,26 @@ QByteArray pdfOfPages(const QTextDocument* document, const QPageSize& pageSize,
     // Taken before the pages: once they report, the editor's document may change or go.
     const RadicalPreference radicals = radicalPreferencesFor(document);
     QByteArray out;
-    {
+    // Qt's PDF engine works at 1,200 dpi; a document too long for Qt's layout at that resolution
+    // is painted again at one that fits it (the text stays text; positions get coarser).
+    int resolution = 1200;
+    for (;;) {
+        out.clear();
         QBuffer buffer(&out);
         if (!buffer.open(QIODevice::WriteOnly)) return {};
         QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("Velmarin"));
+        writer.setResolution(resolution);
         writer.setPageLayout(
             QPageLayout(pageSize, QPageLayout::Portrait, marginsMm, QPageLayout::Millimeter));
-        if (!paintPages(document, &writer, progress)) return {};
+        double reached = 1;
+        const PagesOutcome outcome = paintPages(document, &writer, progress, &reached);
+        if (outcome == PagesOutcome::Stopped) return {};
+        if (outcome == PagesOutcome::Painted) break;
+        // What was laid out of the text fits, with a tenth to spare for what follows.
+        const int fitting = int(resolution * std::clamp(reached, 0.01, 1.0) * 0.9);
+        if (resolution <= 72 || fitting < 36) return {};
+        resolution = std::min(resolution / 2, std::max(36, fitting));
     }
     // The engine's text maps name CJK radicals for the kanji that share their glyphs; copied
     // or searched text must read as the writer typed it.
@@ -32,9 +47,21 @@ QByteArray pdfOfPages(const QTextDocument* document, const QPageSize& pageSize,
 
 QByteArray pdfFromDocument(const QTextDocument* document, const QPageSize& pageSize,
                            const QMarginsF& marginsMm, const PageProgress& progress) {
+    if (!document) return {};
     // The pages are painted from a copy laid out for the page size, so the editor's own layout
-    // is untouched.
-    return pdfOfPages(document, pageSize, marginsMm, progress, paintDocumentPages);
+    // is untouched. The document is read once, before the first report; a second attempt at
+    // another resolution paints from the same snapshot.
+    std::unique_ptr<DocumentSnapshot> snapshot;
+    const QSizeF ownPage = document->pageSize();
+    const bool pagedOfItsOwn =
+        ownPage.isValid() && !ownPage.isNull() && ownPage.height() != qreal(INT_MAX);
+    if (!pagedOfItsOwn) snapshot = std::make_unique<DocumentSnapshot>(*document);
+    return pdfOfPages(document, pageSize, marginsMm, progress,
+                      [&](const QTextDocument* doc, QPagedPaintDevice* device,
+                          const PageProgress& report, double* reached) {
+                          return snapshot ? paintSnapshotPages(*snapshot, device, report, reached)
+                                          : paintDocumentPagesFitting(doc, device, report, reached);
+                      });
 }
 
 } // namespace richtext

@@ -31,6 +31,11 @@ enum Property : int {
     // instead, each later part with ListStartNumber set to the number of its first item. The
     // writer writes the parts as one list.
     ListChain,
+    // QTextTableFormat: tables that carry the same number are parts of one long table, in
+    // document order, each part's rows following the last row of the part before it; an empty
+    // paragraph lies between two parts (Qt needs one between two frames) that is no text of the
+    // document (see TableChain.h). The writer writes the parts as one table.
+    TableChain,
 };
 
 // The most items the reader puts in one QTextList. Bullets look the same whatever list they

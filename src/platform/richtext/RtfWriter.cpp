@@ -3,6 +3,7 @@
 #include "platform/richtext/FontNameMap.h"
 #include "platform/richtext/ListNumbering.h"
 #include "platform/richtext/RichTextProperties.h"
+#include "platform/richtext/TableChain.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -523,6 +524,10 @@ class Writer {
             if (i == 0 && nextIsTable && b.length() <= 1) continue;
             const bool afterTable = i > 0 && items[i - 1].table;
             if (last && afterTable && b.length() <= 1 && level == 0) continue;
+            // The empty paragraph between two parts of one long table: the rows go on.
+            if (afterTable && nextIsTable && b.length() <= 1 &&
+                samePartsChain(items[i - 1].table, items[i + 1].table))
+                continue;
             paragraphProperties(out, b, level);
             writeBlockText(out, b);
             if (last) {

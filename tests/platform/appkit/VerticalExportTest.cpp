@@ -62,8 +62,8 @@ QByteArray stable(QByteArray pdf) {
 
 // The pages of the document as one pass over its whole layout paints them, without any report:
 // every column shaped first, then the pages filled from the right with whole columns.
-bool wholeLayoutPages(const QTextDocument* document, QPagedPaintDevice* device,
-                      const richtext::PageProgress&) {
+richtext::PagesOutcome wholeLayoutPages(const QTextDocument* document, QPagedPaintDevice* device,
+                                        const richtext::PageProgress&, double*) {
     std::unique_ptr<QTextDocument> copy(document->clone());
     copy->setDocumentMargin(0);
     const QRect page = device->pageLayout().paintRectPixels(device->logicalDpiY());
@@ -97,7 +97,7 @@ bool wholeLayoutPages(const QTextDocument* document, QPagedPaintDevice* device,
         right = left;
         next = end;
     } while (next < lefts.size());
-    return true;
+    return richtext::PagesOutcome::Painted;
 }
 
 // The page the text view exports to: that of the shared page set-up.

@@ -93,7 +93,14 @@ bool printVertically(const QTextDocument* document, QPagedPaintDevice* device,
 
 QByteArray verticalPdf(const QTextDocument* document, const QPageSize& pageSize,
                        const QMarginsF& marginsMm, const richtext::PageProgress& progress) {
-    return richtext::pdfOfPages(document, pageSize, marginsMm, progress, printVertically);
+    // Columns have no limit of Qt's layout: the pages are painted at the first resolution.
+    return richtext::pdfOfPages(document, pageSize, marginsMm, progress,
+                                [](const QTextDocument* doc, QPagedPaintDevice* device,
+                                   const richtext::PageProgress& report, double*) {
+                                    return printVertically(doc, device, report)
+                                               ? richtext::PagesOutcome::Painted
+                                               : richtext::PagesOutcome::Stopped;
+                                });
 }
 
 } // namespace appkit

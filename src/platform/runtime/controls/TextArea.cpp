@@ -7,6 +7,7 @@
 #include "platform/objc/WidgetResponders.h"
 #include "platform/richtext/FontNameMap.h"
 #include "platform/richtext/ListNumbering.h"
+#include "platform/richtext/TableChain.h"
 #include "platform/runtime/kernel/ContextualMenu.h"
 #include "platform/runtime/controls/ControlSupport.h"
 #include "platform/runtime/controls/TextCounts.h"
@@ -264,7 +265,7 @@ struct TextArea::Impl : QObject {
         doc()->setDefaultFont(f);
     }
 
-    QString plain() const { return doc()->toPlainText(); }
+    QString plain() const { return richtext::plainText(doc()); }
 };
 
 TextArea::TextArea(std::optional<std::int64_t> index)
@@ -306,7 +307,7 @@ void TextArea::setText(const std::string& text) {
 std::string TextArea::selText() const {
     const QTextCursor c = impl_->view->textCursor();
     if (!c.hasSelection()) return {};
-    return QTextDocumentFragment(c).toPlainText().toStdString();
+    return richtext::plainText(c).toStdString();
 }
 
 void TextArea::setSelText(const std::string& text) {
@@ -316,28 +317,33 @@ void TextArea::setSelText(const std::string& text) {
 }
 
 std::int64_t TextArea::selStart() const {
-    return pointsForUnits(impl_->plain(), impl_->view->textCursor().selectionStart());
+    return pointsForUnits(impl_->plain(),
+                          richtext::plainIndexOf(impl_->doc(), impl_->view->textCursor().selectionStart()));
 }
 
 void TextArea::setSelStart(std::int64_t start) {
     const QString plain = impl_->plain();
     QTextCursor c = impl_->view->textCursor();
-    c.setPosition(unitsForPoints(plain, start));
+    c.setPosition(richtext::positionOfPlainIndex(impl_->doc(), unitsForPoints(plain, start)));
     impl_->view->setTextCursor(c);
 }
 
 std::int64_t TextArea::selLength() const {
     const QTextCursor c = impl_->view->textCursor();
     const QString plain = impl_->plain();
-    return pointsForUnits(plain, c.selectionEnd()) - pointsForUnits(plain, c.selectionStart());
+    const QTextDocument* doc = impl_->doc();
+    return pointsForUnits(plain, richtext::plainIndexOf(doc, c.selectionEnd())) -
+           pointsForUnits(plain, richtext::plainIndexOf(doc, c.selectionStart()));
 }
 
 void TextArea::setSelLength(std::int64_t length) {
     const QString plain = impl_->plain();
     QTextCursor c = impl_->view->textCursor();
     const int from = c.selectionStart();
-    const std::int64_t start = pointsForUnits(plain, from);
-    const int to = unitsForPoints(plain, start + std::max<std::int64_t>(0, length));
+    const QTextDocument* doc = impl_->doc();
+    const std::int64_t start = pointsForUnits(plain, richtext::plainIndexOf(doc, from));
+    const int to = richtext::positionOfPlainIndex(
+        doc, unitsForPoints(plain, start + std::max<std::int64_t>(0, length)));
     c.setPosition(from);
     c.setPosition(to, QTextCursor::KeepAnchor);
     impl_->view->setTextCursor(c);

@@ -1,5 +1,7 @@
 #include "platform/runtime/controls/TextCounts.h"
 
+#include "platform/richtext/TableChain.h"
+
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -32,7 +34,7 @@ std::uint64_t TextCounts::changeSerial() const {
 void TextCounts::recount() const {
     const std::uint64_t now = changeSerial();
     if (now == countedSerial_) return;
-    const QString plain = watched_ ? watched_->toPlainText() : QString();
+    const QString plain = watched_ ? richtext::plainText(watched_.data()) : QString();
     std::int64_t points = 0, breaks = 0;
     const QChar* p = plain.constData();
     const QChar* end = p + plain.size();
