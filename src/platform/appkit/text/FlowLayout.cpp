@@ -38,7 +38,7 @@ double wholePixels(double value) {
 }
 
 constexpr int kSynchronousEditCharacters = 200000;
-constexpr int kSmallDocumentCharacters = FlowLayout::FinishOnAskCharacters;
+constexpr int kSmallDocumentCharacters = FlowLayout::LaidOutAtOnceCharacters;
 
 // The horizontal alignment as the line breaker needs it: left and right turned for right-to-left
 // text unless the alignment is absolute.

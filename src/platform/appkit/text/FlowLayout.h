@@ -63,8 +63,12 @@ public:
     static constexpr int SliceMilliseconds = 8;
     static constexpr int SliceInterval = 10;
     // documentSize() finishes the layout, as Qt's does, while at most this many characters wait
-    // to be laid out; with more it answers with the estimated heights.
-    static constexpr int FinishOnAskCharacters = 64000;
+    // to be laid out; with more it answers with the estimated heights. Kept small: the view asks
+    // at every size report, and a few thousand characters of table cells already take a tenth of
+    // a second.
+    static constexpr int FinishOnAskCharacters = 4000;
+    // A document this short is laid out at once when it is put in whole (or at a new width).
+    static constexpr int LaidOutAtOnceCharacters = 64000;
 
 signals:
     // The document holds a frame that the flow layout does not set (one that is not a table of
