@@ -302,6 +302,9 @@ void TextViewWidget::replaceDocument(QTextDocument* fresh) {
     const bool wasVertical = isVertical();
     if (wasVertical) setVertical(false);
     SteppedLayout::hold(old);
+    // The view's width before the layout: the first layout of the new text is then the one the
+    // view keeps, not one at no width that setDocument throws away.
+    fresh->setPageSize(old->pageSize());
     useFlowLayout(fresh);
     setDocument(fresh);
     SteppedLayout::drive(fresh);
