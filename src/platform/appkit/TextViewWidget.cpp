@@ -302,11 +302,14 @@ void TextViewWidget::replaceDocument(QTextDocument* fresh) {
     const bool wasVertical = isVertical();
     if (wasVertical) setVertical(false);
     SteppedLayout::hold(old);
-    // The view's width before the layout: the first layout of the new text is then the one the
-    // view keeps, not one at no width that setDocument throws away.
+    // The view's width before the layout, and no layout until the editor has taken the document:
+    // its first stretch is laid out once, at the width the view keeps (the layout choice and
+    // setDocument would each start it afresh, the first at no width).
+    fresh->setLayoutEnabled(false);
     fresh->setPageSize(old->pageSize());
     useFlowLayout(fresh);
     setDocument(fresh);
+    fresh->setLayoutEnabled(true);
     SteppedLayout::drive(fresh);
     ++documentGeneration_;
     layersDocument_ = fresh;
