@@ -6,6 +6,7 @@
 #include "StyledJapaneseRtf.h"
 
 #include "platform/appkit/TextViewWidget.h"
+#include "platform/appkit/text/FlowLayout.h"
 #include "platform/appkit/text/VerticalLayout.h"
 #include "platform/appkit/text/VerticalPrinting.h"
 #include "platform/richtext/RtfReader.h"
@@ -130,6 +131,10 @@ void BM_TypeCharacter(benchmark::State& state) {
         while (editor.view->verticalLayout()->shapeSome(1000)) {
         }
     }
+    // The horizontal layout, kept up to date while vertical, finished too: its background
+    // slices are not the key's cost.
+    if (auto* flow = qobject_cast<appkit::FlowLayout*>(editor.view->document()->documentLayout()))
+        flow->finish();
     QTextCursor c(editor.view->document());
     c.setPosition(editor.view->document()->characterCount() / 2);
     editor.view->setTextCursor(c);
@@ -215,8 +220,9 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 void typing(benchmark::internal::Benchmark* b) {
     b->ArgNames({"bytes", "vertical"});
-    for (int vertical : {0, 1})
-        b->Args({1000000, vertical});
+    for (int64_t size : {1'000'000, 10'000'000})
+        for (int vertical : {0, 1})
+            b->Args({size, vertical});
     b->Unit(benchmark::kMicrosecond);
 }
 
