@@ -13,6 +13,7 @@
 #include "platform/richtext/PdfExport.h"
 #include "platform/runtime/windows/Dialogs.h"
 #include "platform/runtime/windows/ProgressDialog.h"
+#include "support/StablePdf.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -23,7 +24,6 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QProgressDialog>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -46,18 +46,6 @@ QString verticalText(int paragraphs) {
                            "続きます。\n")
                 .arg(i);
     return text;
-}
-
-// The PDF without what differs from one writing to the next (the date, the file's id, offsets).
-QByteArray stable(QByteArray pdf) {
-    QString text = QString::fromLatin1(pdf);
-    text.remove(QRegularExpression(QStringLiteral("/CreationDate \\([^)]*\\)")));
-    text.remove(QRegularExpression(QStringLiteral("/ID \\[[^\\]]*\\]")));
-    text.remove(QRegularExpression(QStringLiteral("<xmp:CreateDate>[^<]*</xmp:CreateDate>")));
-    text.remove(QRegularExpression(QStringLiteral("xmpMM:DocumentID>[^<]*<")));
-    text.remove(QRegularExpression(QStringLiteral("startxref\\s+\\d+")));
-    text.remove(QRegularExpression(QStringLiteral("\\d{10} 00000 n")));
-    return text.toLatin1();
 }
 
 // The pages of the document as one pass over its whole layout paints them, without any report:
@@ -231,7 +219,7 @@ TEST_F(VerticalExportTest, AnExportRunToItsEndWritesThePagesOfTheWholeLayout) {
         if (test.replace) {
             EXPECT_TRUE(old.isNull()) << "deleted while the export ran";
         }
-        EXPECT_EQ(stable(QByteArray::fromStdString(readFile(path))), stable(expected));
+        EXPECT_EQ(stablePdf(QByteArray::fromStdString(readFile(path))), stablePdf(expected));
     }
 }
 

@@ -3,10 +3,10 @@
 // no data.
 #include "platform/richtext/PdfExport.h"
 #include "platform/richtext/PdfTextMap.h"
+#include "support/StablePdf.h"
 
 #include <QBuffer>
 #include <QPdfWriter>
-#include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -41,18 +41,6 @@ std::unique_ptr<QTextDocument> longDocument() {
     return doc;
 }
 
-// The PDF without what differs from one writing to the next (the date and the file's id).
-QByteArray stable(QByteArray pdf) {
-    QString text = QString::fromLatin1(pdf);
-    text.remove(QRegularExpression(QStringLiteral("/CreationDate \\([^)]*\\)")));
-    text.remove(QRegularExpression(QStringLiteral("/ID \\[[^\\]]*\\]")));
-    text.remove(QRegularExpression(QStringLiteral("<xmp:CreateDate>[^<]*</xmp:CreateDate>")));
-    text.remove(QRegularExpression(QStringLiteral("xmpMM:DocumentID>[^<]*<")));
-    text.remove(QRegularExpression(QStringLiteral("startxref\\s+\\d+")));
-    text.remove(QRegularExpression(QStringLiteral("\\d{10} 00000 n")));
-    return text.toLatin1();
-}
-
 QByteArray printedByQt(const QTextDocument* doc) {
     QByteArray out;
     QBuffer buffer(&out);
@@ -83,7 +71,7 @@ TEST(DocumentPages, PagesPaintedOneByOneAreThePagesTheDocumentPrints) {
     EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
     const QByteArray printed =
         pdfWithIdeographTextMaps(printedByQt(doc.get()), radicalPreferencesFor(doc.get()));
-    EXPECT_EQ(stable(ours), stable(printed));
+    EXPECT_EQ(stablePdf(ours), stablePdf(printed));
 }
 
 TEST(DocumentPages, StoppingTheProgressEndsTheExportWithoutData) {
