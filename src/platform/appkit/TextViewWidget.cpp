@@ -44,6 +44,9 @@ namespace appkit {
 
 namespace {
 
+// A text this long is taller than any view: it will have a vertical scroll bar.
+constexpr int LongTextCharacters = 20000;
+
 const QString kRtfMime = QStringLiteral("text/rtf");
 const QString kRtfMimeAlt = QStringLiteral("application/rtf");
 
@@ -306,10 +309,20 @@ void TextViewWidget::replaceDocument(QTextDocument* fresh) {
     // its first stretch is laid out once, at the width the view keeps (the layout choice and
     // setDocument would each start it afresh, the first at no width).
     fresh->setLayoutEnabled(false);
+    // A long text will need the vertical scroll bar: shown before the layout starts, its width
+    // is taken from the view at once, instead of the bar's appearing at the first size report
+    // and starting the whole layout again at the narrower width.
+    const bool barAhead = !scaled() && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+                          !verticalScrollBar()->isVisible() &&
+                          fresh->characterCount() > LongTextCharacters;
+    if (barAhead) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     fresh->setPageSize(old->pageSize());
+    if (barAhead && lineWrapMode() == QTextEdit::WidgetWidth)
+        fresh->setTextWidth(viewport()->width());
     useFlowLayout(fresh);
     setDocument(fresh);
     fresh->setLayoutEnabled(true);
+    if (barAhead) setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     SteppedLayout::drive(fresh);
     ++documentGeneration_;
     layersDocument_ = fresh;
