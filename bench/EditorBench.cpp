@@ -4,16 +4,12 @@
 // export of 1 MB. Each document is the generated styled Japanese RTF, read and fully laid out
 // before anything is timed.
 #include "PeakMemory.h"
+#include "ShownTextArea.h"
 #include "StyledJapaneseRtf.h"
 
-#include "platform/appkit/NSTextView.h"
 #include "platform/appkit/SteppedLayout.h"
-#include "platform/appkit/TextViewWidget.h"
-#include "platform/appkit/text/FlowLayout.h"
 #include "platform/richtext/PdfExport.h"
 #include "platform/richtext/RtfReader.h"
-#include "platform/runtime/controls/TextArea.h"
-#include "platform/runtime/windows/Window.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -41,18 +37,8 @@ namespace {
 constexpr int64_t kSizes[] = {1'000'000, 10'000'000, 20'000'000};
 
 // A shown window with one text area holding the generated document of a size.
-struct Editor {
-    rt::Window window;
-    rt::TextArea area;
-    appkit::TextViewWidget* view = nullptr;
-
+struct Editor : bench::ShownTextArea {
     explicit Editor(int64_t size) {
-        window.setBounds(40, 40, 900, 700);
-        area.setBounds(0, 0, 900, 700);
-        area.embedIn(window);
-        window.show();
-        view = static_cast<appkit::NSTextView*>(objc::send(area.handle(), "documentView").asId())
-                   ->widget();
         auto* doc = new QTextDocument;
         richtext::readRtf(bench::styledJapaneseRtf(size_t(size), bench::JapaneseEncoding::Unicode),
                           doc);
@@ -63,10 +49,7 @@ struct Editor {
 
     // The stepped layout run to its end, and everything the event loop has pending done.
     void settle() {
-        // Qt's layout finishes on this question; the text view's own finishes when told so.
-        view->document()->documentLayout()->documentSize();
-        if (auto* flow = qobject_cast<appkit::FlowLayout*>(view->document()->documentLayout()))
-            flow->finish();
+        bench::finishLayout(view->document());
         QElapsedTimer quiet;
         quiet.start();
         qreal height = -1;
@@ -337,28 +320,13 @@ LayoutRun watchLayout(appkit::TextViewWidget* view, const QElapsedTimer& total, 
     return run;
 }
 
-struct ShownView {
-    rt::Window window;
-    rt::TextArea area;
-    appkit::TextViewWidget* view = nullptr;
-
-    ShownView() {
-        window.setBounds(40, 40, 900, 700);
-        area.setBounds(0, 0, 900, 700);
-        area.embedIn(window);
-        window.show();
-        view = static_cast<appkit::NSTextView*>(objc::send(area.handle(), "documentView").asId())
-                   ->widget();
-    }
-};
-
 // While a freshly opened document is laid out in slices: the longest the event loop went without
 // taking an event (the time the window could not answer), and the time to the end of the layout;
 // with typing:1 while keys are typed at the start of the text meanwhile.
 void BM_OpenLayoutLongestGap(benchmark::State& state) {
     editor.reset();
     shown = -1;
-    ShownView fresh;
+    bench::ShownTextArea fresh;
     const bool typist = state.range(1) != 0;
     const QByteArray rtf =
         bench::styledJapaneseRtf(size_t(state.range(0)), bench::JapaneseEncoding::Unicode);
@@ -398,7 +366,7 @@ void BM_LargeEditLayoutLongestGap(benchmark::State& state) {
 void BM_OpenToFirstPaint(benchmark::State& state) {
     editor.reset();
     shown = -1;
-    ShownView fresh;
+    bench::ShownTextArea fresh;
     const QByteArray rtf =
         bench::styledJapaneseRtf(size_t(state.range(0)), bench::JapaneseEncoding::Unicode);
     struct PaintSeen : QObject {
@@ -437,7 +405,7 @@ constexpr const char* kResidentFlag = "--velmarin-resident";
 // high-water mark.
 int residentChild(int argc, char** argv) {
     if (argc != 3 || std::strcmp(argv[1], kResidentFlag) != 0) return -1;
-    ShownView fresh;
+    bench::ShownTextArea fresh;
     QApplication::processEvents();
     const qint64 before = bench::statusBytes("VmRSS");
     QFile file(QString::fromLocal8Bit(argv[2]));

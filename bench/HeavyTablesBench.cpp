@@ -2,14 +2,11 @@
 // text view with the longest the event loop went without taking an event, writing them back, and
 // their PDF export with the longest stretch between two reports of progress.
 #include "HeavyTablesRtf.h"
+#include "ShownTextArea.h"
 
-#include "platform/appkit/NSTextView.h"
-#include "platform/appkit/TextViewWidget.h"
 #include "platform/richtext/PdfExport.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
-#include "platform/runtime/controls/TextArea.h"
-#include "platform/runtime/windows/Window.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -72,21 +69,6 @@ void BM_WriteHeavyTables(benchmark::State& state) {
     }
 }
 
-// A shown window of 900 x 700 with one text area, as the editor shows a document.
-struct Shown {
-    rt::Window window;
-    rt::TextArea area;
-    appkit::TextViewWidget* view = nullptr;
-    Shown() {
-        window.setBounds(40, 40, 900, 700);
-        area.setBounds(0, 0, 900, 700);
-        area.embedIn(window);
-        window.show();
-        view = static_cast<appkit::NSTextView*>(objc::send(area.handle(), "documentView").asId())
-                   ->widget();
-    }
-};
-
 // The document put into the view and laid out in steps on the event loop: the time to the end
 // of the layout (its last report of its size or its last hold-up of the event loop),
 // `replace_ms`, the time replaceDocument took, and `longest_gap_ms`, the longest a timer due
@@ -94,7 +76,7 @@ struct Shown {
 // waited as long), replaceDocument included.
 void BM_LayoutHeavyTables(benchmark::State& state) {
     const QByteArray& rtf = rtfOf(int(state.range(0)), int(state.range(1)));
-    Shown shown;
+    bench::ShownTextArea shown;
     for (auto _ : state) {
         auto* doc = new QTextDocument;
         richtext::readRtf(rtf, doc);

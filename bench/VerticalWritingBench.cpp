@@ -3,10 +3,10 @@
 // document in the background, typing in either orientation, and the vertical PDF export of 10 MB
 // with the longest stretch between two of its progress reports. Run by hand (bench/README.md).
 
+#include "ShownTextArea.h"
 #include "StyledJapaneseRtf.h"
 
 #include "platform/appkit/TextViewWidget.h"
-#include "platform/appkit/text/FlowLayout.h"
 #include "platform/appkit/text/VerticalLayout.h"
 #include "platform/appkit/text/VerticalPrinting.h"
 #include "platform/richtext/RtfReader.h"
@@ -58,7 +58,7 @@ struct ShownEditor {
         view->replaceDocument(document);
         view->show();
         // The horizontal layout done in steps is finished first, so that no step of it is timed.
-        benchmark::DoNotOptimize(view->document()->pageCount());
+        bench::finishLayout(view->document());
         QApplication::processEvents();
     }
     void paint() {
@@ -133,8 +133,7 @@ void BM_TypeCharacter(benchmark::State& state) {
     }
     // The horizontal layout, kept up to date while vertical, finished too: its background
     // slices are not the key's cost.
-    if (auto* flow = qobject_cast<appkit::FlowLayout*>(editor.view->document()->documentLayout()))
-        flow->finish();
+    bench::finishLayout(editor.view->document());
     QTextCursor c(editor.view->document());
     c.setPosition(editor.view->document()->characterCount() / 2);
     editor.view->setTextCursor(c);
