@@ -60,6 +60,11 @@ void paintPage(int index, QPainter& painter, const QTextDocument* doc, const QRe
 
 } // namespace
 
+bool hasPagesOfItsOwn(const QTextDocument* document) {
+    const QSizeF page = document->pageSize();
+    return page.isValid() && !page.isNull() && page.height() != qreal(INT_MAX);
+}
+
 bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device,
                         const PageProgress& progress) {
     return paintDocumentPagesFitting(document, device, progress) != PagesOutcome::Stopped;
@@ -68,9 +73,7 @@ bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device
 PagesOutcome paintDocumentPagesFitting(const QTextDocument* document, QPagedPaintDevice* device,
                                        const PageProgress& progress, double* reached) {
     if (!document || !device) return PagesOutcome::Painted;
-    const QSizeF ownPage = document->pageSize();
-    if (ownPage.isValid() && !ownPage.isNull() && ownPage.height() != qreal(INT_MAX)) {
-        // A document with pages of its own is printed as Qt prints it, in one go.
+    if (hasPagesOfItsOwn(document)) {
         document->print(device);
         return PagesOutcome::Painted;
     }

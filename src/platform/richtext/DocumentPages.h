@@ -18,6 +18,9 @@ class DocumentSnapshot;
 // stops it.
 using PageProgress = std::function<bool(double fraction)>;
 
+// Whether the document has a page size of its own: it is then printed as Qt prints it, in one go.
+bool hasPagesOfItsOwn(const QTextDocument* document);
+
 // Answers false when the progress function stopped it (what was painted stays on the device).
 bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device,
                         const PageProgress& progress = {});

@@ -52,10 +52,7 @@ QByteArray pdfFromDocument(const QTextDocument* document, const QPageSize& pageS
     // is untouched. The document is read once, before the first report; a second attempt at
     // another resolution paints from the same snapshot.
     std::unique_ptr<DocumentSnapshot> snapshot;
-    const QSizeF ownPage = document->pageSize();
-    const bool pagedOfItsOwn =
-        ownPage.isValid() && !ownPage.isNull() && ownPage.height() != qreal(INT_MAX);
-    if (!pagedOfItsOwn) snapshot = std::make_unique<DocumentSnapshot>(*document);
+    if (!hasPagesOfItsOwn(document)) snapshot = std::make_unique<DocumentSnapshot>(*document);
     return pdfOfPages(document, pageSize, marginsMm, progress,
                       [&](const QTextDocument* doc, QPagedPaintDevice* device,
                           const PageProgress& report, double* reached) {
