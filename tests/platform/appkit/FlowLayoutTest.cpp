@@ -223,7 +223,7 @@ const Case kCases[] = {
                           QStringLiteral(" after"));
          paragraph(c, QStringLiteral("العربية نص يكتب من اليمين إلى اليسار مع English words."));
      }},
-    {"tables among paragraphs",
+    {"tables among paragraphs, one nested in a cell",
      [](QTextDocument& d) {
          QTextCursor c(&d);
          paragraph(c, kLatin, blockFormat([](auto& f) { f.setBottomMargin(9); }));
@@ -256,6 +256,17 @@ const Case kCases[] = {
          plain.setAlignment(Qt::AlignHCenter);
          QTextTable* second = c.insertTable(2, 2, plain);
          second->cellAt(1, 1).firstCursorPosition().insertText(kLatin);
+         // A table in a cell, with a table in one of its own cells.
+         QTextCursor inCell = second->cellAt(0, 0).firstCursorPosition();
+         inCell.insertText(QStringLiteral("outer"));
+         QTextTableFormat nestedFormat;
+         nestedFormat.setBorder(1);
+         nestedFormat.setCellPadding(2);
+         QTextTable* nested = inCell.insertTable(2, 2, nestedFormat);
+         nested->cellAt(0, 1).firstCursorPosition().insertText(kJapanese);
+         QTextCursor deeper = nested->cellAt(1, 0).firstCursorPosition();
+         deeper.insertTable(1, 2, nestedFormat)->cellAt(0, 1).firstCursorPosition().insertText(
+             QStringLiteral("deepest"));
      }},
 };
 
@@ -457,6 +468,18 @@ TEST(FlowLayoutTest, EditsInAndAroundTablesLeaveQtsLayout) {
              c.insertText(QStringLiteral("second line"));
          }},
         {"a row inserted", [&] { firstTable()->insertRows(1, 2); }},
+        {"typing in a nested table's cell",
+         [&] {
+             QTextTable* nested = nullptr;
+             for (QTextFrame* f : doc->rootFrame()->childFrames())
+                 for (QTextFrame* inner : f->childFrames())
+                     if (auto* t = qobject_cast<QTextTable*>(inner)) nested = t;
+             ASSERT_NE(nested, nullptr);
+             QTextCursor c = nested->cellAt(0, 0).firstCursorPosition();
+             c.insertText(kLatin);
+             c.insertBlock();
+             c.insertText(QStringLiteral("and a second paragraph"));
+         }},
         {"typing above the tables",
          [&] {
              QTextCursor c(doc.get());
@@ -590,9 +613,13 @@ TEST(FlowLayoutTest, AFrameOfItsOwnSwitchesToQtsLayoutAndBack) {
     QTextCursor c(doc);
     c.insertText(kLatin);
     ASSERT_NE(qobject_cast<FlowLayout*>(doc->documentLayout()), nullptr);
-    c.insertTable(2, 2);
+    QTextTable* table = c.insertTable(2, 2);
     runEventLoop(0);
     EXPECT_NE(qobject_cast<FlowLayout*>(doc->documentLayout()), nullptr) << "a table stays";
+    table->cellAt(1, 1).firstCursorPosition().insertTable(2, 2);
+    runEventLoop(0);
+    EXPECT_NE(qobject_cast<FlowLayout*>(doc->documentLayout()), nullptr)
+        << "so does a table in a table";
     c.movePosition(QTextCursor::End);
     c.insertFrame(QTextFrameFormat());
     runEventLoop(0);
@@ -686,7 +713,7 @@ TEST(FlowLayoutTest, TheViewPaintsWhatQtsLayoutPaints) {
     QTextEdit reference;
     for (QTextEdit* edit : {static_cast<QTextEdit*>(&view), &reference}) {
         edit->setFrameShape(QFrame::NoFrame);
-        edit->resize(520, 2600);
+        edit->resize(520, 3000);
     }
     auto* ours = source->clone();
     for (const char* name : {"wide.png", "tall.png"})

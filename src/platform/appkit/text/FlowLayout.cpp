@@ -290,13 +290,10 @@ QTextTable* FlowLayout::tableOf(const QTextBlock& block) const {
     const QTextFrame* root = document()->rootFrame();
     QTextFrame* frame = document()->frameAt(block.position());
     if (!frame || frame == root) return nullptr;
+    // A cell of a nested table belongs to the top-level table: its copy holds the nesting.
+    while (frame->parentFrame() && frame->parentFrame() != root) frame = frame->parentFrame();
     auto* table = qobject_cast<QTextTable*>(frame);
-    if (!table || table->parentFrame() != root || !table->childFrames().isEmpty() ||
-        !FlowTableMirror::suits(table)) {
-        emit const_cast<FlowLayout*>(this)->framesAppeared();
-        while (frame->parentFrame() && frame->parentFrame() != root) frame = frame->parentFrame();
-        return qobject_cast<QTextTable*>(frame);
-    }
+    if (!table || !FlowTableMirror::suits(table)) emit const_cast<FlowLayout*>(this)->framesAppeared();
     return table;
 }
 

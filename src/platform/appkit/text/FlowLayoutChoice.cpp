@@ -16,13 +16,14 @@ namespace {
 
 constexpr char kChoiceName[] = "velmarinFlowLayoutChoice";
 
-// The flow layout sets tables of the root frame (through copies laid out by Qt's layout); any
-// other frame, a frame in a table or a very large table is for Qt's layout of the whole document.
+// The flow layout sets tables of the root frame, nested tables with them (through copies laid
+// out by Qt's layout); any other frame or a very large table is for Qt's layout of the whole
+// document.
 bool holdsFrames(const QTextDocument* document) {
     if (document->property("velmarinFlowRefused").toBool()) return true;
     for (QTextFrame* frame : document->rootFrame()->childFrames()) {
         auto* table = qobject_cast<QTextTable*>(frame);
-        if (!table || !frame->childFrames().isEmpty() || !FlowTableMirror::suits(table))
+        if (!table || !FlowTableMirror::suits(table))
             return true;
     }
     return false;

@@ -31,11 +31,23 @@ private:
 
 } // namespace
 
+namespace {
+
+// The cells of a table and of every table nested in it; frames in cells count as one cell.
+int cellsWithin(const QTextFrame* frame) {
+    const auto* table = qobject_cast<const QTextTable*>(frame);
+    int cells = table ? table->rows() * table->columns() : 1;
+    for (const QTextFrame* child : frame->childFrames()) cells += cellsWithin(child);
+    return cells;
+}
+
+} // namespace
+
 bool FlowTableMirror::suits(QTextTable* table) {
     constexpr int kMostCells = 4096;
     constexpr int kMostCharacters = 200000;
-    return table->rows() * table->columns() <= kMostCells &&
-           table->lastPosition() - table->firstPosition() <= kMostCharacters;
+    return table->lastPosition() - table->firstPosition() <= kMostCharacters &&
+           cellsWithin(table) <= kMostCells;
 }
 
 FlowTableMirror::FlowTableMirror(QTextTable* table) : table_(table) {}
