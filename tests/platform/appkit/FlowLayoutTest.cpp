@@ -620,6 +620,14 @@ TEST(FlowLayoutTest, AFrameOfItsOwnSwitchesToQtsLayoutAndBack) {
     runEventLoop(0);
     EXPECT_NE(qobject_cast<FlowLayout*>(doc->documentLayout()), nullptr)
         << "so does a table in a table";
+    // A table that grows to thousands of cells goes to Qt's layout (its copy would cost each
+    // key in it too much), and comes back when it shrinks again.
+    table->appendRows(2100);
+    runEventLoop(0);
+    EXPECT_EQ(qobject_cast<FlowLayout*>(doc->documentLayout()), nullptr) << "a grown table";
+    doc->undo();
+    runEventLoop(0);
+    EXPECT_NE(qobject_cast<FlowLayout*>(doc->documentLayout()), nullptr);
     c.movePosition(QTextCursor::End);
     c.insertFrame(QTextFrameFormat());
     runEventLoop(0);
@@ -628,7 +636,7 @@ TEST(FlowLayoutTest, AFrameOfItsOwnSwitchesToQtsLayoutAndBack) {
     runEventLoop(0);
     EXPECT_NE(qobject_cast<FlowLayout*>(doc->documentLayout()), nullptr);
     EXPECT_TRUE(doc->toPlainText().startsWith(kLatin));
-    // So is a table of thousands of cells (its copy would cost each key in it too much).
+    // So is a new table of thousands of cells.
     QTextCursor end(doc);
     end.movePosition(QTextCursor::End);
     end.insertTable(2000, 3);

@@ -293,7 +293,11 @@ QTextTable* FlowLayout::tableOf(const QTextBlock& block) const {
     // A cell of a nested table belongs to the top-level table: its copy holds the nesting.
     while (frame->parentFrame() && frame->parentFrame() != root) frame = frame->parentFrame();
     auto* table = qobject_cast<QTextTable*>(frame);
-    if (!table || !FlowTableMirror::suits(table)) emit const_cast<FlowLayout*>(this)->framesAppeared();
+    // A table whose copy is current suited when it was copied and has not changed since.
+    const FlowTableMirror* mirror = table ? mirrorOf(table) : nullptr;
+    if (mirror && mirror->isCurrent()) return table;
+    if (!table || !FlowTableMirror::suits(table))
+        emit const_cast<FlowLayout*>(this)->framesAppeared();
     return table;
 }
 
@@ -339,6 +343,8 @@ bool FlowLayout::fillCell(int index, const QTextBlock& block, QTextTable* table,
 
 void FlowLayout::syncTable(QTextTable* table) const {
     if (!inStep()) return;
+    // A table can grow past what a copy suits by an edit in it.
+    if (!FlowTableMirror::suits(table)) emit const_cast<FlowLayout*>(this)->framesAppeared();
     auto& mirror = mirrors_[table];
     if (!mirror) mirror = std::make_unique<FlowTableMirror>(table);
     const int first = document()->findBlock(table->firstPosition()).blockNumber();
@@ -614,6 +620,12 @@ void FlowLayout::relayOutWhole(bool keepHeights, double oldWidth) {
 
 void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     QTextDocument* doc = document();
+    // With the document's layout switched off (a large edit, a new document) nothing is laid
+    // out; switching it on again reports the whole document, and its layouts are cleared then.
+    if (!doc->isLayoutEnabled()) {
+        waitsForWhole_ = true;
+        return;
+    }
     // What the layout had of the paragraphs the change covers is gone, as in Qt's layout.
     QTextBlock block = doc->findBlock(from);
     QTextBlock end = doc->findBlock(std::max(0, from + charsAdded - 1));
@@ -621,12 +633,6 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     for (; block.isValid() && block != end; block = block.next())
         block.clearLayout();
 
-    // With the document's layout switched off (a large edit) nothing is laid out; switching it
-    // on again reports the whole document.
-    if (!doc->isLayoutEnabled()) {
-        waitsForWhole_ = true;
-        return;
-    }
     const bool wasValid = frame_.valid;
     const double oldWidth = frame_.contentWidth;
     readFrame();

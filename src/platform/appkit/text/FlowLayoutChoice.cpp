@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -42,12 +43,19 @@ public:
     }
 
     void follow() {
+        // Making a layout reports the whole text (contentsChange), which would choose again.
+        if (following_) return;
+        const QScopedValueRollback<bool> guard(following_, true);
         const bool flow = !holdsFrames(document_);
-        if (flow == (qobject_cast<FlowLayout*>(document_->documentLayout()) != nullptr)) return;
-        QAbstractTextDocumentLayout* old = document_->documentLayout();
-        QPaintDevice* device = old->paintDevice();
+        // The layout the document has, without making one: documentLayout() would make Qt's
+        // for a new document only to have it thrown away here.
+        QAbstractTextDocumentLayout* old =
+            document_->findChild<QAbstractTextDocumentLayout*>(QString(), Qt::FindDirectChildrenOnly);
+        if (flow == (qobject_cast<FlowLayout*>(old) != nullptr)) return;
+        if (!flow && !old) return; // the document makes Qt's own layout when asked for one
+        QPaintDevice* device = old ? old->paintDevice() : nullptr;
         bool known = false;
-        const int cursorWidth = old->property("cursorWidth").toInt(&known);
+        const int cursorWidth = old ? old->property("cursorWidth").toInt(&known) : 0;
         // The switch itself tells the document's watchers nothing but that the layout changed:
         // the text did not.
         const bool blocked = document_->blockSignals(true);
@@ -71,6 +79,7 @@ public:
 
 private:
     QPointer<QTextDocument> document_;
+    bool following_ = false;
 };
 
 } // namespace
