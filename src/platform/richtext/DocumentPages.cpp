@@ -4,6 +4,7 @@
 #include "platform/richtext/ListMarkerPainter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -24,9 +25,12 @@ namespace richtext {
 
 namespace {
 
-// Characters laid out between two reports, and the share of the whole work that the layout
-// takes (the painting of the pages takes the rest).
-constexpr int LayoutStretch = 20000;
+// The layout is asked for this many characters more at a time (Qt's layout takes at least about
+// as many, or a whole table, per step), and the progress is heard once this many milliseconds
+// have gone by: a table-heavy text lays out far slower per character than prose. The share of
+// the whole work that the layout takes (the painting of the pages takes the rest).
+constexpr int LayoutStep = 1000;
+constexpr qint64 ReportMilliseconds = 40;
 constexpr double LayoutShare = 0.3;
 // The share of the copy of the document, taken before the layout.
 constexpr double CopyShare = 0.05;
@@ -126,7 +130,9 @@ PagesOutcome paintSnapshotPages(const DocumentSnapshot& snapshot, QPagedPaintDev
     // The paged layout runs lazily: asking for the place of a block lays the text out up to it,
     // so it is done in stretches with the progress heard in between.
     const int length = doc->characterCount();
-    for (int position = LayoutStretch; position < length; position += LayoutStretch) {
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    for (int position = LayoutStep; position < length; position += LayoutStep) {
         const QRectF laidOut = doc->documentLayout()->blockBoundingRect(doc->findBlock(position));
         // Once a twentieth is laid out, the rest is judged by it, so that a document far too
         // long is not laid out to the limit first.
@@ -135,7 +141,9 @@ PagesOutcome paintSnapshotPages(const DocumentSnapshot& snapshot, QPagedPaintDev
             if (reached) *reached = std::min(double(position) / length, LayoutLimit / projected);
             return TooLong;
         }
+        if (sinceReport.elapsed() < ReportMilliseconds) continue;
         if (!goOn(CopyShare + (LayoutShare - CopyShare) * position / length)) return Stopped;
+        sinceReport.restart();
     }
 
     const int pageCount = doc->pageCount();
