@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as RTF. The reader must neither crash nor hang; whatever it makes
 // of the bytes must survive the writer (whole, as a range and with attachments) and be
-// readable again.
+// readable again, and reading in parts beside the build must make the same document.
 #include "FuzzSupport.h"
 
 #include "platform/richtext/RtfReader.h"
@@ -29,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!richtext::readRtf(bytes, &doc, resolver).ok) return 0;
 
     const QByteArray again = richtext::writeRtf(&doc);
+    QTextDocument inParts;
+    if (!richtext::readRtf(bytes, &inParts, resolver, {1, true}).ok) std::abort();
+    if (richtext::writeRtf(&inParts) != again) std::abort();
     QTextDocument back;
     if (!richtext::readRtf(again, &back).ok) std::abort(); // our own output must read as RTF
 

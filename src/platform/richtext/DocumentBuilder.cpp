@@ -137,12 +137,10 @@ std::vector<Piece> piecesOf(const model::Table& t, const std::vector<int>& keep)
 
 class Builder {
   public:
-    Builder(model::Document& m, QTextDocument* d) : m_(m), doc_(d) {}
+    Builder(model::Document& m, QTextDocument* d) : m_(m), doc_(d), cursor_(d) {}
 
-    void run() {
-        QTextCursor cursor(doc_);
-        emitBlocks(cursor, m_.body);
-    }
+    // The top-level blocks of the model's body, after those of the runs before.
+    void run() { emitInto(cursor_, m_.body, 0, kAllLevels, bodyFresh_); }
 
   private:
     const QTextCharFormat& format(int index) const {
@@ -354,6 +352,8 @@ class Builder {
 
     model::Document& m_;
     QTextDocument* doc_;
+    QTextCursor cursor_;
+    bool bodyFresh_ = true; // the cursor's block has not been given to a paragraph yet
     struct OpenList {
         QTextList* list = nullptr;
         int items = 0; // in the current part
@@ -363,22 +363,61 @@ class Builder {
 
 } // namespace
 
-void buildDocument(model::Document& source, QTextDocument* document) {
-    const bool undo = document->isUndoRedoEnabled();
-    document->setUndoRedoEnabled(false);
-    document->clear();
-    {
-        QTextCursor batch(document);
+struct DocumentBuild::State {
+    explicit State(QTextDocument* d) : document(d), undo(emptied(d)), batch(d) {
         batch.beginEditBlock();
-        Builder(source, document).run();
-        // Lists whose numbers Qt would show wrong (a start other than 1, later parts of a long
-        // list) have their markers drawn by the text view.
-        for (QTextList* list : document->findChildren<QTextList*>())
-            if (list->count() > 0 && !qtNumbersListRight(list)) takeOverListMarkers(list);
-        batch.endEditBlock();
     }
-    document->setUndoRedoEnabled(undo);
+
+    // Empties the document, without an undo step; answers whether it kept its undo history.
+    static bool emptied(QTextDocument* d) {
+        const bool undo = d->isUndoRedoEnabled();
+        d->setUndoRedoEnabled(false);
+        d->clear();
+        return undo;
+    }
+
+    QTextDocument* document;
+    bool undo;
+    QTextCursor batch;
+    // Every part's formats and pictures, so that later parts find those of earlier ones; each
+    // part's body is built and gone before the next.
+    model::Document model;
+    Builder builder{model, document};
+};
+
+DocumentBuild::DocumentBuild(QTextDocument* document) : state_(std::make_unique<State>(document)) {}
+
+DocumentBuild::~DocumentBuild() {
+    finish();
+}
+
+void DocumentBuild::add(model::Document& part) {
+    if (!state_) return;
+    model::Document& m = state_->model;
+    m.formats.insert(m.formats.end(), part.formats.begin(), part.formats.end());
+    for (model::Image& image : part.images) m.images.push_back(std::move(image));
+    m.body = std::move(part.body);
+    state_->builder.run();
+    m.body.clear();
+}
+
+void DocumentBuild::finish() {
+    if (!state_) return;
+    QTextDocument* document = state_->document;
+    // Lists whose numbers Qt would show wrong (a start other than 1, later parts of a long
+    // list) have their markers drawn by the text view.
+    for (QTextList* list : document->findChildren<QTextList*>())
+        if (list->count() > 0 && !qtNumbersListRight(list)) takeOverListMarkers(list);
+    state_->batch.endEditBlock();
+    document->setUndoRedoEnabled(state_->undo);
     document->setModified(false);
+    state_.reset();
+}
+
+void buildDocument(model::Document& source, QTextDocument* document) {
+    DocumentBuild build(document);
+    build.add(source);
+    build.finish();
 }
 
 } // namespace richtext

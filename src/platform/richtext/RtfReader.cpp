@@ -12,7 +12,13 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 namespace richtext {
@@ -284,9 +290,18 @@ class Reader {
         : tok_(std::string_view(data.data(), static_cast<size_t>(data.size()))),
           resolver_(resolver) {}
 
-    ReadResult read(QTextDocument* document);
+    // Reads the data, handing the model over in parts: a part as soon as more than
+    // `partBlocks` top-level blocks are finished (0: one part at the end). Nothing is handed
+    // over when the data is not RTF.
+    using PartSink = std::function<void(model::Document& part)>;
+    ReadResult read(const PartSink& sink, size_t partBlocks);
 
   private:
+    // The finished top-level blocks (all of them at the end; else all but the last, which the
+    // end of the document may still look at), with the formats and pictures added since the
+    // last part.
+    void handOver(bool last);
+
     // --- state helpers
     int codePageOf(int font) {
         if (font == cachedFont_ && cachedCp_ > 0) return cachedCp_;
@@ -414,6 +429,11 @@ class Reader {
         bool hasContent;
     };
     std::vector<SavedParagraph> savedParas_;
+
+    const PartSink* sink_ = nullptr;
+    size_t partBlocks_ = 0;
+    size_t formatsHanded_ = 0;
+    size_t imagesHanded_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1362,7 +1382,24 @@ void Reader::handleSymbol(char c) {
     }
 }
 
-ReadResult Reader::read(QTextDocument* document) {
+void Reader::handOver(bool last) {
+    model::Document part;
+    part.formats.assign(doc_.formats.begin() + static_cast<std::ptrdiff_t>(formatsHanded_),
+                        doc_.formats.end());
+    formatsHanded_ = doc_.formats.size();
+    part.images.assign(doc_.images.begin() + static_cast<std::ptrdiff_t>(imagesHanded_),
+                       doc_.images.end());
+    imagesHanded_ = doc_.images.size();
+    const size_t count = last ? body_.size() : body_.size() - 1;
+    part.body.reserve(count);
+    for (size_t i = 0; i < count; ++i) part.body.push_back(std::move(body_[i]));
+    body_.erase(body_.begin(), body_.begin() + static_cast<std::ptrdiff_t>(count));
+    (*sink_)(part);
+}
+
+ReadResult Reader::read(const PartSink& sink, size_t partBlocks) {
+    sink_ = &sink;
+    partBlocks_ = partBlocks;
     // The data must open as RTF: "{\rtf1", allowing a byte-order mark and blanks before it.
     RtfToken first = tok_.next();
     while (first.type == RtfTokenType::Text) {
@@ -1381,6 +1418,7 @@ ReadResult Reader::read(QTextDocument* document) {
 
     bool closed = false;
     while (!closed) {
+        if (partBlocks_ > 0 && body_.size() > partBlocks_) handOver(false);
         const int cp = currentCodePage();
         tok_.setLeadByteTable(decoder_.leadByteTable(cp));
         RtfToken t = tok_.next();
@@ -1428,18 +1466,108 @@ ReadResult Reader::read(QTextDocument* document) {
     // A truncated file: close what is open so pictures and notes still land.
     while (!stack_.empty()) popGroup();
     endDocument();
-    doc_.body = std::move(body_);
-    buildDocument(doc_, document);
+    handOver(true);
     return {true, QString()};
+}
+
+// Data from this size on is read beside the building of its document: the reader runs in a
+// thread of its own and hands its model over in parts of this many top-level blocks, which the
+// calling thread builds while the reader goes on (each side takes about half of the time).
+constexpr qsizetype kReadBesideBuildBytes = 512 * 1024;
+constexpr size_t kPartBlocks = 256;
+
+// The parts on their way from the reading thread to the building one.
+class PartQueue {
+public:
+    void put(model::Document&& part) {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            parts_.push_back(std::move(part));
+        }
+        changed_.notify_one();
+    }
+    void close() {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            closed_ = true;
+        }
+        changed_.notify_one();
+    }
+    // The next part, or nothing once the queue is closed and empty.
+    std::optional<model::Document> take() {
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait(hold, [this] { return closed_ || !parts_.empty(); });
+        if (parts_.empty()) return std::nullopt;
+        model::Document part = std::move(parts_.front());
+        parts_.pop_front();
+        return part;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<model::Document> parts_;
+    bool closed_ = false;
+};
+
+ReadResult readBesideBuild(QByteArrayView data, QTextDocument* document,
+                           const AttachmentResolver& attachments, size_t partBlocks) {
+    PartQueue queue;
+    ReadResult result;
+    std::exception_ptr failure;
+    std::thread reading([&] {
+        try {
+            Reader reader(data, attachments);
+            const Reader::PartSink sink = [&](model::Document& part) {
+                queue.put(std::move(part));
+            };
+            result = reader.read(sink, partBlocks);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        queue.close();
+    });
+    std::optional<DocumentBuild> build;
+    try {
+        while (std::optional<model::Document> part = queue.take()) {
+            if (!build) build.emplace(document);
+            build->add(*part);
+        }
+    } catch (...) {
+        // The reader must end before what it reads and writes to goes.
+        while (queue.take()) {}
+        reading.join();
+        throw;
+    }
+    reading.join();
+    if (build) build->finish();
+    if (failure) std::rethrow_exception(failure);
+    return result;
 }
 
 } // namespace
 
 ReadResult readRtf(QByteArrayView data, QTextDocument* document,
                    const AttachmentResolver& attachments) {
+    ReadPlan plan;
+    if (data.size() >= kReadBesideBuildBytes) plan = {kPartBlocks, true};
+    return readRtf(data, document, attachments, plan);
+}
+
+ReadResult readRtf(QByteArrayView data, QTextDocument* document,
+                   const AttachmentResolver& attachments, const ReadPlan& plan) {
     if (!document) return {false, QStringLiteral("no document")};
+    if (plan.besideBuild)
+        return readBesideBuild(data, document, attachments, std::max<size_t>(1, plan.partBlocks));
+    std::optional<DocumentBuild> build;
     Reader reader(data, attachments);
-    return reader.read(document);
+    const Reader::PartSink sink = [&](model::Document& part) {
+        if (!build) build.emplace(document);
+        build->add(part);
+    };
+    const ReadResult result = reader.read(sink, plan.partBlocks);
+    if (build) build->finish();
+    return result;
 }
 
 } // namespace richtext

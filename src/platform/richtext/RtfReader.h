@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 
@@ -25,7 +26,18 @@ using AttachmentResolver = std::function<std::optional<QByteArray>(const QString
 
 // Replaces the document's content with the RTF data. Data that does not start as RTF is
 // refused and leaves the document untouched; damaged RTF keeps what could be read.
+// Long data (half a megabyte on) is read in a thread of its own, which hands the model over in
+// parts that this thread builds into the document meanwhile.
 ReadResult readRtf(QByteArrayView data, QTextDocument* document,
                    const AttachmentResolver& attachments = {});
+
+// How a read goes about it; readRtf chooses by the data's length. The document comes out the
+// same whichever way it is read.
+struct ReadPlan {
+    std::size_t partBlocks = 0; // top-level blocks handed over at a time; 0: all at the end
+    bool besideBuild = false;   // the reading in a thread of its own, beside the building
+};
+ReadResult readRtf(QByteArrayView data, QTextDocument* document,
+                   const AttachmentResolver& attachments, const ReadPlan& plan);
 
 } // namespace richtext
