@@ -10,6 +10,7 @@
 #include "platform/appkit/SteppedLayout.h"
 #include "platform/richtext/PdfExport.h"
 #include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfdPackage.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -398,6 +399,57 @@ void BM_OpenToFirstPaint(benchmark::State& state) {
     fresh.view->viewport()->removeEventFilter(&paints);
 }
 
+// Opening as a double-click on a book's row does: the text view reads the RTFD package from the
+// disk into a document of its own and puts it in, the window takes its character count; timed to
+// the end of the first paint of the text. `read_ms` is the reading and putting in.
+void BM_OpenPackageToFirstPaint(benchmark::State& state) {
+    editor.reset();
+    shown = -1;
+    QTemporaryDir folder;
+    const QString package = folder.filePath(QStringLiteral("Document.rtfd"));
+    {
+        QTextDocument doc;
+        richtext::readRtf(bench::styledJapaneseRtf(size_t(state.range(0)),
+                                                   bench::JapaneseEncoding::Unicode),
+                          &doc);
+        if (!richtext::writeRtfdPackage(&doc, package)) {
+            state.SkipWithError("the package could not be written");
+            return;
+        }
+    }
+    bench::ShownTextArea fresh;
+    const objc::Id textView = objc::send(fresh.area.handle(), "documentView").asId();
+    struct PaintSeen : QObject {
+        bool seen = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) seen = true;
+            return false;
+        }
+    } paints;
+    fresh.view->viewport()->installEventFilter(&paints);
+    for (auto _ : state) {
+        QApplication::processEvents();
+        paints.seen = false;
+        QElapsedTimer clock;
+        clock.start();
+        const bool read =
+            objc::send(textView, "readRTFDFromFile:", package.toStdString()).asBool();
+        benchmark::DoNotOptimize(fresh.area.length());
+        const qint64 put = clock.nsecsElapsed();
+        while (read && !paints.seen && clock.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        state.counters["read_ms"] = benchmark::Counter(double(put) / 1e6);
+        if (!read) state.SkipWithError("the package could not be read");
+        state.PauseTiming();
+        // The next open starts from a window at rest, as the writer's next double-click does.
+        bench::finishLayout(fresh.view->document());
+        for (int i = 0; i < 5; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+        state.ResumeTiming();
+    }
+    fresh.view->viewport()->removeEventFilter(&paints);
+}
+
 constexpr const char* kResidentFlag = "--velmarin-resident";
 
 // The child's side of BM_ResidentAfterOpen: a shown text view, the RTF file read and put in, the
@@ -511,6 +563,11 @@ BENCHMARK(BM_OpenToFirstPaint)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
+BENCHMARK(BM_OpenPackageToFirstPaint)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK(BM_ResidentAfterOpen)
     ->Arg(10'000'000)
     ->Unit(benchmark::kMillisecond)

@@ -11,6 +11,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTextCursor>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
@@ -117,6 +119,40 @@ void BM_LayoutHeavyTables(benchmark::State& state) {
     }
 }
 
+// A key typed into the text of the cell in the middle of the document, once it is laid out to
+// its end, with the paints it asked for done as the event loop does them; 20 keys. The table
+// that holds the cell is laid out again (a part of a long table, with whatever it nests).
+void BM_TypeKeyInHeavyTables(benchmark::State& state) {
+    const QByteArray& rtf = rtfOf(int(state.range(0)), int(state.range(1)));
+    bench::ShownTextArea shown;
+    auto* doc = new QTextDocument;
+    richtext::readRtf(rtf, doc);
+    shown.view->replaceDocument(doc);
+    shown.view->document()->setUndoRedoEnabled(true);
+    bench::finishLayout(shown.view->document());
+    for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The middle of the text, moved on to the end of the text of the cell it falls in.
+    QTextCursor caret(shown.view->document());
+    caret.setPosition(shown.view->document()->characterCount() / 2);
+    caret.movePosition(QTextCursor::EndOfBlock);
+    shown.view->setTextCursor(caret);
+    shown.view->ensureCursorVisible();
+    shown.view->viewport()->repaint();
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(shown.view, &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(shown.view, &up);
+        QApplication::sendPostedEvents();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        state.SetIterationTime(seconds(t));
+    }
+    shown.view->replaceDocument(new QTextDocument);
+    QApplication::processEvents();
+}
+
 // The layout driven the way a time-sliced driver can drive Qt's: the layout up to each paragraph
 // in turn (QAbstractTextDocumentLayout::blockBoundingRect); Qt lays out at least 1,000
 // characters or a whole table at each request. `longest_unit_ms` is the longest request: what
@@ -179,10 +215,21 @@ void cases(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 }
 
+// Typing: each case at the size of the heavy files, 20 keys.
+void typingCases(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"case", "n"});
+    b->Args({LongTable, 100'000});
+    b->Args({NestedTables, 100'000});
+    b->Args({DeepNesting, 10'000});
+    b->Args({ManyCells, 200'000});
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+}
+
 BENCHMARK(BM_ReadHeavyTables)->Apply(cases);
 BENCHMARK(BM_WriteHeavyTables)->Apply(cases);
 BENCHMARK(BM_LayoutHeavyTables)->Apply(cases);
 BENCHMARK(BM_LayoutUnitsHeavyTables)->Apply(cases);
+BENCHMARK(BM_TypeKeyInHeavyTables)->Apply(typingCases);
 BENCHMARK(BM_ExportPdfHeavyTables)->Apply(cases);
 
 } // namespace
