@@ -380,7 +380,7 @@ struct DocumentBuild::State {
     bool undo;
     QTextCursor batch;
     // Every part's formats and pictures, so that later parts find those of earlier ones; each
-    // part's body is built and gone before the next.
+    // part's body is built and given back before the next.
     model::Document model;
     Builder builder{model, document};
 };
@@ -398,6 +398,7 @@ void DocumentBuild::add(model::Document& part) {
     for (model::Image& image : part.images) m.images.push_back(std::move(image));
     m.body = std::move(part.body);
     state_->builder.run();
+    part.body = std::move(m.body);
     m.body.clear();
 }
 

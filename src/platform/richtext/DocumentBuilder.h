@@ -25,6 +25,8 @@ public:
     DocumentBuild(const DocumentBuild&) = delete;
     DocumentBuild& operator=(const DocumentBuild&) = delete;
 
+    // Builds the part's body; its blocks stay with the part, for its owner to free (the thread
+    // that made them frees them fastest).
     void add(model::Document& part);
     void finish();
 

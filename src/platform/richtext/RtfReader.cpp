@@ -1476,7 +1476,7 @@ ReadResult Reader::read(const PartSink& sink, size_t partBlocks) {
 constexpr qsizetype kReadBesideBuildBytes = 512 * 1024;
 constexpr size_t kPartBlocks = 256;
 
-// The parts on their way from the reading thread to the building one.
+// Parts on their way from one thread to the other.
 class PartQueue {
 public:
     void put(model::Document&& part) {
@@ -1502,6 +1502,14 @@ public:
         parts_.pop_front();
         return part;
     }
+    // Drops the parts waiting now, without waiting for more.
+    void discardWaiting() {
+        std::deque<model::Document> waiting;
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            waiting.swap(parts_);
+        }
+    }
 
 private:
     std::mutex lock_;
@@ -1510,36 +1518,46 @@ private:
     bool closed_ = false;
 };
 
+// The built parts go back to the reading thread to be freed there: the allocator keeps each
+// thread's memory apart, and freeing the reader's from this thread while it allocates more
+// makes both wait on the same lock (a 10 MB read took 0.11 to 0.2 s, varying with that).
 ReadResult readBesideBuild(QByteArrayView data, QTextDocument* document,
                            const AttachmentResolver& attachments, size_t partBlocks) {
-    PartQueue queue;
+    PartQueue parts, built;
     ReadResult result;
     std::exception_ptr failure;
     std::thread reading([&] {
         try {
             Reader reader(data, attachments);
             const Reader::PartSink sink = [&](model::Document& part) {
-                queue.put(std::move(part));
+                parts.put(std::move(part));
+                built.discardWaiting();
             };
             result = reader.read(sink, partBlocks);
         } catch (...) {
             failure = std::current_exception();
         }
-        queue.close();
+        parts.close();
+        while (built.take()) {}
     });
     std::optional<DocumentBuild> build;
+    auto endReading = [&] {
+        while (parts.take()) {}
+        built.close();
+        reading.join();
+    };
     try {
-        while (std::optional<model::Document> part = queue.take()) {
+        while (std::optional<model::Document> part = parts.take()) {
             if (!build) build.emplace(document);
             build->add(*part);
+            built.put(std::move(*part));
         }
     } catch (...) {
         // The reader must end before what it reads and writes to goes.
-        while (queue.take()) {}
-        reading.join();
+        endReading();
         throw;
     }
-    reading.join();
+    endReading();
     if (build) build->finish();
     if (failure) std::rethrow_exception(failure);
     return result;
