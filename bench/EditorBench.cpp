@@ -363,6 +363,15 @@ void BM_LargeEditLayoutLongestGap(benchmark::State& state) {
     }
 }
 
+// Notes the paints of the widget it watches.
+struct PaintSeen : QObject {
+    bool seen = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) seen = true;
+        return false;
+    }
+};
+
 // From putting the document in (read before) to the end of the first paint of the text.
 void BM_OpenToFirstPaint(benchmark::State& state) {
     editor.reset();
@@ -370,13 +379,7 @@ void BM_OpenToFirstPaint(benchmark::State& state) {
     bench::ShownTextArea fresh;
     const QByteArray rtf =
         bench::styledJapaneseRtf(size_t(state.range(0)), bench::JapaneseEncoding::Unicode);
-    struct PaintSeen : QObject {
-        bool seen = false;
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) seen = true;
-            return false;
-        }
-    } paints;
+    PaintSeen paints;
     fresh.view->viewport()->installEventFilter(&paints);
     for (auto _ : state) {
         auto* doc = new QTextDocument;
@@ -419,13 +422,7 @@ void BM_OpenPackageToFirstPaint(benchmark::State& state) {
     }
     bench::ShownTextArea fresh;
     const objc::Id textView = objc::send(fresh.area.handle(), "documentView").asId();
-    struct PaintSeen : QObject {
-        bool seen = false;
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) seen = true;
-            return false;
-        }
-    } paints;
+    PaintSeen paints;
     fresh.view->viewport()->installEventFilter(&paints);
     for (auto _ : state) {
         QApplication::processEvents();
