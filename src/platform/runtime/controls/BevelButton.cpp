@@ -110,18 +110,6 @@ void BevelButton::applyFont() {
     buttonOf(*this)->setFont(platform::controlFont(fontName_, fontSize_, bold_));
 }
 
-void BevelButton::setTextFont(const std::string& name) {
-    fontName_ = name;
-    applyFont();
-}
-void BevelButton::setTextSize(float size) {
-    fontSize_ = std::max(0.0f, size);
-    applyFont();
-}
-void BevelButton::setBold(bool on) {
-    bold_ = on;
-    applyFont();
-}
 void BevelButton::setTextColor(const Color& color) {
     textColor_ = color;
     buttonOf(*this)->update();

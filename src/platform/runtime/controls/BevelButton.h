@@ -6,6 +6,7 @@
 
 #include "platform/runtime/graphics/Color.h"
 #include "platform/runtime/controls/Control.h"
+#include "platform/runtime/controls/TextFontSettings.h"
 #include "platform/runtime/controls/TextAlignment.h"
 
 #include <functional>
@@ -13,7 +14,7 @@
 
 namespace rt {
 
-class BevelButton : public Control {
+class BevelButton : public Control, public BoldTextFontSettings {
 public:
     explicit BevelButton(std::optional<std::int64_t> index = std::nullopt);
     ~BevelButton() override;
@@ -23,12 +24,6 @@ public:
     TextAlignment captionAlignment() const { return alignment_; }
     void setCaptionAlignment(TextAlignment alignment); // Default: centred
 
-    const std::string& textFont() const { return fontName_; }
-    void setTextFont(const std::string& name);
-    float textSize() const { return fontSize_; }
-    void setTextSize(float size);
-    bool bold() const { return bold_; }
-    void setBold(bool on);
     Color textColor() const { return textColor_; }
     void setTextColor(const Color& color);
 
@@ -40,12 +35,9 @@ public:
 
 private:
     friend class BevelButtonWidget;
-    void applyFont();
+    void applyFont() override;
     std::string caption_;
     TextAlignment alignment_ = TextAlignment::Default;
-    std::string fontName_ = "System";
-    float fontSize_ = 0;
-    bool bold_ = false;
     Color textColor_ = Color::fromRGB(0x000000);
 };
 

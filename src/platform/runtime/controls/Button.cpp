@@ -50,16 +50,6 @@ void Button::applyFont() {
     buttonOf(*this)->setFont(platform::controlFont(fontName_, fontSize_));
 }
 
-void Button::setTextFont(const std::string& name) {
-    fontName_ = name;
-    applyFont();
-}
-
-void Button::setTextSize(float size) {
-    fontSize_ = std::max(0.0f, size);
-    applyFont();
-}
-
 bool Button::checked() const {
     return buttonOf(*this)->isChecked();
 }

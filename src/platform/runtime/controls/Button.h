@@ -3,23 +3,19 @@
 // stands, in its own font and size, and Action, raised on the button event each kind chooses.
 
 #include "platform/runtime/controls/Control.h"
+#include "platform/runtime/controls/TextFontSettings.h"
 
 #include <functional>
 #include <string>
 
 namespace rt {
 
-class Button : public Control {
+class Button : public Control, public TextFontSettings {
 public:
     ~Button() override;
 
     const std::string& caption() const { return caption_; }
     void setCaption(const std::string& caption);
-
-    const std::string& textFont() const { return fontName_; }
-    void setTextFont(const std::string& name); // "System": the desktop's font
-    float textSize() const { return fontSize_; }
-    void setTextSize(float size); // points; 0: the desktop's size
 
     std::function<void()> Action;
 
@@ -37,10 +33,8 @@ protected:
     void setChecked(bool on);
 
 private:
-    void applyFont();
+    void applyFont() override;
     std::string caption_;
-    std::string fontName_ = "System";
-    float fontSize_ = 0;
 };
 
 } // namespace rt

@@ -28,13 +28,4 @@ void GroupBox::setCaption(const std::string& caption) {
 void GroupBox::applyFont() {
     boxOf(*this)->setFont(platform::controlFont(fontName_, fontSize_));
 }
-void GroupBox::setTextFont(const std::string& name) {
-    fontName_ = name;
-    applyFont();
-}
-void GroupBox::setTextSize(float size) {
-    fontSize_ = std::max(0.0f, size);
-    applyFont();
-}
-
 } // namespace rt

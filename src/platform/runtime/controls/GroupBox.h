@@ -3,12 +3,13 @@
 // the box as their parent). Radio buttons inside one box form a group of their own.
 
 #include "platform/runtime/controls/Control.h"
+#include "platform/runtime/controls/TextFontSettings.h"
 
 #include <string>
 
 namespace rt {
 
-class GroupBox : public Control {
+class GroupBox : public Control, public TextFontSettings {
 public:
     explicit GroupBox(std::optional<std::int64_t> index = std::nullopt);
     ~GroupBox() override;
@@ -16,16 +17,9 @@ public:
     const std::string& caption() const { return caption_; }
     void setCaption(const std::string& caption); // empty: a frame without a caption
 
-    const std::string& textFont() const { return fontName_; }
-    void setTextFont(const std::string& name);
-    float textSize() const { return fontSize_; }
-    void setTextSize(float size);
-
 private:
-    void applyFont();
+    void applyFont() override;
     std::string caption_;
-    std::string fontName_ = "System";
-    float fontSize_ = 0;
 };
 
 } // namespace rt

@@ -160,18 +160,6 @@ void Label::fitText() {
     setFitTooltip(true);
 }
 
-void Label::setTextFont(const std::string& name) {
-    fontName_ = name;
-    applyFont();
-}
-void Label::setTextSize(float size) {
-    fontSize_ = std::max(0.0f, size);
-    applyFont();
-}
-void Label::setBold(bool on) {
-    bold_ = on;
-    applyFont();
-}
 void Label::setItalic(bool on) {
     italic_ = on;
     applyFont();

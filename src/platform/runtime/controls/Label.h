@@ -10,6 +10,7 @@
 
 #include "platform/runtime/graphics/Color.h"
 #include "platform/runtime/controls/Control.h"
+#include "platform/runtime/controls/TextFontSettings.h"
 #include "platform/runtime/controls/TextAlignment.h"
 
 #include <optional>
@@ -17,7 +18,7 @@
 
 namespace rt {
 
-class Label : public Control {
+class Label : public Control, public BoldTextFontSettings {
 public:
     explicit Label(std::optional<std::int64_t> index = std::nullopt);
     ~Label() override;
@@ -25,12 +26,6 @@ public:
     const std::string& text() const { return text_; }
     void setText(const std::string& text);
 
-    const std::string& textFont() const { return fontName_; }
-    void setTextFont(const std::string& name); // "System": the desktop's font
-    float textSize() const { return fontSize_; }
-    void setTextSize(float size); // points; 0: the desktop's size
-    bool bold() const { return bold_; }
-    void setBold(bool on);
     bool italic() const { return italic_; }
     void setItalic(bool on);
     bool underline() const { return underline_; }
@@ -62,7 +57,7 @@ private:
     struct Frame {
         double left, width;
     };
-    void applyFont();
+    void applyFont() override;
     bool roomFor(const Frame& frame) const;
     void setFitTooltip(bool on);
     std::optional<Frame> designFrame_; // the frame code gave the label
@@ -71,9 +66,7 @@ private:
     bool keepsTextWhole_ = false;
     void* showWatcher_ = nullptr;
     std::string text_;
-    std::string fontName_ = "System";
-    float fontSize_ = 0;
-    bool bold_ = false, italic_ = false, underline_ = false;
+    bool italic_ = false, underline_ = false;
     Color textColor_ = Color::fromRGB(0x000000);
     TextAlignment alignment_ = TextAlignment::Default;
     bool transparent_ = true, multiline_ = false, selectable_ = false;

@@ -621,19 +621,6 @@ void ListBox::applyFont() {
     w->doItemsLayout();
 }
 
-void ListBox::setTextFont(const std::string& name) {
-    fontName_ = name;
-    applyFont();
-}
-void ListBox::setTextSize(float size) {
-    fontSize_ = std::max(0.0f, size);
-    applyFont();
-}
-void ListBox::setBold(bool on) {
-    bold_ = on;
-    applyFont();
-}
-
 void ListBox::setGridLinesHorizontal(GridLine style) {
     gridHorizontal_ = style;
     listOf(*this)->viewport()->update();

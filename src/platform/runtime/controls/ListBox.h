@@ -7,6 +7,7 @@
 
 #include "platform/runtime/graphics/Color.h"
 #include "platform/runtime/controls/Control.h"
+#include "platform/runtime/controls/TextFontSettings.h"
 #include "platform/runtime/controls/TextAlignment.h"
 
 #include <any>
@@ -20,7 +21,7 @@ class DragItem;
 class Graphics;
 enum class DragAction;
 
-class ListBox : public Control {
+class ListBox : public Control, public BoldTextFontSettings {
 public:
     enum class SortDirection { Descending = -1, None = 0, Ascending = 1 };
     enum class GridLine { Default, None, ThinDotted, ThinSolid, ThickSolid };
@@ -72,12 +73,6 @@ public:
     void sort();
 
     // Look.
-    const std::string& textFont() const { return fontName_; }
-    void setTextFont(const std::string& name);
-    float textSize() const { return fontSize_; }
-    void setTextSize(float size);
-    bool bold() const { return bold_; }
-    void setBold(bool on);
     GridLine gridLinesHorizontal() const { return gridHorizontal_; }
     void setGridLinesHorizontal(GridLine style);
     GridLine gridLinesVertical() const { return gridVertical_; }
@@ -127,7 +122,7 @@ public:
 private:
     friend class ListBoxWidget;
     friend class ListBoxDelegate;
-    void applyFont();
+    void applyFont() override;
     void layoutColumns();
     void checkRow(int row) const;
     void checkColumn(int column) const;
@@ -135,9 +130,6 @@ private:
     std::vector<TextAlignment> alignments_;
     std::vector<SortDirection> sortDirections_;
     int sortedColumn_ = -1;
-    std::string fontName_ = "System";
-    float fontSize_ = 0;
-    bool bold_ = false;
     GridLine gridHorizontal_ = GridLine::Default, gridVertical_ = GridLine::Default;
     bool transparent_ = false;
     int defaultRowHeight_ = -1;

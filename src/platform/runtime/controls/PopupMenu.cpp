@@ -69,13 +69,4 @@ std::string PopupMenu::text() const {
 void PopupMenu::applyFont() {
     comboOf(*this)->setFont(platform::controlFont(fontName_, fontSize_));
 }
-void PopupMenu::setTextFont(const std::string& name) {
-    fontName_ = name;
-    applyFont();
-}
-void PopupMenu::setTextSize(float size) {
-    fontSize_ = std::max(0.0f, size);
-    applyFont();
-}
-
 } // namespace rt

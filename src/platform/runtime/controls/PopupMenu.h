@@ -4,6 +4,7 @@
 // the program (selecting the row that is already selected is no change).
 
 #include "platform/runtime/controls/Control.h"
+#include "platform/runtime/controls/TextFontSettings.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,7 +12,7 @@
 
 namespace rt {
 
-class PopupMenu : public Control {
+class PopupMenu : public Control, public TextFontSettings {
 public:
     explicit PopupMenu(std::optional<std::int64_t> index = std::nullopt);
     ~PopupMenu() override;
@@ -29,17 +30,10 @@ public:
     // The selected row's text, empty when none is selected.
     std::string text() const;
 
-    const std::string& textFont() const { return fontName_; }
-    void setTextFont(const std::string& name); // "System": the desktop's font
-    float textSize() const { return fontSize_; }
-    void setTextSize(float size); // points; 0: the desktop's size
-
     std::function<void()> Change;
 
 private:
-    void applyFont();
-    std::string fontName_ = "System";
-    float fontSize_ = 0;
+    void applyFont() override;
 };
 
 } // namespace rt

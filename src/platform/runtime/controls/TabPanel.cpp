@@ -99,13 +99,4 @@ void TabPanel::showFrontControls() {
 void TabPanel::applyFont() {
     tabsOf(*this)->setFont(platform::controlFont(fontName_, fontSize_));
 }
-void TabPanel::setTextFont(const std::string& name) {
-    fontName_ = name;
-    applyFont();
-}
-void TabPanel::setTextSize(float size) {
-    fontSize_ = std::max(0.0f, size);
-    applyFont();
-}
-
 } // namespace rt

@@ -4,6 +4,7 @@
 // Tabs are numbered from 0; Change is raised when another tab comes to the front.
 
 #include "platform/runtime/controls/Control.h"
+#include "platform/runtime/controls/TextFontSettings.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,7 +13,7 @@
 
 namespace rt {
 
-class TabPanel : public Control {
+class TabPanel : public Control, public TextFontSettings {
 public:
     explicit TabPanel(std::optional<std::int64_t> index = std::nullopt);
     ~TabPanel() override;
@@ -31,20 +32,13 @@ public:
     // The tab a control was placed on, -1 when it was not.
     std::int64_t tabOf(const Control& control) const;
 
-    const std::string& textFont() const { return fontName_; }
-    void setTextFont(const std::string& name);
-    float textSize() const { return fontSize_; }
-    void setTextSize(float size);
-
     std::function<void()> Change;
 
 private:
     struct Pages;
     void showFrontControls();
-    void applyFont();
+    void applyFont() override;
     std::unique_ptr<Pages> pages_;
-    std::string fontName_ = "System";
-    float fontSize_ = 0;
 };
 
 } // namespace rt

@@ -129,19 +129,6 @@ void TextField::applyFont() {
     fieldOf(*this)->setFont(platform::controlFont(fontName_, fontSize_, bold_));
 }
 
-void TextField::setTextFont(const std::string& name) {
-    fontName_ = name;
-    applyFont();
-}
-void TextField::setTextSize(float size) {
-    fontSize_ = std::max(0.0f, size);
-    applyFont();
-}
-void TextField::setBold(bool on) {
-    bold_ = on;
-    applyFont();
-}
-
 void TextField::setHasFocusRing(bool on) {
     focusRing_ = on;
     fieldOf(*this)->focusRing = on;

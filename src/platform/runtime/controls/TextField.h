@@ -4,6 +4,7 @@
 // the text changed) and of the focus.
 
 #include "platform/runtime/controls/Control.h"
+#include "platform/runtime/controls/TextFontSettings.h"
 #include "platform/runtime/controls/TextAlignment.h"
 #include "platform/runtime/graphics/Color.h"
 
@@ -12,7 +13,7 @@
 
 namespace rt {
 
-class TextField : public Control {
+class TextField : public Control, public BoldTextFontSettings {
 public:
     explicit TextField(std::optional<std::int64_t> index = std::nullopt);
     ~TextField() override;
@@ -30,13 +31,6 @@ public:
     void setTextColor(const Color& color);
     TextAlignment alignment() const { return alignment_; }
     void setAlignment(TextAlignment alignment); // Default: flush left
-
-    const std::string& textFont() const { return fontName_; }
-    void setTextFont(const std::string& name);
-    float textSize() const { return fontSize_; }
-    void setTextSize(float size);
-    bool bold() const { return bold_; }
-    void setBold(bool on);
 
     // A ring in the desktop's highlight colour around the field while it has the keyboard focus.
     bool hasFocusRing() const { return focusRing_; }
@@ -56,13 +50,10 @@ public:
     std::function<void()> TextChange;
 
 private:
-    std::string fontName_ = "System";
-    float fontSize_ = 0;
-    bool bold_ = false;
     bool border_ = true, focusRing_ = true;
     Color background_ = Color::fromRGB(0xFFFFFF), textColor_ = Color::fromRGB(0x000000);
     TextAlignment alignment_ = TextAlignment::Default;
-    void applyFont();
+    void applyFont() override;
     void applyColors();
 };
 
