@@ -10,6 +10,7 @@
 #include "platform/runtime/windows/Dialogs.h"
 #include "platform/runtime/files/Streams.h"
 #include "platform/runtime/windows/ProgressDialog.h"
+#include "support/ProgressWatch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -161,29 +162,21 @@ TEST_F(RichTextFilesTest, ACancelledPdfExportLeavesTheOldFileAndSaysNothing) {
     rt::ProgressDialog::setShowDelay(0);
     bool dialogShown = false;
     int paints = 0;
-    struct PaintCounter : QObject {
-        int& paints;
-        explicit PaintCounter(int& paints) : paints(paints) {}
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) ++paints;
-            return false;
-        }
-    } counter(paints);
-    editor()->viewport()->installEventFilter(&counter);
-    QTimer::singleShot(0, [&] {
-        editor()->viewport()->update();
-        QTimer::singleShot(50, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<QProgressDialog*>(w);
-                    dialog && dialog->isVisible()) {
+    {
+        const PaintCounter counter(editor()->viewport());
+        QTimer::singleShot(0, [&] {
+            editor()->viewport()->update();
+            QTimer::singleShot(50, [&] {
+                if (QProgressDialog* dialog = visibleProgressDialog()) {
                     dialogShown = true;
                     dialog->cancel();
                 }
+            });
         });
-    });
-    EXPECT_EQ(GlobalModule::ExportTextAreaAsPDF(*area, rt::FolderItem(path)), "");
+        EXPECT_EQ(GlobalModule::ExportTextAreaAsPDF(*area, rt::FolderItem(path)), "");
+        paints = counter.paints();
+    }
     rt::ProgressDialog::setShowDelay(400);
-    editor()->viewport()->removeEventFilter(&counter);
     EXPECT_TRUE(dialogShown);
     EXPECT_GT(paints, 0) << "the window painted while the export ran";
     EXPECT_EQ(readFile(path), "%PDF old");

@@ -13,6 +13,7 @@
 #include "platform/richtext/PdfExport.h"
 #include "platform/runtime/windows/Dialogs.h"
 #include "platform/runtime/windows/ProgressDialog.h"
+#include "support/ProgressWatch.h"
 #include "support/StablePdf.h"
 
 #include <QBuffer>
@@ -95,13 +96,6 @@ std::pair<QPageSize, QMarginsF> exportPage() {
             layout.margins(QPageLayout::Millimeter)};
 }
 
-QProgressDialog* visibleProgressDialog() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QProgressDialog*>(w); dialog && dialog->isVisible())
-            return dialog;
-    return nullptr;
-}
-
 std::vector<std::string> messagesShown() {
     std::vector<std::string> texts;
     for (const auto& d : rt::DialogScript::shown())
@@ -144,17 +138,8 @@ TEST_F(VerticalExportTest, ACancelledExportLeavesTheOldFileAndSaysNothing) {
         verticalWithText(verticalText(4000));
         rt::ProgressDialog::setShowDelay(0);
         bool dialogShown = false;
-        int paints = 0;
-        struct PaintCounter : QObject {
-            int& paints;
-            explicit PaintCounter(int& paints) : paints(paints) {}
-            bool eventFilter(QObject*, QEvent* e) override {
-                if (e->type() == QEvent::Paint) ++paints;
-                return false;
-            }
-        } counter(paints);
         const QPointer<QWidget> viewport = editor()->viewport();
-        viewport->installEventFilter(&counter);
+        const PaintCounter counter(viewport);
         QTimer::singleShot(0, [&] {
             viewport->update();
             QTimer::singleShot(50, [&] {
@@ -171,9 +156,8 @@ TEST_F(VerticalExportTest, ACancelledExportLeavesTheOldFileAndSaysNothing) {
             });
         });
         EXPECT_EQ(GlobalModule::ExportTextAreaAsPDF(*area, rt::FolderItem(path)), "");
-        if (viewport) viewport->removeEventFilter(&counter);
         EXPECT_TRUE(dialogShown);
-        EXPECT_GT(paints, 0) << "the window painted while the export ran";
+        EXPECT_GT(counter.paints(), 0) << "the window painted while the export ran";
         EXPECT_EQ(readFile(path), "%PDF old");
         EXPECT_TRUE(messagesShown().empty());
         EXPECT_TRUE(rt::ProgressDialog::lastCancelled());
