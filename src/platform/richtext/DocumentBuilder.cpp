@@ -75,8 +75,9 @@ Cost rowCost(const model::Row& row, int keep) {
 // from the deepest level up, until it does not (but a table in a top-level cell stays a table).
 // A row dearer than kRowCostLimit even so, whose cost grows only with its content, has that
 // table flattened too, and at last becomes paragraphs of the body itself. Real documents stay
-// below both; a file of thousands of tables nested in one another does not.
-constexpr Cost kNestingCostLimit = Cost(2) * kTablePartCost;
+// below both; a file of thousands of tables nested in one another does not. A row that keeps
+// its nesting costs no more than a part of rows: the text view lays it out in one slice.
+constexpr Cost kNestingCostLimit = kTablePartCost;
 constexpr Cost kRowCostLimit = Cost(64) * kTablePartCost;
 
 // How many levels of tables the blocks hold, themselves included.
