@@ -103,7 +103,6 @@ PagesOutcome paintSnapshotPages(const DocumentSnapshot& snapshot, QPagedPaintDev
     // in the screen's units (the layout scales them to the device).
     if (!goOn(0)) return Stopped;
     std::unique_ptr<QTextDocument> copy = snapshot.copy();
-    copy->documentLayout()->setPaintDevice(painter.device());
     const QScreen* screen = QGuiApplication::primaryScreen();
     const qreal sourceDpiX = screen ? qRound(screen->logicalDotsPerInchX()) : 100;
     const qreal sourceDpiY = screen ? qRound(screen->logicalDotsPerInchY()) : 100;
@@ -117,6 +116,9 @@ PagesOutcome paintSnapshotPages(const DocumentSnapshot& snapshot, QPagedPaintDev
     frame.setTopMargin(verticalMargin);
     frame.setBottomMargin(verticalMargin);
     copy->rootFrame()->setFrameFormat(frame);
+    // The layout is made once the copy has its margins: a change of the root frame's format
+    // has a layout look over the whole text again (at 200,000 cells, a tenth of a second).
+    copy->documentLayout()->setPaintDevice(painter.device());
     const int dpiY = painter.device()->logicalDpiY();
     const QRectF body(0, 0, device->width(), device->height());
     const QPointF pageNumberPos(body.width() - horizontalMargin * dpiScaleX,
