@@ -32,8 +32,10 @@ namespace {
 constexpr int LayoutStep = 1000;
 constexpr qint64 ReportMilliseconds = 40;
 constexpr double LayoutShare = 0.3;
-// The share of the copy of the document, taken before the layout.
+// The shares of the snapshot of the document and of its copy together, taken before the layout;
+// each takes half.
 constexpr double CopyShare = 0.05;
+constexpr double SnapshotShare = CopyShare / 2;
 // Device units that Qt's layout still counts right (its fixed point ends at 2^25), with room
 // for a page.
 constexpr double LayoutLimit = 32'000'000;
@@ -82,8 +84,15 @@ PagesOutcome paintDocumentPagesFitting(const QTextDocument* document, QPagedPain
         return PagesOutcome::Painted;
     }
     // The document is read here and nowhere after: the progress function may let it change or go.
-    const DocumentSnapshot snapshot(*document);
-    return paintSnapshotPages(snapshot, device, progress, reached);
+    const std::unique_ptr<DocumentSnapshot> snapshot = snapshotForPages(document, progress);
+    if (!snapshot) return PagesOutcome::Stopped;
+    return paintSnapshotPages(*snapshot, device, progress, reached);
+}
+
+std::unique_ptr<DocumentSnapshot> snapshotForPages(const QTextDocument* document,
+                                                   const PageProgress& progress) {
+    return DocumentSnapshot::take(
+        document, [&](double fraction) { return !progress || progress(SnapshotShare * fraction); });
 }
 
 PagesOutcome paintSnapshotPages(const DocumentSnapshot& snapshot, QPagedPaintDevice* device,
@@ -101,9 +110,11 @@ PagesOutcome paintSnapshotPages(const DocumentSnapshot& snapshot, QPagedPaintDev
 
     // The editor's document has no pages: a copy is laid out for the device, with 2 cm margins
     // in the screen's units (the layout scales them to the device).
-    if (!goOn(0)) return Stopped;
-    std::unique_ptr<QTextDocument> copy = snapshot.copy();
-    copy->documentLayout()->setPaintDevice(painter.device());
+    if (!goOn(SnapshotShare)) return Stopped;
+    std::unique_ptr<QTextDocument> copy = snapshot.copy([&](double fraction) {
+        return goOn(SnapshotShare + (CopyShare - SnapshotShare) * fraction);
+    });
+    if (!copy) return Stopped;
     const QScreen* screen = QGuiApplication::primaryScreen();
     const qreal sourceDpiX = screen ? qRound(screen->logicalDotsPerInchX()) : 100;
     const qreal sourceDpiY = screen ? qRound(screen->logicalDotsPerInchY()) : 100;
@@ -117,6 +128,9 @@ PagesOutcome paintSnapshotPages(const DocumentSnapshot& snapshot, QPagedPaintDev
     frame.setTopMargin(verticalMargin);
     frame.setBottomMargin(verticalMargin);
     copy->rootFrame()->setFrameFormat(frame);
+    // The layout is made once the copy has its margins: a change of the root frame's format
+    // has a layout look over the whole text again (at 200,000 cells, a tenth of a second).
+    copy->documentLayout()->setPaintDevice(painter.device());
     const int dpiY = painter.device()->logicalDpiY();
     const QRectF body(0, 0, device->width(), device->height());
     const QPointF pageNumberPos(body.width() - horizontalMargin * dpiScaleX,

@@ -1,11 +1,13 @@
 // A document painted page by page onto a paged device (a PDF writer or a printer), as
 // QTextDocument::print paints it: a copy laid out for the device's page (2 cm margins within the
 // device's own when the document has no page size of its own, the page number at the foot), the
-// device's page ranges respected. While the copy is laid out and between pages a progress function
-// hears how far it got and may stop the work.
+// device's page ranges respected. While the document is read and copied (in pieces), while the
+// copy is laid out and between pages a progress function hears how far it got and may stop the
+// work.
 #pragma once
 
 #include <functional>
+#include <memory>
 
 class QPagedPaintDevice;
 class QTextDocument;
@@ -14,7 +16,7 @@ namespace richtext {
 
 class DocumentSnapshot;
 
-// How far the work got, from 0 (the copy made) to 1 (the last page painted); answering false
+// How far the work got, from 0 (nothing read yet) to 1 (the last page painted); answering false
 // stops it.
 using PageProgress = std::function<bool(double fraction)>;
 
@@ -32,6 +34,12 @@ bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device
 enum class PagesOutcome { Painted, Stopped, TooLong };
 PagesOutcome paintDocumentPagesFitting(const QTextDocument* document, QPagedPaintDevice* device,
                                        const PageProgress& progress, double* reached = nullptr);
+
+// The document read for paintSnapshotPages, in pieces with the progress heard in between (up to
+// the share of the work the reading takes); null when the progress stopped it or the document
+// was deleted meanwhile.
+std::unique_ptr<DocumentSnapshot> snapshotForPages(const QTextDocument* document,
+                                                   const PageProgress& progress);
 
 // The same from a snapshot taken earlier, so that the pages can be painted again (at another
 // resolution) after progress reports without reading the editor's document once more.

@@ -49,10 +49,13 @@ QByteArray pdfFromDocument(const QTextDocument* document, const QPageSize& pageS
                            const QMarginsF& marginsMm, const PageProgress& progress) {
     if (!document) return {};
     // The pages are painted from a copy laid out for the page size, so the editor's own layout
-    // is untouched. The document is read once, before the first report; a second attempt at
+    // is untouched. The document is read once, before the copy is made; a second attempt at
     // another resolution paints from the same snapshot.
     std::unique_ptr<DocumentSnapshot> snapshot;
-    if (!hasPagesOfItsOwn(document)) snapshot = std::make_unique<DocumentSnapshot>(*document);
+    if (!hasPagesOfItsOwn(document)) {
+        snapshot = snapshotForPages(document, progress);
+        if (!snapshot) return {};
+    }
     return pdfOfPages(document, pageSize, marginsMm, progress,
                       [&](const QTextDocument* doc, QPagedPaintDevice* device,
                           const PageProgress& report, double* reached) {

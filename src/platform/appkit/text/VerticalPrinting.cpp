@@ -17,10 +17,12 @@ namespace appkit {
 
 namespace {
 
-// Milliseconds of shaping between two reports; the shares of the whole work that the copy of the
-// document and its shaping take (the painting of the pages takes the rest).
+// Milliseconds of shaping between two reports; the shares of the whole work that the snapshot and
+// the copy of the document (half each), and its shaping take (the painting of the pages takes the
+// rest).
 constexpr int ShapingSlice = 50;
 constexpr double CopyShare = 0.05;
+constexpr double SnapshotShare = CopyShare / 2;
 constexpr double ShapingShare = 0.7;
 
 // The layout counts in the pixels its fonts were sized for: those of the screen.
@@ -36,10 +38,14 @@ bool printVertically(const QTextDocument* document, QPagedPaintDevice* device,
     if (!document || !device) return false;
     auto goOn = [&](double fraction) { return !progress || progress(fraction); };
     // The document is read here and nowhere after: the reports let it change or go.
-    const richtext::DocumentSnapshot snapshot(*document);
-    if (!goOn(0)) return false;
+    const std::unique_ptr<richtext::DocumentSnapshot> snapshot = richtext::DocumentSnapshot::take(
+        document, [&](double fraction) { return goOn(SnapshotShare * fraction); });
+    if (!snapshot || !goOn(SnapshotShare)) return false;
     // A copy without the view's margin: the page has margins of its own.
-    std::unique_ptr<QTextDocument> copy = snapshot.copy();
+    std::unique_ptr<QTextDocument> copy = snapshot->copy([&](double fraction) {
+        return goOn(SnapshotShare + (CopyShare - SnapshotShare) * fraction);
+    });
+    if (!copy) return false;
     copy->setDocumentMargin(0);
     if (!goOn(CopyShare)) return false;
     const QRect page = device->pageLayout().paintRectPixels(device->logicalDpiY());
