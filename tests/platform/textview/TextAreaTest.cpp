@@ -8,6 +8,8 @@
 
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -296,6 +298,34 @@ TEST_F(TextViewTest, EditedComesWithEveryChangeAndNotWithAReplacement) {
     }
 }
 
+// The focus as the user sees it: a menu popped up over the text takes the keyboard for a while,
+// which is no loss of the focus, and its closing no new focus; the focus going to another
+// control is.
+TEST_F(TextViewTest, AMenuOverTheTextIsNoLossOfFocus) {
+    std::vector<std::string> events;
+    area->GotFocus = [&] { events.push_back("got"); };
+    area->LostFocus = [&] { events.push_back("lost"); };
+    QApplication::setActiveWindow(editor()->window());
+    editor()->setFocus();
+    ASSERT_TRUE(textview_test::waitFor([&] { return editor()->hasFocus(); }, 1000));
+    {
+        QMenu menu;
+        menu.addAction(QStringLiteral("項目"));
+        menu.popup(editor()->mapToGlobal(QPoint(10, 10)));
+        ASSERT_TRUE(textview_test::waitFor([&] { return menu.isVisible(); }, 1000));
+        runEventLoop(20);
+        menu.close();
+        runEventLoop(20);
+    }
+    ASSERT_TRUE(textview_test::waitFor([&] { return editor()->hasFocus(); }, 1000));
+    EXPECT_EQ(events, (std::vector<std::string>{"got"}));
+    QLineEdit other(editor()->window());
+    other.show();
+    other.setFocus();
+    ASSERT_TRUE(textview_test::waitFor([&] { return other.hasFocus(); }, 1000));
+    EXPECT_EQ(events, (std::vector<std::string>{"got", "lost"}));
+}
+
 // A window may go before the text area embedded in it (the area's owner keeps it longer): neither
 // the editor's last focus change nor the area's own teardown may reach the half-destroyed editor.
 TEST_F(TextViewTest, ATextAreaMayOutliveItsWindow) {
@@ -306,7 +336,9 @@ TEST_F(TextViewTest, ATextAreaMayOutliveItsWindow) {
     textview_test::waitFor([&] { return editor()->hasFocus(); }, 1000);
     window.reset();
     runEventLoop(0);
-    EXPECT_EQ(lostFocus, 1); // told while the editor was still whole
+    // The editor's last focus change came while it was still whole; its window going is no loss
+    // of the focus inside the window, as for every control (nothing is told).
+    EXPECT_EQ(lostFocus, 0);
     area.reset();
     runEventLoop(0);
 }

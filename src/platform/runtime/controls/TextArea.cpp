@@ -10,6 +10,7 @@
 #include "platform/richtext/TableChain.h"
 #include "platform/runtime/kernel/ContextualMenu.h"
 #include "platform/runtime/controls/ControlSupport.h"
+#include "platform/runtime/controls/FocusReport.h"
 #include "platform/runtime/controls/TextCounts.h"
 #include "platform/runtime/kernel/MenuItem.h"
 #include "platform/runtime/kernel/Text.h"
@@ -86,6 +87,7 @@ struct TextArea::Impl : QObject {
     int lastAnchor = -1, lastPosition = -1;
     bool replacing = false; // setText at work: its own changes are no edits
     TextCounts counts;
+    platform::FocusReport focus;
 
     Impl(TextArea& area, ScrollViewWidget* frame)
         : area(area), frame(frame), view(frame->textView()), counts(view) {
@@ -192,11 +194,12 @@ struct TextArea::Impl : QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         // Compared as objects: QWidget's destructor still sends events to the watchers of a view
         // that is no longer a TextViewWidget (the view gives up the focus before that).
+        // A menu or another window taking the focus for a while is no loss (FocusReport).
         if (watched == viewObject) {
-            if (event->type() == QEvent::FocusIn && area.GotFocus)
-                platform::guarded([this] { area.GotFocus(); });
-            else if (event->type() == QEvent::FocusOut && area.LostFocus)
-                platform::guarded([this] { area.LostFocus(); });
+            if (event->type() == QEvent::FocusIn)
+                focus.focusIn(&area);
+            else if (event->type() == QEvent::FocusOut)
+                focus.focusOut(&area, *static_cast<QFocusEvent*>(event));
         }
         return QObject::eventFilter(watched, event);
     }
