@@ -140,8 +140,11 @@ class Builder {
   public:
     Builder(model::Document& m, QTextDocument* d) : m_(m), doc_(d), cursor_(d) {}
 
-    // The top-level blocks of the model's body, after those of the runs before.
-    void run() { emitInto(cursor_, m_.body, 0, kAllLevels, bodyFresh_); }
+    // Top-level blocks that follow those of the runs before; their formats and pictures are
+    // the model's.
+    void run(std::vector<model::Block>& body) {
+        emitInto(cursor_, body, 0, kAllLevels, bodyFresh_);
+    }
 
   private:
     const QTextCharFormat& format(int index) const {
@@ -380,27 +383,24 @@ struct DocumentBuild::State {
     QTextDocument* document;
     bool undo;
     QTextCursor batch;
-    // Every part's formats and pictures, so that later parts find those of earlier ones; each
-    // part's body is built and given back before the next.
+    // Every part's formats and pictures, so that later parts find those of earlier ones.
     model::Document model;
     Builder builder{model, document};
 };
 
-DocumentBuild::DocumentBuild(QTextDocument* document) : state_(std::make_unique<State>(document)) {}
+DocumentBuild::DocumentBuild(QTextDocument* document) : document_(document) {}
 
 DocumentBuild::~DocumentBuild() {
     finish();
 }
 
 void DocumentBuild::add(model::Document& part) {
-    if (!state_) return;
+    if (!document_) return;
+    if (!state_) state_ = std::make_unique<State>(document_);
     model::Document& m = state_->model;
     m.formats.insert(m.formats.end(), part.formats.begin(), part.formats.end());
     for (model::Image& image : part.images) m.images.push_back(std::move(image));
-    m.body = std::move(part.body);
-    state_->builder.run();
-    part.body = std::move(m.body);
-    m.body.clear();
+    state_->builder.run(part.body);
 }
 
 void DocumentBuild::finish() {
@@ -414,6 +414,7 @@ void DocumentBuild::finish() {
     document->setUndoRedoEnabled(state_->undo);
     document->setModified(false);
     state_.reset();
+    document_ = nullptr;
 }
 
 void buildDocument(model::Document& source, QTextDocument* document) {

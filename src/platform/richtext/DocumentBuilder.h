@@ -16,8 +16,8 @@ void buildDocument(model::Document& source, QTextDocument* document);
 // The same in parts, as a reader running beside it hands them over: each part holds the
 // top-level blocks that follow those of the part before, with the formats and pictures added to
 // the model since (indices go on from the earlier parts'). The first part replaces the
-// document's content; finish() (or the destructor) completes it. The result is the document
-// buildDocument makes of the whole model.
+// document's content (without a part the document stays as it is); finish() (or the
+// destructor) completes it. The result is the document buildDocument makes of the whole model.
 class DocumentBuild {
 public:
     explicit DocumentBuild(QTextDocument* document);
@@ -32,7 +32,8 @@ public:
 
 private:
     struct State;
-    std::unique_ptr<State> state_;
+    QTextDocument* document_;
+    std::unique_ptr<State> state_; // from the first part on
 };
 
 } // namespace richtext

@@ -1540,7 +1540,7 @@ ReadResult readBesideBuild(QByteArrayView data, QTextDocument* document,
         parts.close();
         while (built.take()) {}
     });
-    std::optional<DocumentBuild> build;
+    DocumentBuild build(document);
     auto endReading = [&] {
         while (parts.take()) {}
         built.close();
@@ -1548,8 +1548,7 @@ ReadResult readBesideBuild(QByteArrayView data, QTextDocument* document,
     };
     try {
         while (std::optional<model::Document> part = parts.take()) {
-            if (!build) build.emplace(document);
-            build->add(*part);
+            build.add(*part);
             built.put(std::move(*part));
         }
     } catch (...) {
@@ -1558,7 +1557,7 @@ ReadResult readBesideBuild(QByteArrayView data, QTextDocument* document,
         throw;
     }
     endReading();
-    if (build) build->finish();
+    build.finish();
     if (failure) std::rethrow_exception(failure);
     return result;
 }
@@ -1577,14 +1576,11 @@ ReadResult readRtf(QByteArrayView data, QTextDocument* document,
     if (!document) return {false, QStringLiteral("no document")};
     if (plan.besideBuild)
         return readBesideBuild(data, document, attachments, std::max<size_t>(1, plan.partBlocks));
-    std::optional<DocumentBuild> build;
+    DocumentBuild build(document);
     Reader reader(data, attachments);
-    const Reader::PartSink sink = [&](model::Document& part) {
-        if (!build) build.emplace(document);
-        build->add(part);
-    };
+    const Reader::PartSink sink = [&](model::Document& part) { build.add(part); };
     const ReadResult result = reader.read(sink, plan.partBlocks);
-    if (build) build->finish();
+    build.finish();
     return result;
 }
 

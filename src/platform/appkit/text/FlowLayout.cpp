@@ -293,11 +293,8 @@ QTextTable* FlowLayout::tableOf(const QTextBlock& block) const {
     // A cell of a nested table belongs to the top-level table: its copy holds the nesting.
     while (frame->parentFrame() && frame->parentFrame() != root) frame = frame->parentFrame();
     auto* table = qobject_cast<QTextTable*>(frame);
-    // A table whose copy is current suited when it was copied and has not changed since.
-    const FlowTableMirror* mirror = table ? mirrorOf(table) : nullptr;
-    if (mirror && mirror->isCurrent()) return table;
-    if (!table || !FlowTableMirror::suits(table))
-        emit const_cast<FlowLayout*>(this)->framesAppeared();
+    // Whether a table suits a copy is asked when it is copied (syncTable).
+    if (!table) emit const_cast<FlowLayout*>(this)->framesAppeared();
     return table;
 }
 
@@ -343,7 +340,8 @@ bool FlowLayout::fillCell(int index, const QTextBlock& block, QTextTable* table,
 
 void FlowLayout::syncTable(QTextTable* table) const {
     if (!inStep()) return;
-    // A table can grow past what a copy suits by an edit in it.
+    // A table too large for a copy goes, with its document, to Qt's layout (a new one, or one
+    // that an edit made grow).
     if (!FlowTableMirror::suits(table)) emit const_cast<FlowLayout*>(this)->framesAppeared();
     auto& mirror = mirrors_[table];
     if (!mirror) mirror = std::make_unique<FlowTableMirror>(table);

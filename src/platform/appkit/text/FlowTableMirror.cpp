@@ -29,10 +29,6 @@ private:
     QPointer<QTextDocument> real_;
 };
 
-} // namespace
-
-namespace {
-
 // The cells of a table and of every table nested in it; frames in cells count as one cell.
 int cellsWithin(const QTextFrame* frame) {
     const auto* table = qobject_cast<const QTextTable*>(frame);
