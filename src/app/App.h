@@ -43,3 +43,7 @@ public:
 
 // The application object (nullptr before start-up has made it).
 App* TheApp();
+
+// Opens the help book of the bundle in the help viewer; a viewer that cannot be started is said
+// so. The Help menu and the document window both come here.
+void ShowHelpBook();

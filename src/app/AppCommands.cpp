@@ -33,12 +33,16 @@ bool App::_About_Action() {
     return true;
 }
 
-bool App::_Help_Action() {
-    // A viewer that cannot be started is said so, rather than the menu seeming to do nothing.
+// A viewer that cannot be started is said so, rather than the command seeming to do nothing.
+void ShowHelpBook() {
     const std::string error = rt::Application::executableFile()
                                   .parent().parent().child("Resources").child("Manuscope.app")
                                   .launch();
     if (!error.empty()) rt::messageBox("ヘルプを開けませんでした。\n" + error);
+}
+
+bool App::_Help_Action() {
+    ShowHelpBook();
     return true;
 }
 

@@ -247,6 +247,15 @@ public:
     void Print();
     void PageSetup();
     void OpenPDF(const std::string& text);
+    void FindPanel();
+    void TextViewSetBase();
+    void TextViewSetAuto();
+    void TextViewSetSmert();
+    // Words of Latin letters and digits; a word that ends the text counts too.
+    std::int64_t WordCount() const;
+    void SpeakTextArea();
+    void SpeakStop();
+    void Help();
 
     // ---- Editing and the text view
     void ShowRoler();
@@ -278,6 +287,8 @@ public:
     objc::Id nativeWindow() const;
     objc::Id scrollView() const;
     objc::Id textView() const;
+    // The item at the index of the native window's toolbar; nil where the window has none.
+    objc::Id toolbarItem(std::int64_t index) const;
     // The native window's undo manager, in which the text view records its edits.
     objc::Id undoManager() const;
     // The native view of a control, for the title-bar accessories.

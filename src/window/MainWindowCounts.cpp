@@ -3,7 +3,8 @@
 // by more than 100 characters beyond its length when it was last put in whole; the counts and the
 // growth rule follow a once-a-second poll, not every edit. Beside the two rules, every edit the
 // text area reports (typing, an input method, paste, cut, delete, a drop, a format change) marks
-// the document changed at once, so no change is lost without the save question.
+// the document changed at once, so no change is lost without the save question. The word count of
+// the text is here too.
 
 #include "window/MainWindow.h"
 
@@ -22,6 +23,23 @@ constexpr std::int64_t KeyPressesBeforeChange = 9;
 constexpr std::int64_t GrowthBeforeChange = 100;
 
 } // namespace
+
+// A word ends where a Latin letter or digit is followed by any other character, or by the end of
+// the text. Capital letters count as letters. Bytes of characters beyond ASCII are never letters
+// here, so walking the UTF-8 bytes walks the characters.
+std::int64_t MainWindow::WordCount() const {
+    auto wordCharacter = [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    std::int64_t words = 0;
+    bool inWord = false;
+    for (const unsigned char c : MainTextArea()->text()) {
+        const bool now = wordCharacter(c);
+        if (inWord && !now) ++words;
+        inWord = now;
+    }
+    return words + (inWord ? 1 : 0);
+}
 
 void MainWindow::MainTextArea_Open(rt::TextArea& area) {
     area.setTextSize(float(GlobalModule::sysFontSize));

@@ -6,25 +6,11 @@
 #include "app/GlobalModule.h"
 #include "documents/FileTypes1.h"
 #include "documents/RichTextFiles.h"
-#include "platform/objc/Runtime.h"
 #include "platform/runtime/controls/Label.h"
 #include "platform/runtime/controls/TextArea.h"
 #include "platform/runtime/files/FileType.h"
 #include "platform/runtime/windows/Dialogs.h"
 #include "window/WindowText.h"
-
-namespace {
-
-// The item at the index of the native window's toolbar. The document window has no toolbar, so
-// this is nil, which the receivers of the commands take as "no sender".
-objc::Id toolbarItem(objc::Id window, std::int64_t index) {
-    if (!objc::respondsToSelector(window, objc::NSSelectorFromString("toolbar"))) return nullptr;
-    const objc::Id toolbar = objc::send(window, "toolbar").asId();
-    const objc::Id items = objc::send(toolbar, "items").asId();
-    return objc::send(items, "objectAtIndex:", index).asId();
-}
-
-} // namespace
 
 // A document chosen in the open dialog replaces the text and names the window. A changed document
 // is asked about first; a file that cannot be read says so and leaves the document, its name and
@@ -69,11 +55,11 @@ void MainWindow::SaveFileAs() {
 
 // Prints the text also when it is empty.
 void MainWindow::Print() {
-    objc::send(textView(), "print:", toolbarItem(nativeWindow(), 3));
+    objc::send(textView(), "print:", toolbarItem(3));
 }
 
 void MainWindow::PageSetup() {
-    objc::send(GlobalModule::NSApp(), "runPageLayout:", toolbarItem(nativeWindow(), 2));
+    objc::send(GlobalModule::NSApp(), "runPageLayout:", toolbarItem(2));
 }
 
 // The URL is made and not used. Without a URL class in the native layer the class is nil and so

@@ -1,6 +1,7 @@
 // The text view's switches that the window's Open step and its icon bar use (ruler and inspector
-// bar, find bar, automatic and smart features, zoom, the panels), and the Edit and Display menus'
-// commands on the text view.
+// bar, find bar, automatic and smart features, zoom, the panels), the find panel and the two sets
+// of text view settings that no command reaches, and the Edit and Display menus' commands on the
+// text view.
 
 #include "window/MainWindow.h"
 
@@ -8,6 +9,7 @@
 #include "app/Pictures.h"
 #include "app/ResourceScripts.h"
 #include "menus/MainMenuBar.h"
+#include "platform/objc/Runtime.h"
 #include "platform/runtime/kernel/Application.h"
 #include "platform/runtime/controls/Canvas.h"
 #include "platform/runtime/kernel/Clipboard.h"
@@ -32,6 +34,16 @@ objc::Id MainWindow::scrollView() const {
 
 objc::Id MainWindow::textView() const {
     return objc::send(scrollView(), "documentView").asId();
+}
+
+// The document window has no toolbar, so this is nil, which the receivers of the commands take as
+// "no sender": a find action without a sender shows the find interface.
+objc::Id MainWindow::toolbarItem(std::int64_t index) const {
+    const objc::Id window = nativeWindow();
+    if (!objc::respondsToSelector(window, objc::NSSelectorFromString("toolbar"))) return nullptr;
+    const objc::Id toolbar = objc::send(window, "toolbar").asId();
+    const objc::Id items = objc::send(toolbar, "items").asId();
+    return objc::send(items, "objectAtIndex:", index).asId();
 }
 
 objc::Id MainWindow::undoManager() const {
@@ -109,6 +121,34 @@ void MainWindow::ShowFind() {
     else
         objc::send(text, "setUsesFindBar:", true);
     objc::send(text, "setIncrementalSearchingEnabled:", true);
+}
+
+void MainWindow::FindPanel() {
+    objc::send(textView(), "performFindPanelAction:", toolbarItem(9));
+}
+
+void MainWindow::TextViewSetBase() {}
+
+// Each switch sets all of its features to the opposite of its flag, and then keeps that.
+void MainWindow::TextViewSetAuto() {
+    const objc::Id text = textView();
+    const bool on = !TextViewSetAFlag;
+    for (const char* selector :
+         {"setAutomaticSpellingCorrectionEnabled:", "setContinuousSpellCheckingEnabled:",
+          "setGrammarCheckingEnabled:", "setAutomaticDataDetectionEnabled:",
+          "setAutomaticTextReplacementEnabled:", "setAutomaticLinkDetectionEnabled:"})
+        objc::send(text, selector, on);
+    TextViewSetAFlag = on;
+}
+
+void MainWindow::TextViewSetSmert() {
+    const objc::Id text = textView();
+    const bool on = !TextViewSetSFlag;
+    for (const char* selector : {"setAutomaticQuoteSubstitutionEnabled:",
+                                 "setAutomaticDashSubstitutionEnabled:",
+                                 "setSmartInsertDeleteEnabled:"})
+        objc::send(text, selector, on);
+    TextViewSetSFlag = on;
 }
 
 // The window keeps its size: setting the width to itself makes the text view lay out anew.

@@ -1,59 +1,31 @@
-// Reading aloud and the system tools run through the resource scripts.
+// Reading aloud and the system tools run through the resource scripts; the help book.
 
 #include "window/MainWindow.h"
 
+#include "app/App.h"
 #include "app/GlobalModule.h"
 #include "app/ResourceScripts.h"
 #include "platform/runtime/kernel/Clipboard.h"
 #include "platform/runtime/windows/Dialogs.h"
 #include "platform/runtime/files/FolderItem.h"
-#include "platform/runtime/files/TemporaryFile.h"
+#include "platform/runtime/files/ScriptTextArgument.h"
 #include "platform/runtime/controls/TextArea.h"
 #include "platform/runtime/kernel/Text.h"
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace {
 
-// The system refuses a single argument over 128 KiB, so a longer text reaches the speech scripts
-// as "@file:" followed by the path of a private file that holds it. A text that itself begins
-// with "@file:" goes the same way, so that the scripts never take a spoken text for a path.
-constexpr std::size_t LongestTextArgument = 100 * 1024;
-constexpr char TextFileMark[] = "@file:";
-
-// The text parameter of one script run; a file made for it is removed when the run is over.
-class TextParameter {
-public:
-    explicit TextParameter(const std::string& text) : value_(text) {
-        if (text.size() <= LongestTextArgument && text.rfind(TextFileMark, 0) != 0) return;
-        file_ = rt::writePrivateTemporaryFile("velmarin-speech", text);
-        // Without the file the text goes as it is; the script run may fail then, as any may.
-        if (file_) value_ = TextFileMark + file_.nativePath();
-    }
-    ~TextParameter() {
-        if (file_) file_.remove();
-    }
-    TextParameter(const TextParameter&) = delete;
-    TextParameter& operator=(const TextParameter&) = delete;
-
-    const std::string& value() const { return value_; }
-
-private:
-    std::string value_;
-    rt::FolderItem file_;
-};
-
 // A script that fails says why in a message; otherwise the command would seem to do nothing.
 void say(const std::string& text) {
-    const TextParameter parameter(text);
+    const rt::ScriptTextArgument parameter(text);
     const std::string error = ResourceScripts::Say({parameter.value(), GlobalModule::selectVoice});
     if (!error.empty()) rt::messageBox("読み上げできませんでした。\n" + error);
 }
 
 void saySave(const std::string& text, const rt::FolderItem& file) {
-    const TextParameter parameter(text);
+    const rt::ScriptTextArgument parameter(text);
     const std::string error =
         ResourceScripts::SaySave({parameter.value(), GlobalModule::selectVoice, file.nativePath()});
     if (!error.empty()) rt::messageBox("音声ファイルを作成できませんでした。\n" + error);
@@ -77,6 +49,20 @@ rt::FolderItem askSoundFile(rt::SaveDialog& dialog, rt::Window* window) {
 }
 
 } // namespace
+
+// The text view speaks through the same scripts, in their default voice.
+void MainWindow::SpeakTextArea() {
+    objc::send(textView(), "startSpeaking:", MainTextArea()->text());
+}
+
+void MainWindow::SpeakStop() {
+    objc::send(textView(), "stopSpeaking:", objc::Id{});
+}
+
+// The help book is opened in the one help viewer, as from the Help menu.
+void MainWindow::Help() {
+    ShowHelpBook();
+}
 
 bool MainWindow::_KeyBordViewer_Action() {
     ResourceScripts::KeyBordOpen({});

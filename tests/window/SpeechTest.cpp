@@ -46,8 +46,10 @@ protected:
 
     std::string resources() const { return applicationFolder() + "/Velmarin/Resources"; }
 
-    void installRecorder(const std::string& name) {
-        const std::string path = resources() + "/" + name + ".scpt";
+    // A stand-in for the script (or program) of the file name that records each of its runs.
+    void installRecorder(const std::string& name, std::string fileName = {}) {
+        if (fileName.empty()) fileName = name + ".scpt";
+        const std::string path = resources() + "/" + fileName;
         writeFile(path,
                   "#!/bin/bash\n"
                   "d='" +
@@ -248,6 +250,40 @@ TEST_F(Speech, LongTextsReachTheScriptsThroughAPrivateFile) {
         EXPECT_EQ(r[i].fileModes[0], "600\n") << "private to the user";
     }
     EXPECT_TRUE(temporaryFolderEmpty()) << "each file is removed after its run";
+}
+
+// The text view speaks through the same scripts as the commands, in their default voice: its
+// selection, or its whole text.
+TEST_F(Speech, TheTextViewSpeaksAndStopsThroughTheSameScripts) {
+    auto w = makeWindow();
+    GlobalModule::selectVoice = "Alex";
+    w->MainTextArea()->setText("紫陽花の花が咲いた。");
+    select(*w, 0, 0);
+    w->SpeakTextArea();
+    select(*w, 0, 3);
+    w->SpeakTextArea();
+    w->SpeakStop();
+    const auto r = runs();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].script, "Say");
+    EXPECT_EQ(r[0].arguments, (std::vector<std::string>{"紫陽花の花が咲いた。", ""}));
+    EXPECT_EQ(r[1].arguments, (std::vector<std::string>{"紫陽花", ""}));
+    EXPECT_EQ(r[2].script, "StopSay");
+    EXPECT_TRUE(r[2].arguments.empty());
+}
+
+TEST_F(Speech, HelpStartsTheHelpViewerOnce) {
+    installRecorder("Manuscope", "Manuscope.app");
+    auto w = makeWindow();
+    w->Help();
+    QDeadlineTimer deadline(10000);
+    while (runs().empty() && !deadline.hasExpired())
+        QThread::msleep(20);
+    QThread::msleep(200); // a second start would have shown by now
+    const auto r = runs();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].script, "Manuscope");
+    EXPECT_TRUE(rt::DialogScript::shown().empty()) << "no message";
 }
 
 class SpeechScriptsEndToEnd : public Speech {

@@ -1,7 +1,7 @@
 // The text view's tools as messages: the inspector bar and the ruler, copying and pasting rulers
 // and fonts, the find interfaces, the font panel setting, the spelling and substitution switches,
-// and kill and yank. Each tool is a class of its own attached to the editor (or to its scroll
-// view's frame); this file only binds the selectors.
+// speech, and kill and yank. Each tool is a class of its own attached to the editor (or to its
+// scroll view's frame); this file only binds the selectors.
 
 #include "platform/appkit/FindBar.h"
 #include "platform/appkit/InspectorBar.h"
@@ -10,6 +10,7 @@
 #include "platform/appkit/SpellChecker.h"
 #include "platform/appkit/TextPanels.h"
 #include "platform/appkit/TextSubstitutions.h"
+#include "platform/appkit/TextViewSpeech.h"
 #include "platform/appkit/TextViewWidget.h"
 #include "platform/objc/Class.h"
 
@@ -157,6 +158,9 @@ void registerTextViewToolSelectors() {
                 [](NSTextView& v, bool on) { setSubstitution(v, F::DataDetection, on); })
         .method("isAutomaticDataDetectionEnabled",
                 [](NSTextView& v) { return substitution(v, F::DataDetection); });
+    // Speech: the sender is not read; the view speaks its selection or its whole text.
+    cls.method("startSpeaking:", [](NSTextView& v, objc::Value) { startSpeaking(v.widget()); })
+        .method("stopSpeaking:", [](NSTextView&, objc::Value) { stopSpeaking(); });
     // Kill and yank.
     cls.method("yank:",
                [](NSTextView& v, objc::Id) {

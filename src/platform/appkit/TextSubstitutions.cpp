@@ -3,10 +3,12 @@
 #include "platform/appkit/SpellChecker.h"
 #include "platform/appkit/TextViewWidget.h"
 
+#include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <array>
+#include <optional>
 
 namespace appkit {
 
@@ -68,6 +70,36 @@ QString textOf(QTextDocument* doc, int from, int to) {
     c.setPosition(from);
     c.setPosition(to, QTextCursor::KeepAnchor);
     return c.selectedText();
+}
+
+// The address a finished word links to. Link detection takes web addresses; data detection takes
+// e-mail addresses and telephone numbers (a leading 0 or an international "+", groups joined by
+// "-" or ".", 9 to 15 digits, so that dates such as 2027-01-04 stay text).
+std::optional<QString> linkFor(const QString& token, bool links, bool data) {
+    if (links) {
+        const bool web = token.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+                         token.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+        const bool www = token.startsWith(QLatin1String("www."), Qt::CaseInsensitive);
+        if (web && token.size() >= 9) return token;
+        if (www && token.size() >= 6) return QStringLiteral("http://") + token;
+    }
+    if (!data) return std::nullopt;
+    static const QRegularExpression mail(
+        QStringLiteral("^[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)*\\.[A-Za-z]{2,}$"));
+    if (mail.match(token).hasMatch()) return QStringLiteral("mailto:") + token;
+    static const QRegularExpression phone(
+        QStringLiteral("^(\\+\\d{1,3}[-.]?|0)\\d{1,4}([-.]\\d{1,4}){1,4}$"));
+    if (phone.match(token).hasMatch()) {
+        qsizetype digits = 0;
+        for (QChar c : token)
+            digits += c.isDigit() ? 1 : 0;
+        if (digits >= 9 && digits <= 15) {
+            QString number = token;
+            number.remove(QLatin1Char('.'));
+            return QStringLiteral("tel:") + number;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -153,7 +185,8 @@ bool TextSubstitutions::replaceFromTable(int caret) {
 }
 
 void TextSubstitutions::wordEnded(int terminator) {
-    if (on_[LinkDetection] && isBlank(charAt(view_->document(), terminator)))
+    if ((on_[LinkDetection] || on_[DataDetection]) &&
+        isBlank(charAt(view_->document(), terminator)))
         detectLink(terminator);
     if (on_[SpellingCorrection]) correctSpelling(terminator);
 }
@@ -168,11 +201,9 @@ void TextSubstitutions::detectLink(int terminator) {
     while (end > start && QStringLiteral(".,;:!?)]}\"'\u201d\u2019").contains(charAt(doc, end - 1)))
         --end;
     if (end <= start) return;
-    const QString token = textOf(doc, start, end);
-    const bool web = token.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-                     token.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-    const bool www = token.startsWith(QLatin1String("www."), Qt::CaseInsensitive);
-    if ((!web && !www) || token.size() < (web ? 9 : 6)) return;
+    const std::optional<QString> href =
+        linkFor(textOf(doc, start, end), on_[LinkDetection], on_[DataDetection]);
+    if (!href) return;
     QTextCursor c(doc);
     c.setPosition(start + 1);
     if (c.charFormat().isAnchor()) return; // already a link
@@ -180,7 +211,7 @@ void TextSubstitutions::detectLink(int terminator) {
     c.setPosition(end, QTextCursor::KeepAnchor);
     QTextCharFormat link;
     link.setAnchor(true);
-    link.setAnchorHref(www ? QStringLiteral("http://") + token : token);
+    link.setAnchorHref(*href);
     link.setFontUnderline(true);
     link.setForeground(QColor(0x00, 0x5a, 0xd6));
     c.beginEditBlock();

@@ -1,8 +1,9 @@
 #pragma once
 // The substitutions of the text view while the user types: text replacement ("(c)" -> "©",
-// "..." -> "…"), smart quotes and dashes, automatic spelling correction and link detection, plus
-// the blanks of smart insert and delete. Each change is one undo step of its own, so an undo right
-// after it brings back what was typed.
+// "..." -> "…"), smart quotes and dashes, automatic spelling correction, link detection (web
+// addresses) and data detection (e-mail addresses and telephone numbers), plus the blanks of smart
+// insert and delete. Each change is one undo step of its own, so an undo right after it brings
+// back what was typed.
 
 #include <QObject>
 
@@ -24,7 +25,7 @@ public:
         SmartInsertDelete,
         LinkDetection,
         GrammarChecking, // kept, no checker behind it
-        DataDetection,   // kept, no detector behind it
+        DataDetection,
         FeatureCount
     };
 

@@ -1,5 +1,5 @@
 // What typing changes while the substitutions are on: smart quotes and dashes, text replacement,
-// spelling correction and link detection, each one undo step; smart insert and delete; kill and
+// spelling correction, link and data detection, each one undo step; smart insert and delete; kill and
 // yank.
 
 #include "platform/textview/TextViewFixture.h"
@@ -147,6 +147,37 @@ TEST_F(SubstitutionsTest, TypedAddressesBecomeLinksWhenFinished) {
     undo();
     EXPECT_TRUE(hrefAt(0).isEmpty());
     EXPECT_EQ(text(), QStringLiteral("www.example.com "));
+}
+
+TEST_F(SubstitutionsTest, DataDetectionLinksMailAddressesAndTelephoneNumbers) {
+    struct Case {
+        QString typed; // a word, then a blank
+        QString href;  // the link it becomes, none when empty
+    };
+    const Case cases[] = {
+        {QStringLiteral("hana@example.co.jp"), QStringLiteral("mailto:hana@example.co.jp")},
+        {QStringLiteral("03-1234-5678"), QStringLiteral("tel:03-1234-5678")},
+        {QStringLiteral("+81-3-1234-5678"), QStringLiteral("tel:+81-3-1234-5678")},
+        {QStringLiteral("2027-01-04"), QString()}, // a date
+        {QStringLiteral("0-1"), QString()},        // too few digits
+        {QStringLiteral("hana@"), QString()},
+        {QStringLiteral("www.example.com"), QString()}, // web addresses are link detection's
+    };
+    auto hrefAt0 = [&] {
+        QTextCursor c(editor()->document());
+        c.setPosition(1);
+        return c.charFormat().isAnchor() ? c.charFormat().anchorHref() : QString();
+    };
+    for (const Case& c : cases) {
+        area->setText("");
+        turnOn("setAutomaticDataDetectionEnabled:");
+        typeKeys(c.typed + QLatin1Char(' '));
+        EXPECT_EQ(hrefAt0(), c.href) << c.typed.toStdString();
+        turnOn("setAutomaticDataDetectionEnabled:", false);
+        area->setText("");
+        typeKeys(c.typed + QLatin1Char(' '));
+        EXPECT_EQ(hrefAt0(), QString()) << "off: " << c.typed.toStdString();
+    }
 }
 
 TEST_F(SubstitutionsTest, SmartDeleteTakesTheDoubledBlankAlong) {

@@ -1,0 +1,27 @@
+#include "platform/runtime/files/ScriptTextArgument.h"
+
+#include "platform/runtime/files/TemporaryFile.h"
+
+#include <cstddef>
+
+namespace rt {
+
+namespace {
+
+constexpr std::size_t LongestTextArgument = 100 * 1024;
+constexpr char TextFileMark[] = "@file:";
+
+} // namespace
+
+ScriptTextArgument::ScriptTextArgument(const std::string& text) : value_(text) {
+    if (text.size() <= LongestTextArgument && text.rfind(TextFileMark, 0) != 0) return;
+    file_ = writePrivateTemporaryFile("velmarin-speech", text);
+    // Without the file the text goes as it is; the script run may fail then, as any may.
+    if (file_) value_ = TextFileMark + file_.nativePath();
+}
+
+ScriptTextArgument::~ScriptTextArgument() {
+    if (file_) file_.remove();
+}
+
+} // namespace rt
