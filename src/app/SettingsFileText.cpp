@@ -14,7 +14,8 @@
 namespace {
 
 // Members that are well-formed JSON of the right type but hold a value this program never writes:
-// text that is not UTF-8, a number outside what the program can use, bad Base64 or colour text.
+// text that is not UTF-8, a number outside what the program can use, bad Base64 or colour text,
+// or a colour that is neither opaque nor written as older files write opaque colours.
 // Such a member takes its factory default, the rest of the file is still read, and the file counts
 // as damaged.
 class MemberReader {
@@ -44,10 +45,15 @@ public:
         return rt::decodeBase64(value);
     }
 
+    // Text colours are opaque. This program writes them with the alpha byte FF; older files hold
+    // them as &h00RRGGBB, the byte counting transparency there. A colour in between would let the
+    // page show through the text, and was never written.
     rt::Color color(const std::string& key, rt::Color factory) {
         const std::string value = json_.stringValue(key);
-        const auto color = exact(key, value) ? rt::Color::fromText(value) : std::nullopt;
-        return color ? *color : fallBack(factory);
+        std::optional<rt::Color> color =
+            exact(key, value) ? rt::Color::fromText(value) : std::nullopt;
+        if (color && color->alpha == 0) color->alpha = 255;
+        return color && color->alpha == 255 ? *color : fallBack(factory);
     }
 
 private:

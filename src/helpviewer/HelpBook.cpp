@@ -6,14 +6,41 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace {
 
-QString readUtf8(const QString& path, bool* ok) {
-    QFile file(path);
-    *ok = file.open(QIODevice::ReadOnly);
-    return *ok ? QString::fromUtf8(file.readAll()) : QString();
+// A regular file's bytes, at most limit of them; a device or pipe is refused before a byte is read.
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 limit, QString* why) {
+    const auto refuse = [why](const QString& reason) {
+        if (why) *why = reason;
+        return std::nullopt;
+    };
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return refuse(QStringLiteral("ファイルを開けません。"));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse(QStringLiteral("通常のファイルではありません。"));
+    }
+    const QString tooLarge =
+        QStringLiteral("ファイルが大きすぎます (%1 KB を超えています)。").arg(limit / 1024);
+    if (st.st_size > limit) {
+        ::close(fd);
+        return refuse(tooLarge);
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return refuse(QStringLiteral("ファイルを開けません。"));
+    }
+    QByteArray data = file.read(limit + 1); // a file that grew since is still held to the bound
+    if (data.size() > limit) return refuse(tooLarge);
+    return data;
 }
 
 QString visibleText(const QString& html) {
@@ -32,12 +59,13 @@ bool HelpBook::load(const QString& folder, QString* error) {
         return false;
     };
     folder_ = folder;
+    canonicalFolder_ = QFileInfo(folder).canonicalFilePath();
     pages_.clear();
     searchTexts_.clear();
-    bool ok = false;
-    const QString contents = readUtf8(QDir(folder).filePath("contents.txt"), &ok);
-    if (!ok) return fail(QStringLiteral("目次 (contents.txt) がありません: ") + folder);
-    for (const QString& raw : contents.split('\n')) {
+    const std::optional<QByteArray> contents =
+        fileInBook(QDir(folder).filePath("contents.txt"), PageLimit);
+    if (!contents) return fail(QStringLiteral("目次 (contents.txt) がありません: ") + folder);
+    for (const QString& raw : QString::fromUtf8(*contents).split('\n')) {
         QString line = raw;
         if (line.endsWith('\r')) line.chop(1);
         if (line.trimmed().isEmpty() || line.trimmed().startsWith('#')) continue;
@@ -52,9 +80,12 @@ bool HelpBook::load(const QString& folder, QString* error) {
         // A page name is a file of the book, never a path out of it.
         if (page.file.contains('/') || page.file.startsWith('.'))
             return fail(QStringLiteral("目次のページ名が正しくありません: ") + page.file);
-        const QString html = readUtf8(QDir(folder).filePath(page.file), &ok);
-        if (!ok) return fail(QStringLiteral("ページがありません: ") + page.file);
-        page.text = visibleText(html);
+        const QString path = QDir(folder).filePath(page.file);
+        if (!QFileInfo::exists(path))
+            return fail(QStringLiteral("ページがありません: ") + page.file);
+        // A page that cannot be read stays in the contents and shows why when it is chosen.
+        if (const std::optional<QByteArray> html = fileInBook(path, PageLimit, &page.unreadable))
+            page.text = visibleText(QString::fromUtf8(*html));
         searchTexts_.push_back(searchForm(page.title + '\n' + page.text));
         pages_.push_back(page);
     }
@@ -67,11 +98,44 @@ QString HelpBook::pathOf(int page) const {
     return QDir(folder_).filePath(pages_[page].file);
 }
 
-int HelpBook::pageNamed(const QString& file) const {
-    const QString name = QFileInfo(file).fileName();
+int HelpBook::pageNamed(const QString& path) const {
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty() || folder != canonicalFolder_) return -1;
+    const QString name = info.fileName();
     for (int i = 0; i < pages_.size(); ++i)
         if (pages_[i].file == name) return i;
     return -1;
+}
+
+QString HelpBook::pageHtml(int page) const {
+    if (page < 0 || page >= pages_.size()) return {};
+    QString why = pages_[page].unreadable;
+    if (why.isEmpty())
+        if (const std::optional<QByteArray> html = fileInBook(pathOf(page), PageLimit, &why))
+            return QString::fromUtf8(*html);
+    return messagePage(pages_[page].title, why);
+}
+
+std::optional<QByteArray> HelpBook::fileInBook(const QString& path, qint64 limit,
+                                               QString* why) const {
+    // Links resolved: what the path finally names must lie in the book's folder.
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (real.isEmpty()) {
+        if (why) *why = QStringLiteral("ファイルがありません。");
+        return std::nullopt;
+    }
+    if (canonicalFolder_.isEmpty() || !real.startsWith(canonicalFolder_ + '/')) {
+        if (why) *why = QStringLiteral("ヘルプブックの外にあるファイルです。");
+        return std::nullopt;
+    }
+    return readRegularFile(real, limit, why);
+}
+
+QString HelpBook::messagePage(const QString& title, const QString& why) {
+    return QStringLiteral("<html><body><h1>%1</h1><p>このページは表示できません。</p><p>%2</p>"
+                          "</body></html>")
+        .arg(title.toHtmlEscaped(), why.toHtmlEscaped());
 }
 
 QString HelpBook::searchForm(const QString& text) {

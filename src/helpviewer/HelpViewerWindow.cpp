@@ -18,6 +18,31 @@
 
 namespace {
 
+// The page view: everything it shows comes from the book, read as the book reads it (bounded, a
+// regular file inside the book's folder); a page it cannot show says why, and nothing else is
+// loaded at all.
+class BookBrowser final : public QTextBrowser {
+public:
+    explicit BookBrowser(const HelpBook& book) : book_(book) {}
+
+    QVariant loadResource(int type, const QUrl& name) override {
+        const QUrl url = name.isRelative() ? source().resolved(name) : name;
+        const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+        if (type == QTextDocument::HtmlResource || type == QTextDocument::MarkdownResource) {
+            const int page = path.isEmpty() ? -1 : book_.pageNamed(path);
+            if (page >= 0) return book_.pageHtml(page);
+            return HelpBook::messagePage(url.fileName(),
+                                         QStringLiteral("ヘルプブックの外にあるページです。"));
+        }
+        if (path.isEmpty()) return {};
+        const std::optional<QByteArray> bytes = book_.fileInBook(path, HelpBook::PictureLimit);
+        return bytes ? QVariant(*bytes) : QVariant();
+    }
+
+private:
+    const HelpBook& book_;
+};
+
 // The width the contents' titles take, each at its depth.
 int titlesWidth(QTreeWidget* tree) {
     tree->header()->setStretchLastSection(false);
@@ -52,10 +77,9 @@ HelpViewerWindow::HelpViewerWindow(const HelpBook& book, QWidget* parent)
     sideLayout->addWidget(contents_, 2);
     sideLayout->addWidget(results_, 1);
 
-    browser_ = new QTextBrowser;
+    browser_ = new BookBrowser(book);
     browser_->setObjectName("page");
     browser_->setOpenLinks(false);
-    browser_->setSearchPaths({book.folder()});
 
     auto* splitter = new QSplitter;
     splitter->addWidget(side);

@@ -45,6 +45,20 @@ rt::FolderItem bookFolder(const std::string& folderName) {
     return rt::Application::applicationFolder().child("DataBase").child(folderName);
 }
 
+// A save into a book whose folder has gone (taken away by hand, or never made) makes the folder
+// again first: the save dialog would otherwise start in the folder above, where a package is
+// never listed. Answers why the folder cannot be made, or nothing.
+std::string remakeBookFolder(const rt::FolderItem& folder) {
+    for (std::int64_t i = 0; i < std::int64_t(MainWindow::BookCount); ++i) {
+        if (folder != bookFolder(bookFolderName(i))) continue;
+        const std::string error = folder.createAsFolder();
+        if (error.empty()) return {};
+        return "本のフォルダ「" + folder.name() + "」を作れないため、保存できませんでした。\n" +
+               error;
+    }
+    return {};
+}
+
 // Whether the name is the row text followed by the ending, the ending in any letter case: "plan"
 // stands for "plan.rtfd" or "plan.RTFD", never for "Plan.RTFD".
 bool namesPackageOfRow(const std::string& name, const std::string& row) {
@@ -273,6 +287,10 @@ MainWindow::SaveOutcome MainWindow::SaveFileOutcome() {
     dialog.suggestedFileName = rt::equalsIgnoringCase(title(), "Velmarin") ? "名称未設定" : title();
     dialog.initialFolder = GlobalModule::initialFolderItem;
     if (MainTextArea()->text().empty()) return SaveOutcome::NothingToSave;
+    if (const std::string error = remakeBookFolder(dialog.initialFolder); !error.empty()) {
+        rt::messageBox(error);
+        return SaveOutcome::Failed;
+    }
     const rt::FolderItem file = dialog.showModalWithin(this);
     if (!file) return SaveOutcome::Cancelled;
     const std::string name = file.name();
@@ -284,6 +302,9 @@ MainWindow::SaveOutcome MainWindow::SaveFileOutcome() {
     // Nothing written (another ending, or a failed write): the document keeps counting as changed.
     if (!written) return SaveOutcome::Failed;
     textChangFlag = false;
+    // The saved text is the new base of the growth rule, as a loaded one is: otherwise the next
+    // tick would mark the document changed again.
+    textCount = std::int64_t(MainTextArea()->length());
     return SaveOutcome::Written;
 }
 

@@ -8,9 +8,12 @@
 #include "support/TestFolders.h"
 
 #include <QJsonDocument>
-#include <filesystem>
-#include <map>
 #include <QJsonObject>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include <sys/stat.h>
 
 using namespace GlobalModule;
 
@@ -99,7 +102,7 @@ TEST_F(Settings, RoundTripRestoresEverythingButTheFontSize) {
     sysPaperType = "B5 縦";
     sysWindowWidth = 700;
     zoomValue = 1.7;
-    sysFontColor = rt::Color::fromRGBA(0x12, 0x34, 0x56, 0x78);
+    sysFontColor = rt::Color::fromRGB(0x123456);
     printerSetupStr = std::string(200, 'p') + "プリンタ";
     RecentOpenFile = {"/tmp/a.rtfd", "/tmp/b.rtf"};
     RecentOpenTitle = {"a", "b"};
@@ -172,8 +175,7 @@ TEST_F(Settings, AnOldFileWithFewerTitlesFillsTheRestEmpty) {
     EXPECT_EQ(sysFontName, "Osaka");
     EXPECT_EQ(sysFontSize, 14);
     EXPECT_DOUBLE_EQ(zoomValue, 1.2);
-    EXPECT_EQ(sysFontColor.red, 0xFF);
-    EXPECT_EQ(sysFontColor.green, 0);
+    EXPECT_EQ(sysFontColor, rt::Color::fromRGB(0xFF0000)) << "opaque, as older files meant it";
     EXPECT_EQ(ClipBordTexts, (std::vector<std::string>{"x", "y"}));
     ASSERT_EQ(bookTitles.size(), 10u);
     EXPECT_EQ(bookTitles[0], "one");
@@ -219,6 +221,37 @@ TEST_F(Settings, DamagedFilesAreReportedOnceAndKeptAside) {
         EXPECT_EQ(readFile(settingsFile() + ".broken"), c.text) << "the save keeps the damaged copy";
         EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(readFile(settingsFile())))
                         .isObject());
+    }
+}
+
+// A settings file that is no regular file is never waited on or read: it is damage, reported and
+// put aside, and the save writes a file in its place.
+TEST_F(Settings, ASettingsFileThatIsNoRegularFileIsDamage) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+    } cases[] = {
+        {"a pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"a link to an endless device",
+         [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directories(p + "/x"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt::DialogScript::reset();
+        rt::DialogScript::enable(true);
+        ResetToFactoryDefaults();
+        std::filesystem::remove_all(settingsFolder());
+        std::filesystem::create_directories(settingsFolder());
+        c.make(settingsFile());
+        app.LoadPreferences();
+        EXPECT_EQ(messagesShown(), 1u);
+        EXPECT_EQ(sysFontName, "ヒラギノ明朝 ProN");
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(settingsFile())));
+        EXPECT_TRUE(
+            std::filesystem::exists(std::filesystem::symlink_status(settingsFile() + ".broken")));
+        app.SavePreferences();
+        EXPECT_TRUE(std::filesystem::is_regular_file(settingsFile()));
     }
 }
 
@@ -360,6 +393,36 @@ TEST_F(Settings, ValuesOutOfRangeOrNotUtf8FallBackToTheirFactoryDefaults) {
         const std::string saved = readFile(settingsFile());
         EXPECT_EQ(saved.find("\xEF\xBF\xBD"), std::string::npos);
         EXPECT_EQ(saved.find("\"" + key + "\":" + c.json), std::string::npos) << saved;
+    }
+}
+
+// Text colours are opaque: what this program writes and what older files hold read as such, a
+// colour the text could be seen through is damage and gives the factory black.
+TEST_F(Settings, TextColoursAreReadOpaque) {
+    const struct {
+        const char* text;
+        rt::Color color;
+        bool damaged;
+    } cases[] = {
+        {"&hFF123456", rt::Color::fromRGB(0x123456), false}, // as this program writes colours
+        {"&h123456", rt::Color::fromRGB(0x123456), false},
+        {"&h00000000", rt::Color::fromRGB(0x000000), false}, // an older file's black
+        {"&h00FF0000", rt::Color::fromRGB(0xFF0000), false},
+        {"&h80FF0000", rt::Color::fromRGB(0x000000), true}, // half-transparent
+        {"&h01FFFFFF", rt::Color::fromRGB(0x000000), true},
+        {"#FE123456", rt::Color::fromRGB(0x000000), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        rt::DialogScript::reset();
+        rt::DialogScript::enable(true);
+        ResetToFactoryDefaults();
+        std::filesystem::remove_all(settingsFolder());
+        writeSettings(settingsText({{"sysFontColor", std::string("\"") + c.text + "\""}}));
+        app.LoadPreferences();
+        EXPECT_EQ(sysFontColor, c.color);
+        EXPECT_EQ(sysFontColor.alpha, 255);
+        EXPECT_EQ(messagesShown(), c.damaged ? 1u : 0u);
     }
 }
 

@@ -1,4 +1,5 @@
-// The help book shipped in Resources and the viewer's contents and search.
+// The help book shipped in Resources, the viewer's contents and search, and what it reads: only
+// bounded regular files inside the book.
 
 #include "helpviewer/HelpBook.h"
 #include "helpviewer/HelpViewerWindow.h"
@@ -22,6 +23,8 @@
 
 #include <functional>
 #include <map>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -95,6 +98,100 @@ TEST(HelpBook, ABookWithoutContentsOrWithPagesOutsideItIsRefused) {
     write(dir.filePath("contents.txt"), "index.html\tHome\n  missing.html\tGone\n");
     EXPECT_FALSE(book.load(dir.path(), &error));
     EXPECT_TRUE(error.contains("missing.html"));
+}
+
+namespace {
+
+// A book in <dir>/book with a front page and a second page made by the case, and a folder
+// <dir>/other outside it holding pages and a picture of the same names as the book's.
+struct SmallBook {
+    QTemporaryDir dir;
+    QString book = dir.filePath("book");
+    QString other = dir.filePath("other");
+    SmallBook(const std::function<void(const QString& page, const SmallBook&)>& makeSecond) {
+        QDir().mkpath(book + "/images");
+        QDir().mkpath(other + "/images");
+        write(book + "/contents.txt", "index.html\tHome\n  second.html\tSecond\n");
+        write(book + "/index.html",
+              "<p>home</p><a href=\"../other/index.html\">out</a><img src=\"images/in.png\">");
+        write(book + "/images/in.png", "picture in the book");
+        write(other + "/index.html", "<p>outside secret</p>");
+        write(other + "/second.html", "<p>outside secret</p>");
+        write(other + "/images/in.png", "picture outside");
+        makeSecond(book + "/second.html", *this);
+    }
+};
+
+} // namespace
+
+// A page that is a device, a pipe, larger than a help page can be or a link out of the book is
+// never read whole: the book loads, and the page says why it cannot be shown.
+TEST(HelpBook, APageThatCannotBeShownSaysWhyAndNothingIsReadWhole) {
+    const struct {
+        const char* what;
+        std::function<void(const QString& page, const SmallBook&)> make;
+    } cases[] = {
+        {"a link to an endless device",
+         [](const QString& p, const SmallBook&) { QFile::link("/dev/zero", p); }},
+        {"a pipe",
+         [](const QString& p, const SmallBook&) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0644), 0);
+         }},
+        {"larger than a help page",
+         [](const QString& p, const SmallBook&) {
+             write(p, "<p>" + QByteArray(HelpBook::PageLimit, 'x') + "</p>");
+         }},
+        {"a link to a page outside the book",
+         [](const QString& p, const SmallBook& b) { QFile::link(b.other + "/second.html", p); }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        const SmallBook small(test.make);
+        HelpBook book;
+        QString error;
+        ASSERT_TRUE(book.load(small.book, &error)) << error.toStdString();
+        ASSERT_EQ(book.pages().size(), 2);
+        EXPECT_FALSE(book.pages()[1].unreadable.isEmpty());
+        EXPECT_TRUE(book.pages()[1].text.isEmpty());
+        EXPECT_TRUE(book.search(QStringLiteral("secret")).isEmpty());
+        HelpViewerWindow viewer(book);
+        viewer.showPage(1);
+        EXPECT_EQ(viewer.currentPage(), 1);
+        const QString shown = viewer.browser()->toPlainText();
+        EXPECT_TRUE(shown.contains(QStringLiteral("このページは表示できません")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(book.pages()[1].unreadable));
+        EXPECT_LT(shown.size(), 1000);
+    }
+}
+
+// Links, pictures and back-and-forth never leave the book, whatever a page's link spells: a file
+// outside named like a page of the book is not that page.
+TEST(HelpViewer, LinksAndPicturesOutOfTheBookStayOut) {
+    const SmallBook small([](const QString& p, const SmallBook&) { write(p, "<p>second</p>"); });
+    HelpBook book;
+    ASSERT_TRUE(book.load(small.book));
+    EXPECT_EQ(book.pageNamed(small.other + "/index.html"), -1);
+    EXPECT_EQ(book.pageNamed(small.book + "/../book/second.html"), 1);
+    HelpViewerWindow viewer(book);
+    ASSERT_EQ(viewer.currentPage(), 0);
+    const QString title = viewer.windowTitle();
+    for (const char* link : {"../other/index.html", "../other/second.html",
+                             "../../../../../../../../../tmp/../etc/passwd"}) {
+        SCOPED_TRACE(link);
+        emit viewer.browser()->anchorClicked(QUrl(link));
+        EXPECT_EQ(viewer.currentPage(), 0);
+        EXPECT_EQ(viewer.windowTitle(), title);
+        EXPECT_FALSE(viewer.browser()->toPlainText().contains(QStringLiteral("secret")));
+    }
+    QTextBrowser& view = *viewer.browser();
+    EXPECT_EQ(view.loadResource(QTextDocument::ImageResource, QUrl("images/in.png")).toByteArray(),
+              "picture in the book");
+    EXPECT_FALSE(
+        view.loadResource(QTextDocument::ImageResource, QUrl("../other/images/in.png")).isValid());
+    EXPECT_FALSE(view.loadResource(QTextDocument::HtmlResource, QUrl("../other/index.html"))
+                     .toString()
+                     .contains(QStringLiteral("secret")));
 }
 
 TEST(HelpViewer, OpensOnTheFrontPageAndFollowsContentsSearchAndLinks) {

@@ -43,7 +43,7 @@ TEST_F(MainWindowDocuments, SaveWritesRtfOrRtfdByTheChosenEnding) {
         DialogScript::answerNextSave(rt::FolderItem(desktop() + "/" + c.name));
         EXPECT_FALSE(w->SaveFile()) << "a chosen file was handled";
         EXPECT_FALSE(w->textChangFlag);
-        EXPECT_EQ(w->textCount, 2) << "saving takes no new base";
+        EXPECT_EQ(w->textCount, 6) << "the saved text is the new base of the growth rule";
         const std::string path = desktop() + "/" + c.name;
         ASSERT_TRUE(exists(path));
         EXPECT_EQ(QDir(QString::fromStdString(path)).exists(), c.package);
@@ -88,6 +88,40 @@ TEST_F(MainWindowDocuments, TheSaveDialogOffersTheTitleAndStartsInTheCurrentBook
     EXPECT_EQ(lastSaveDialog()->suggestedFileName, "Plan.RTFD");
     EXPECT_EQ(lastSaveDialog()->initialFolder, rt::FolderItem(bookFolder(2)));
     EXPECT_TRUE(lastSaveDialog()->asSheet);
+}
+
+// A book whose folder is gone gets it back at a save, and the package saved there is listed; a
+// folder that cannot be made is said so before the dialog, and the document stays changed.
+TEST_F(MainWindowDocuments, ASaveIntoABookWhoseFolderIsGoneMakesTheFolder) {
+    auto w = makeWindow(true);
+    w->bookBody_Action(*w->bookBody(4));
+    ASSERT_FALSE(exists(bookFolder(4)));
+    editText(*w, "本の中へ");
+    DialogScript::answerNextSave(rt::FolderItem(bookFolder(4) + "/Chapter.rtfd"));
+    EXPECT_FALSE(w->SaveFile()) << "a chosen file was handled";
+    ASSERT_NE(lastSaveDialog(), nullptr);
+    EXPECT_EQ(lastSaveDialog()->initialFolder, rt::FolderItem(bookFolder(4)));
+    EXPECT_FALSE(w->textChangFlag);
+    EXPECT_TRUE(QDir(QString::fromStdString(bookFolder(4) + "/Chapter.rtfd")).exists());
+    w->LBList();
+    ASSERT_EQ(w->LB0()->rowCount(), 1);
+    EXPECT_EQ(w->LB0()->cell(0, 0), "Chapter");
+
+    // A file where the book's folder should be: nothing is written, nothing asked of the dialog.
+    writeFile(bookFolder(5), "a file of the user's");
+    w->bookBody_Action(*w->bookBody(5));
+    editText(*w, "守るべき本文");
+    DialogScript::reset();
+    DialogScript::enable(true);
+    EXPECT_FALSE(w->SaveFile());
+    EXPECT_EQ(lastSaveDialog(), nullptr);
+    EXPECT_TRUE(w->textChangFlag);
+    EXPECT_EQ(w->MainTextArea()->text(), "守るべき本文");
+    EXPECT_EQ(readFile(bookFolder(5)), "a file of the user's");
+    ASSERT_EQ(DialogScript::shown().size(), 1u);
+    EXPECT_NE(DialogScript::shown().front().message.find("「Books05」を作れない"),
+              std::string::npos)
+        << DialogScript::shown().front().message;
 }
 
 TEST_F(MainWindowDocuments, SaveWithAnEmptyTextOrACancelledDialogChangesNothing) {

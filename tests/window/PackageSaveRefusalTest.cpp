@@ -1,9 +1,11 @@
 // Saving a package over what must not be replaced is refused with the error message and leaves
-// the document changed; a package that an interrupted save left hidden is listed again.
+// the document changed; a package that an interrupted save left hidden is listed again, and
+// nothing else is touched.
 
 #include "WindowTestSupport.h"
 #include "support/UserInput.h"
 
+#include "platform/richtext/PackageFiles.h"
 #include "platform/runtime/controls/ListBox.h"
 #include "platform/runtime/controls/TextArea.h"
 #include "platform/runtime/windows/Dialogs.h"
@@ -52,14 +54,18 @@ TEST_F(PackageSaveRefusal, FolderThatIsNotAWritablePackageStaysAndTheDocumentSta
 TEST_F(PackageSaveRefusal, APackageLeftHiddenByAnInterruptedSaveIsListedAgain) {
     // Two renames were under way: the old package had stepped aside, the new one not yet in.
     const std::string work = bookFolder(0) + "/.rtfd-save-Qx81bz";
+    writeFile(work + "/made-by", richtext::packagefiles::workMark(".rtfd-save-Qx81bz"));
     writeFile(work + "/name", "Plan.RTFD");
     writeFile(work + "/old/TXT.rtf", "{\\rtf1 plan}");
-    writeFile(bookFolder(0) + "/.memo.rtfd.new-3kq0/TXT.rtf", "{\\rtf1 half}");
+    // A folder of the user's that only looks like a save's stays as it is.
+    writeFile(bookFolder(0) + "/.memo.rtfd.new-3kq0/TXT.rtf", "{\\rtf1 draft}");
     auto w = makeWindow();
     w->LBList();
     ASSERT_EQ(w->LB0()->rowCount(), 1);
     EXPECT_EQ(w->LB0()->cell(0, 0), "Plan");
-    EXPECT_EQ(QDir(QString::fromStdString(bookFolder(0)))
-                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("Plan.RTFD")});
+    QStringList entries = QDir(QString::fromStdString(bookFolder(0)))
+                              .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    entries.sort();
+    EXPECT_EQ(entries, (QStringList{".memo.rtfd.new-3kq0", "Plan.RTFD"}));
+    EXPECT_EQ(readFile(bookFolder(0) + "/.memo.rtfd.new-3kq0/TXT.rtf"), "{\\rtf1 draft}");
 }

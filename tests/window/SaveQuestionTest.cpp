@@ -9,6 +9,7 @@
 #include "app/Startup.h"
 #include "documents/RichTextFiles.h"
 #include "menus/MainMenuBar.h"
+#include "platform/runtime/controls/Label.h"
 #include "platform/runtime/controls/ListBox.h"
 #include "platform/runtime/controls/TextArea.h"
 #include "platform/runtime/files/FolderItem.h"
@@ -281,6 +282,25 @@ TEST_F(SaveQuestion, SavingClearsTheFlagUntilTheNextEdit) {
     ASSERT_FALSE(w->textChangFlag);
     objc::send(w->textView(), "undo:", objc::Id{});
     EXPECT_TRUE(w->textChangFlag);
+}
+
+// A text grown by more than the growth rule allows, then saved: the save is the rule's new base,
+// so the tick that follows leaves the document unchanged and closing asks nothing.
+TEST_F(SaveQuestion, AfterASaveOfAGrownTextTheNextTickMarksNothing) {
+    auto w = loadedWindow();
+    commitInput(*w, QString(150, QChar(u'字')));
+    ASSERT_TRUE(w->textChangFlag);
+    DialogScript::answerNextSave(rt::FolderItem(desktop() + "/grown.rtf"));
+    EXPECT_FALSE(w->SaveFile());
+    ASSERT_FALSE(w->textChangFlag);
+    // The count timer's own tick, as the running program gets it: the label it fills tells.
+    const std::string length = std::to_string(w->MainTextArea()->length());
+    w->BarText(3)->setText("");
+    ASSERT_TRUE(runEventLoopUntil([&] { return w->BarText(3)->text() == length; }));
+    EXPECT_FALSE(w->textChangFlag);
+    startRecording();
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(shown(rt::ShownDialog::Kind::Message).empty());
 }
 
 // What changes the window's look and not the document is no edit: no question for it.

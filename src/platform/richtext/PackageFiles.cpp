@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 
 namespace richtext::packagefiles {
 
@@ -70,20 +72,55 @@ Kind kindOf(const std::string& path) {
     return Kind::Other;
 }
 
-bool isPackage(const std::string& path) {
-    DIR* dir = ::opendir(path.c_str());
-    if (!dir) return false;
-    bool found = false;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (::strcasecmp(entry->d_name, "TXT.rtf") != 0) continue;
-        struct stat st {};
-        if (::stat(join(path, entry->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            found = true;
-            break;
-        }
+bool isWorkFolderName(const std::string& name) {
+    const std::size_t prefix = sizeof(kWorkPrefix) - 1;
+    if (name.size() != prefix + kWorkSuffixLength || name.compare(0, prefix, kWorkPrefix) != 0)
+        return false;
+    // mkdtemp's letters and digits, nothing else.
+    for (std::size_t i = prefix; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return false;
     }
-    ::closedir(dir);
-    return found;
+    return true;
+}
+
+std::string workMark(const std::string& workFolderName) {
+    return "Velmarin package save " + workFolderName + "\n";
+}
+
+std::optional<std::string> packageTextName(const std::string& folder) {
+    std::optional<std::string> name;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (::strcasecmp(entry->d_name, "TXT.rtf") != 0) continue;
+            const std::string found = entry->d_name;
+            if (found == "TXT.rtf") {
+                name = found;
+                break;
+            }
+            if (!name || found < *name) name = found;
+        }
+        ::closedir(dir);
+    }
+    if (!name) return std::nullopt;
+    // Both resolved, links and all: the text must be a file of this very folder.
+    const std::unique_ptr<char, decltype(&std::free)> realFolder(
+        ::realpath(folder.c_str(), nullptr), &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> realText(
+        ::realpath(join(folder, *name).c_str(), nullptr), &std::free);
+    if (!realFolder || !realText) return std::nullopt;
+    const std::string text = realText.get();
+    const std::size_t slash = text.rfind('/');
+    const std::string textFolder = slash == 0 ? "/" : text.substr(0, slash);
+    struct stat st {};
+    if (textFolder != realFolder.get() || ::stat(text.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return name;
+}
+
+bool isPackage(const std::string& path) {
+    return packageTextName(path).has_value();
 }
 
 bool writable(const std::string& path) {
@@ -98,6 +135,21 @@ bool removeTree(const std::string& path) {
     if (folder.fd < 0) return false;
     const bool emptied = removeInside(folder.fd);
     return emptied && ::rmdir(path.c_str()) == 0;
+}
+
+bool removeWorkFolder(const std::string& work) {
+    const auto gone = [](const std::string& path, bool removed) {
+        return removed || kindOf(path) == Kind::Missing;
+    };
+    const std::string name = join(work, kNameFile);
+    bool ok = gone(name, ::unlink(name.c_str()) == 0);
+    for (const char* package : {kNewFolder, kReadyFolder, kOldFolder}) {
+        const std::string path = join(work, package);
+        ok = gone(path, removeTree(path)) && ok;
+    }
+    const std::string mark = join(work, kMarkFile);
+    ok = gone(mark, ::unlink(mark.c_str()) == 0) && ok;
+    return ok && ::rmdir(work.c_str()) == 0;
 }
 
 bool syncPath(const std::string& path) {

@@ -5,9 +5,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -16,16 +16,6 @@ namespace richtext {
 using namespace packagefiles;
 
 namespace {
-
-bool endsWithRtfd(const std::string& name) {
-    static const std::string ending = ".rtfd";
-    if (name.size() <= ending.size()) return false;
-    for (std::size_t i = 0; i < ending.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(name[name.size() - ending.size() + i])) !=
-            ending[i])
-            return false;
-    return true;
-}
 
 // Puts from (a complete package) under the name target when nothing has it; never replaces.
 bool putBack(const std::string& from, const std::string& target) {
@@ -36,12 +26,54 @@ bool putBack(const std::string& from, const std::string& target) {
            ::rename(from.c_str(), target.c_str()) == 0;
 }
 
-// One working folder of this version's saves. Answers whether a package was put back.
-bool recoverWorkFolder(const std::string& folder, const std::string& work) {
+// What a folder with a working folder's name holds, by what a save writes there.
+enum class Contents {
+    Foreign,  // anything a save does not write, or no mark of its own: not ours to touch
+    Begun,    // a save killed while it made the folder: nothing but part of the mark, or nothing
+    Complete, // the mark, and nothing but what a save writes
+};
+
+Contents contentsOf(const std::string& work, const std::string& entry) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(work.c_str())) {
+        while (const dirent* item = ::readdir(dir)) {
+            const std::string name = item->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(dir);
+    } else {
+        return Contents::Foreign;
+    }
+    bool marked = false;
+    for (const std::string& name : names) {
+        struct stat st {};
+        if (::lstat(join(work, name).c_str(), &st) != 0) return Contents::Foreign;
+        const bool file = name == kMarkFile || name == kNameFile;
+        const bool package = name == kNewFolder || name == kReadyFolder || name == kOldFolder;
+        if (!(file && S_ISREG(st.st_mode)) && !(package && S_ISDIR(st.st_mode)))
+            return Contents::Foreign;
+        marked = marked || name == kMarkFile;
+    }
+    const std::string expected = workMark(entry);
+    if (names.empty()) return Contents::Begun;
+    const std::optional<std::string> mark =
+        marked ? readSmallFile(join(work, kMarkFile), expected.size()) : std::nullopt;
+    if (!mark) return Contents::Foreign;
+    if (*mark == expected) return Contents::Complete;
+    const bool partOfTheMark = expected.compare(0, mark->size(), *mark) == 0;
+    return names.size() == 1 && partOfTheMark ? Contents::Begun : Contents::Foreign;
+}
+
+// One working folder of a save. Answers whether a package was put back.
+bool recoverWorkFolder(const std::string& folder, const std::string& entry) {
+    const std::string work = join(folder, entry);
     const int fd = ::open(work.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     // A save under way holds the lock: its folder is not a leftover.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const Contents contents =
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? contentsOf(work, entry) : Contents::Foreign;
+    if (contents != Contents::Complete) {
+        if (contents == Contents::Begun) removeTree(work);
         ::close(fd);
         return false;
     }
@@ -62,26 +94,9 @@ bool recoverWorkFolder(const std::string& folder, const std::string& work) {
             }
         }
     }
-    if (!keep) removeTree(work);
+    if (!keep) removeWorkFolder(work);
     ::close(fd);
     return putBackOne;
-}
-
-// ".NAME.rtfd.new-X" or ".NAME.rtfd.old-X" (X in [0-9a-z]) of earlier versions: the target's
-// name and whether it is the old package; nothing for any other name.
-std::optional<std::pair<std::string, bool>> earlierWorkName(const std::string& entry) {
-    if (entry.size() < 2 || entry[0] != '.') return std::nullopt;
-    const std::size_t dash = entry.rfind('-');
-    if (dash == std::string::npos || dash + 1 == entry.size() || dash < 5) return std::nullopt;
-    for (std::size_t i = dash + 1; i < entry.size(); ++i)
-        if (!std::isdigit(static_cast<unsigned char>(entry[i])) &&
-            !std::islower(static_cast<unsigned char>(entry[i])))
-            return std::nullopt;
-    const std::string what = entry.substr(dash - 4, 4);
-    if (what != ".new" && what != ".old") return std::nullopt;
-    const std::string target = entry.substr(1, dash - 5);
-    if (!endsWithRtfd(target) || !safeEntryName(target)) return std::nullopt;
-    return std::make_pair(target, what == ".old");
 }
 
 } // namespace
@@ -90,27 +105,13 @@ int recoverPackageSaves(const std::string& folder) {
     std::vector<std::string> entries;
     if (DIR* dir = ::opendir(folder.c_str())) {
         while (const dirent* entry = ::readdir(dir))
-            if (entry->d_name[0] == '.') entries.emplace_back(entry->d_name);
+            if (isWorkFolderName(entry->d_name)) entries.emplace_back(entry->d_name);
         ::closedir(dir);
     }
     int recovered = 0;
-    const std::string prefix = kWorkPrefix;
-    for (const std::string& entry : entries) {
-        const std::string path = join(folder, entry);
-        if (kindOf(path) != Kind::Folder) continue; // links and files are never ours
-        if (entry.size() == prefix.size() + 6 && entry.compare(0, prefix.size(), prefix) == 0) {
-            recovered += recoverWorkFolder(folder, path) ? 1 : 0;
-            continue;
-        }
-        const auto earlier = earlierWorkName(entry);
-        if (!earlier) continue;
-        const std::string target = join(folder, earlier->first);
-        if (earlier->second && kindOf(target) == Kind::Missing) {
-            if (isPackage(path) && putBack(path, target)) ++recovered;
-        } else {
-            removeTree(path);
-        }
-    }
+    for (const std::string& entry : entries)
+        if (kindOf(join(folder, entry)) == Kind::Folder) // links and files are never ours
+            recovered += recoverWorkFolder(folder, entry) ? 1 : 0;
     return recovered;
 }
 

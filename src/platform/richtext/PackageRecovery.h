@@ -7,10 +7,11 @@
 namespace richtext {
 
 // Puts back under its name a package that an interrupted save left only in a hidden working
-// folder of this folder, and removes the working folders such saves left behind (including the
-// ".NAME.rtfd.new-*" and ".NAME.rtfd.old-*" folders of earlier versions). Working folders of a
-// save still under way are left alone, and nothing else in the folder is touched. Answers how
-// many packages were put back.
+// folder of this folder, and removes the working folders such saves left behind. Only folders
+// this program made are touched: a working folder's name, the mark written in it when it was made,
+// and nothing in it but what a save writes. Working folders of a save still under way are left
+// alone, and nothing else in the folder is touched, whatever its name. Answers how many packages
+// were put back.
 int recoverPackageSaves(const std::string& folder);
 
 } // namespace richtext

@@ -58,8 +58,11 @@ PackageWorkFolder::PackageWorkFolder(const std::string& parent, const std::strin
         error_ = QStringLiteral("cannot create the package");
         return;
     }
-    // The name comes first: a working folder without it never holds anything complete.
-    if (!writeAll(join(work_, kNameFile), name.data(), name.size()) ||
+    // The mark first: recovery touches no folder without it. Then the name: a working folder
+    // without it never holds anything complete.
+    const std::string mark = workMark(work_.substr(work_.rfind('/') + 1));
+    if (!writeAll(join(work_, kMarkFile), mark.data(), mark.size()) ||
+        !writeAll(join(work_, kNameFile), name.data(), name.size()) ||
         ::mkdir(join(work_, kNewFolder).c_str(), 0755) != 0) {
         ::close(fd);
         error_ = QStringLiteral("cannot create the package");
@@ -69,7 +72,8 @@ PackageWorkFolder::PackageWorkFolder(const std::string& parent, const std::strin
 }
 
 PackageWorkFolder::~PackageWorkFolder() {
-    if (!work_.empty()) removeTree(work_);
+    // An old package that could not take its name back stays for recovery to put back.
+    if (!work_.empty() && !holdsTheOnlyOldPackage_) removeWorkFolder(work_);
     if (lockFd_ >= 0) ::close(lockFd_);
 }
 
@@ -100,11 +104,11 @@ bool PackageWorkFolder::commit(PackageSwap swap) {
         if (fd >= 0) ::close(fd);
         if (!synced) return fail("cannot write the package");
     } else {
-        files_.push_back(kNameFile);
-        for (const std::string& file : files_) {
-            const std::string path = file == kNameFile ? join(work_, file) : join(fresh, file);
-            if (!syncPath(path)) return fail("cannot write a file of the package");
-        }
+        for (const std::string& file : files_)
+            if (!syncPath(join(fresh, file))) return fail("cannot write a file of the package");
+        // The mark and the name too: after a crash they are what recovery goes by.
+        for (const char* own : {kMarkFile, kNameFile})
+            if (!syncPath(join(work_, own))) return fail("cannot write the package");
         if (!syncPath(fresh)) return fail("cannot write the package");
     }
     const std::string ready = join(work_, kReadyFolder);
@@ -140,7 +144,7 @@ bool PackageWorkFolder::putInPlace(const std::string& ready, const std::string& 
     const std::string old = join(work_, kOldFolder);
     if (::rename(target.c_str(), old.c_str()) != 0) return fail("cannot replace the old package");
     if (::rename(ready.c_str(), target.c_str()) != 0) {
-        ::rename(old.c_str(), target.c_str());
+        holdsTheOnlyOldPackage_ = ::rename(old.c_str(), target.c_str()) != 0;
         return fail("cannot put the package in place");
     }
     return true;

@@ -22,7 +22,7 @@ public:
     // Creates the working folder in parent for the package called name; ok() says whether it was.
     PackageWorkFolder(const std::string& parent, const std::string& name);
     // Removes the working folder with whatever it still holds: a half-built package, or the old
-    // package after the swap.
+    // package after the swap (unless the old package could not be put back under its name).
     ~PackageWorkFolder();
     PackageWorkFolder(const PackageWorkFolder&) = delete;
     PackageWorkFolder& operator=(const PackageWorkFolder&) = delete;
@@ -45,6 +45,7 @@ private:
     std::string name_;
     std::string work_;
     int lockFd_ = -1;
+    bool holdsTheOnlyOldPackage_ = false;
     std::vector<std::string> files_;
     QString error_;
 };

@@ -95,14 +95,11 @@ std::optional<QByteArray> readInside(const QDir& dir, const QString& canonicalDi
     return readBounded(real.absoluteFilePath(), limit);
 }
 
-// The name of the package's text file: TXT.rtf, or the first entry that is TXT.rtf in another
-// letter case.
-QString textNameOf(const QDir& dir) {
-    if (QFileInfo::exists(dir.filePath(kTextName))) return kTextName;
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& e : entries)
-        if (e.compare(kTextName, Qt::CaseInsensitive) == 0) return e;
-    return {};
+// The package's text file, chosen and judged as saving judges a package (PackageFiles.h).
+QString textNameOf(const QString& folder) {
+    const std::optional<std::string> name =
+        packagefiles::packageTextName(QFile::encodeName(folder).toStdString());
+    return name ? QFile::decodeName(QByteArray::fromStdString(*name)) : QString();
 }
 
 // What the path names before a package is written there: nothing, or a package that may be
@@ -117,10 +114,11 @@ QString whyNotReplaceable(const std::string& path) {
     case Kind::Unknown: return QStringLiteral("cannot look at the old package");
     }
     // Only a package is replaced: any other folder of that name holds what is not ours.
-    if (!isPackage(path)) return QStringLiteral("a folder that is not a package has that name");
+    // Judged as reading judges it: a folder that cannot be opened as a package is none.
+    const std::optional<std::string> textName = packageTextName(path);
+    if (!textName) return QStringLiteral("a folder that is not a package has that name");
     if (kindOf(path) == Kind::Folder) {
-        const QDir dir(QFile::decodeName(QByteArray::fromStdString(path)));
-        const std::string text = QFile::encodeName(dir.filePath(textNameOf(dir))).toStdString();
+        const std::string text = join(path, *textName);
         if (!writable(path) || !writable(text)) return QStringLiteral("the package is read-only");
     }
     return {};
@@ -207,8 +205,8 @@ ReadResult readRtfdPackage(const QString& packagePath, QTextDocument* document) 
     if (!info.isDir()) return {false, QStringLiteral("not a package folder")};
     const QDir dir(info.absoluteFilePath());
     const QString canonicalDir = QFileInfo(dir.absolutePath()).canonicalFilePath();
-    const QString text = textNameOf(dir);
-    if (text.isEmpty()) return {false, QStringLiteral("the package has no TXT.rtf")};
+    const QString text = textNameOf(dir.absolutePath());
+    if (text.isEmpty()) return {false, QStringLiteral("the package has no readable TXT.rtf")};
     // The text is found as attachments are: inside the package, a regular file.
     std::optional<QByteArray> data = readInside(dir, canonicalDir, text, kMaxTextBytes);
     if (!data) return {false, QStringLiteral("cannot read TXT.rtf")};

@@ -2,6 +2,7 @@
 // any moment leaves the old or the new package under its name, what interrupted saves leave is
 // recovered or removed (and nothing else), TXT.rtf is read only from inside its package, and
 // each distinct picture is written once.
+#include "platform/richtext/PackageFiles.h"
 #include "platform/richtext/PackageRecovery.h"
 #include "platform/richtext/RichTextProperties.h"
 #include "platform/richtext/RtfdPackage.h"
@@ -193,7 +194,7 @@ TEST(RtfdPackageSave, NamesUpToTheFileSystemsLimitSaveAndReplace) {
     }
 }
 
-TEST(RtfdPackageSave, TextIsReadOnlyAsARegularFileInsideThePackage) {
+TEST(RtfdPackageSave, TextIsReadOnlyAsARegularFileInsideThePackageAndOnlySuchAPackageIsReplaced) {
     const struct {
         const char* what;
         std::function<void(const QString& pkg, const QString& outside)> make;
@@ -221,6 +222,14 @@ TEST(RtfdPackageSave, TextIsReadOnlyAsARegularFileInsideThePackage) {
          false},
         {"a folder", [](const QString& p, const QString&) { QDir().mkpath(p + "/TXT.rtf"); },
          false},
+        {"a link outside beside the user's files",
+         [](const QString& p, const QString& outside) {
+             put(outside, "{\\rtf1 secret}");
+             put(p + "/photos/keep.jpg", "jpeg");
+             put(p + "/notes.txt", "mine");
+             QFile::link(outside, p + "/txt.RTF");
+         },
+         false},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
@@ -236,6 +245,15 @@ TEST(RtfdPackageSave, TextIsReadOnlyAsARegularFileInsideThePackage) {
         EXPECT_LT(clock.elapsed(), 2000);
         EXPECT_EQ(read.ok, test.readable) << utf8(read.error);
         EXPECT_EQ(doc.toPlainText(), test.readable ? "inside" : "before");
+        // A save over it replaces exactly what reading takes for a package; anything else stays
+        // as it was, what it leads to included.
+        const QStringList before = entriesOf(pkg);
+        const QByteArray secret = bytesOf(dir.filePath(QStringLiteral("secret.rtf")));
+        EXPECT_EQ(writeRtfdPackage(&doc, pkg).ok, test.readable);
+        if (!test.readable) {
+            EXPECT_EQ(entriesOf(pkg), before);
+        }
+        EXPECT_EQ(bytesOf(dir.filePath(QStringLiteral("secret.rtf"))), secret);
     }
 }
 
@@ -271,11 +289,13 @@ TEST(RtfdPackageSave, EachDistinctPictureIsWrittenOnce) {
 
 namespace {
 
-// A working folder as an interrupted save leaves it, or an earlier version's hidden folder.
+// A working folder as an interrupted save leaves it: its mark, the package's name when given,
+// and the packages named.
 void workFolder(const QString& book, const char* suffix, const QByteArray& name,
                 const QStringList& packages) {
-    const QString work = book + "/.rtfd-save-" + suffix;
-    QDir().mkpath(work);
+    const QString entry = QStringLiteral(".rtfd-save-") + suffix;
+    const QString work = book + '/' + entry;
+    put(work + "/made-by", QByteArray::fromStdString(packagefiles::workMark(utf8(entry))));
     if (!name.isNull()) put(work + "/name", name);
     for (const QString& p : packages)
         put(work + '/' + p + "/TXT.rtf", "{\\rtf1 " + p.toUtf8() + "}");
@@ -331,15 +351,13 @@ TEST(RtfdPackageRecovery, LeftoversOfInterruptedSavesAreRecoveredOrRemovedAndNot
              workFolder(b, "ffffff", QByteArray(), {});
          },
          onlyA, "A"},
-        {"an earlier version's half-built package",
+        {"a save killed while it made its folder",
          [&](const QString& b) {
              withA(b);
-             put(b + "/.A.rtfd.new-1x2y3z/TXT.rtf", "{\\rtf1 half}");
+             QDir().mkpath(b + "/.rtfd-save-iiiiii");
+             put(b + "/.rtfd-save-jjjjjj/made-by", "Velmarin package");
          },
          onlyA, "A"},
-        {"an earlier version's old package, alone",
-         [](const QString& b) { put(b + "/.A.rtfd.old-k9/TXT.rtf", "{\\rtf1 kept}"); }, onlyA,
-         "kept"},
         {"a name that leads elsewhere is not followed",
          [](const QString& b) { workFolder(b, "gggggg", "../A.rtfd", {"ready"}); },
          {},
@@ -349,13 +367,10 @@ TEST(RtfdPackageRecovery, LeftoversOfInterruptedSavesAreRecoveredOrRemovedAndNot
              withA(b);
              put(b + "/.hidden/notes.txt", "mine");
              put(b + "/.rtfd-save-notes", "a file");
-             put(b + "/.A.rtfd.new-ABC/notes.txt", "capitals: not ours");
-             put(b + "/.B.txt.new-abc/notes.txt", "not a package's");
-             QDir().mkpath(b + "/elsewhere/ready");
-             QFile::link(b + "/elsewhere", b + "/.rtfd-save-link00");
+             workFolder(b + "/elsewhere", "link00", "B.rtfd", {"ready"});
+             QFile::link(b + "/elsewhere/.rtfd-save-link00", b + "/.rtfd-save-link00");
          },
-         {".A.rtfd.new-ABC", ".B.txt.new-abc", ".hidden", ".rtfd-save-link00", ".rtfd-save-notes",
-          "A.rtfd", "elsewhere"},
+         {".hidden", ".rtfd-save-link00", ".rtfd-save-notes", "A.rtfd", "elsewhere"},
          "A"},
     };
     for (const Case& test : cases) {
@@ -368,10 +383,71 @@ TEST(RtfdPackageRecovery, LeftoversOfInterruptedSavesAreRecoveredOrRemovedAndNot
     }
 }
 
+// Folders that look like what a save leaves, each with something of the user's or no mark of this
+// program's own: neither the listing's recovery nor a save beside them changes a thing in them.
+TEST(RtfdPackageRecovery, FoldersItDidNotMakeAreLeftUntouched) {
+    const auto mark = [](const char* entry) {
+        return QByteArray::fromStdString(packagefiles::workMark(entry));
+    };
+    const struct {
+        const char* what;
+        const char* entry;
+        std::map<QString, QByteArray> files;
+    } cases[] = {
+        {"a backup of an earlier save's form",
+         ".notes.rtfd.old-backup",
+         {{"photos/keep.txt", "keep"}, {"TXT.rtf", "{\\rtf1 backup}"}}},
+        {"a draft of an earlier save's form", ".notes.rtfd.new-draft", {{"TXT.rtf", "{\\rtf1 d}"}}},
+        {"a working folder's name with the user's photos",
+         ".rtfd-save-abc123",
+         {{"photos/keep.txt", "keep"}}},
+        {"a working folder's layout without a mark",
+         ".rtfd-save-abc123",
+         {{"name", "notes.rtfd"}, {"ready/TXT.rtf", "{\\rtf1 r}"}}},
+        {"the mark of another folder (a copy)",
+         ".rtfd-save-abc123",
+         {{"made-by", mark(".rtfd-save-xyz789")}, {"name", "notes.rtfd"}}},
+        {"a mark that only begins like one",
+         ".rtfd-save-abc123",
+         {{"made-by", "Velmarin package save .rtfd-save-abc123 and more"}}},
+        {"marked, with the user's photos put in",
+         ".rtfd-save-abc123",
+         {{"made-by", mark(".rtfd-save-abc123")}, {"photos/keep.txt", "keep"}}},
+        {"marked, with a folder where the name goes",
+         ".rtfd-save-abc123",
+         {{"made-by", mark(".rtfd-save-abc123")}, {"name/keep.txt", "keep"}}},
+        {"marked, a part of the mark beside a file of the user's",
+         ".rtfd-save-abc123",
+         {{"made-by", "Velmarin"}, {"keep.txt", "keep"}}},
+        {"marked, one letter too many",
+         ".rtfd-save-abc1234",
+         {{"made-by", mark(".rtfd-save-abc1234")}}},
+        {"marked, a sign in the name",
+         ".rtfd-save-abc-12",
+         {{"made-by", mark(".rtfd-save-abc-12")}}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        QTemporaryDir dir;
+        put(dir.filePath("notes.rtfd/TXT.rtf"), "{\\rtf1 notes}");
+        const QString folder = dir.filePath(test.entry);
+        for (const auto& [file, bytes] : test.files)
+            put(folder + '/' + file, bytes);
+        const auto before = filesOf(folder);
+        EXPECT_EQ(recoverPackageSaves(QFile::encodeName(dir.path()).toStdString()), 0);
+        QTextDocument doc;
+        doc.setPlainText(QStringLiteral("saved beside it"));
+        EXPECT_TRUE(writeRtfdPackage(&doc, dir.filePath("notes.rtfd")).ok);
+        EXPECT_EQ(filesOf(folder), before);
+        EXPECT_EQ(entriesOf(dir.path()), (QStringList{test.entry, "notes.rtfd"}));
+        EXPECT_EQ(utf8(textOf(dir.filePath("notes.rtfd"))), "saved beside it");
+    }
+}
+
 TEST(RtfdPackageRecovery, ASaveUnderWayIsLeftAloneAndTheNextSaveCleansUp) {
     QTemporaryDir dir;
     workFolder(dir.path(), "hhhhhh", "A.rtfd", {"old"});
-    put(dir.filePath(".B.rtfd.new-0a/TXT.rtf"), "{\\rtf1 half}");
+    workFolder(dir.path(), "kkkkkk", "B.rtfd", {});
     const QByteArray busy = QFile::encodeName(dir.filePath(".rtfd-save-hhhhhh"));
     const int fd = ::open(busy.constData(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(fd, 0);

@@ -1,13 +1,15 @@
 // Text and binary streams: UTF-8 text, the atomic replace (a failed write leaves the old file
-// whole), and the errors for missing files and folders.
+// whole), and the errors for missing files, folders and what is no regular file.
 
 #include "platform/runtime/files/Streams.h"
 #include "support/TestFolders.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using rt::BinaryStream;
 using rt::FolderItem;
@@ -107,6 +109,12 @@ TEST_F(Streams, AFailedAtomicWriteThrowsAndLeavesTheOldFileWhole) {
 
 TEST_F(Streams, MissingFilesAndFoldersThrow) {
     EXPECT_THROW(TextInputStream::open(file("missing.txt")), IOException);
+    // What is no regular file is refused before a byte is read: a pipe with no writer would wait
+    // for ever, a device never end.
+    ASSERT_EQ(::mkfifo((root() + "/pipe.txt").c_str(), 0644), 0);
+    EXPECT_THROW(TextInputStream::open(file("pipe.txt")), IOException);
+    QFile::link("/dev/zero", QString::fromStdString(root() + "/endless.txt"));
+    EXPECT_THROW(TextInputStream::open(file("endless.txt")), IOException);
     EXPECT_THROW(TextInputStream::open(FolderItem(root())), IOException);
     EXPECT_THROW(TextInputStream::open(FolderItem()), IOException);
     EXPECT_THROW(TextOutputStream::create(file("no/such/folder/x.txt")), IOException);

@@ -4,6 +4,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace rt {
 
 namespace {
@@ -34,9 +41,21 @@ void requireWritablePlace(const FolderItem& file) {
 
 class FileTextInput final : public TextInputStream {
 public:
-    explicit FileTextInput(const FolderItem& file) : file_(qtPath(file)) {
+    // Only a regular file (links followed) is read: a pipe or a device would block the read, or
+    // never end it. It is opened without waiting and looked at before a byte is read.
+    explicit FileTextInput(const FolderItem& file) {
         if (file.isFolder()) fail("Cannot read the folder", file, {});
-        if (!file_.open(QIODevice::ReadOnly)) fail("Cannot open", file, describe(file_));
+        const int fd = ::open(file.nativePath().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) fail("Cannot open", file, std::strerror(errno));
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            fail("Cannot read", file, "Not a regular file");
+        }
+        if (!file_.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            fail("Cannot open", file, describe(file_));
+        }
         item_ = file;
     }
 
