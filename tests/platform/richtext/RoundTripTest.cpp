@@ -270,6 +270,9 @@ TEST(RtfReaderFixtures, JapaneseEncodingsAndTextEditHeaders) {
         // A count larger than what is left: the data up to the end of its group is skipped and
         // the text after the group is read.
         {"\\bin past the end", "{\\rtf1 a{\\pict\\bin999999 xx{y}z}b \\par c}", QStringLiteral("ab \nc")},
+        // In the document's own group no data is taken and the text after the word is read.
+        {"\\bin past the end in the body", "{\\rtf1\\ansi before \\bin1000 xx after\\par}",
+         QStringLiteral("before xx after\n")},
     };
     for (const Fixture& f : cases) {
         SCOPED_TRACE(f.name);
