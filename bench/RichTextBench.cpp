@@ -1,7 +1,8 @@
 // The RTF/RTFD codec on generated styled Japanese documents of 100 kB, 1 MB and 10 MB:
 // reading (RTF bytes -> QTextDocument), writing (QTextDocument -> RTF bytes), RTFD packages
 // written and read, and the peak memory of one read and one write in a child process; and a
-// document that is one list of 20,000 items read and written; packages of 10,000 attachments.
+// document that is one list of 20,000 items read and written; packages of 10,000 attachments;
+// documents of thousands of distinct font names, and of 3,000,000 empty paragraphs.
 #include "PeakMemory.h"
 #include "StyledJapaneseRtf.h"
 
@@ -143,6 +144,60 @@ void BM_ReadLongList(benchmark::State& state) {
     setFileCounters(state, data.size());
 }
 
+// A file whose font table names `fonts` families, each the font of one word of the text; the
+// names carry `serial`, so that no run finds them known from the one before.
+QByteArray manyFontsRtf(int fonts, int serial) {
+    QByteArray table = "{\\rtf1\\ansi\\deff0{\\fonttbl";
+    QByteArray text;
+    const QByteArray stem = "Family" + QByteArray::number(serial) + "x";
+    for (int i = 0; i < fonts; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        table += "{\\f" + n + "\\fnil " + stem + n + ";}";
+        text += "\\f" + n + " w" + n + ' ';
+    }
+    return table + "}\n" + text + "\\par}";
+}
+
+void BM_ReadManyFontNames(benchmark::State& state) {
+    static int serial = 0;
+    const int fonts = static_cast<int>(state.range(0));
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QByteArray data = manyFontsRtf(fonts, ++serial);
+        bytes = data.size();
+        auto doc = std::make_unique<QTextDocument>();
+        state.ResumeTiming();
+        if (!richtext::readRtf(data, doc.get()).ok) state.SkipWithError("the RTF was refused");
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    setFileCounters(state, bytes);
+    state.counters["fonts"] = benchmark::Counter(static_cast<double>(fonts));
+}
+
+constexpr int kEmptyParagraphs = 3'000'000;
+
+// kEmptyParagraphs paragraphs with nothing in them: 15 MB of "\par".
+const QByteArray& emptyParagraphsRtf() {
+    static QByteArray rtf;
+    if (rtf.isEmpty()) rtf = "{\\rtf1\\ansi " + QByteArray("\\par\n").repeated(kEmptyParagraphs) + "}";
+    return rtf;
+}
+
+void BM_ReadEmptyParagraphs(benchmark::State& state) {
+    const QByteArray& data = emptyParagraphsRtf();
+    for (auto _ : state) {
+        auto doc = std::make_unique<QTextDocument>();
+        if (!richtext::readRtf(data, doc.get()).ok) state.SkipWithError("the RTF was refused");
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    setFileCounters(state, data.size());
+}
+
 void BM_WriteLongList(benchmark::State& state) {
     QTextDocument doc;
     richtext::readRtf(longListRtf(state.range(0) != 0), &doc);
@@ -248,12 +303,11 @@ void BM_WriteRtfdManyAttachments(benchmark::State& state) {
     state.counters["files"] = benchmark::Counter(static_cast<double>(files.size()));
 }
 
-// One operation in a fresh child process; the time shown is the child's own.
-void peakMemory(benchmark::State& state, bench::PeakOperation operation) {
-    const int64_t size = state.range(0);
-    const QString file = scratch().filePath(QStringLiteral("peak-%1.rtf").arg(size));
+// One operation on the data, saved as the file, in a fresh child process; the time shown is the
+// child's own.
+void peakMemory(benchmark::State& state, bench::PeakOperation operation, const QString& file,
+                const QByteArray& data) {
     if (!QFile::exists(file)) {
-        const QByteArray& data = rtfOf(size, JapaneseEncoding::Unicode);
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size()) {
             state.SkipWithError("cannot write the file to measure");
@@ -276,8 +330,19 @@ void peakMemory(benchmark::State& state, bench::PeakOperation operation) {
     state.SetLabel(peak.method.toStdString());
 }
 
+void peakMemory(benchmark::State& state, bench::PeakOperation operation) {
+    const int64_t size = state.range(0);
+    peakMemory(state, operation, scratch().filePath(QStringLiteral("peak-%1.rtf").arg(size)),
+               rtfOf(size, JapaneseEncoding::Unicode));
+}
+
 void BM_PeakMemoryReadRtf(benchmark::State& state) {
     peakMemory(state, bench::PeakOperation::ReadRtf);
+}
+
+void BM_PeakMemoryReadEmptyParagraphs(benchmark::State& state) {
+    peakMemory(state, bench::PeakOperation::ReadRtf, scratch().filePath(QStringLiteral("peak-empty.rtf")),
+               emptyParagraphsRtf());
 }
 
 void BM_PeakMemoryWriteRtf(benchmark::State& state) {
@@ -317,6 +382,21 @@ void bulletsAndNumbers(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_ReadRtf)->Apply(sizesAndEncodings);
 BENCHMARK(BM_ReadLongList)->Apply(bulletsAndNumbers);
 BENCHMARK(BM_WriteLongList)->Apply(bulletsAndNumbers);
+BENCHMARK(BM_ReadManyFontNames)
+    ->ArgName("fonts")
+    ->Arg(1'000)
+    ->Arg(3'000)
+    ->Arg(10'000)
+    ->Arg(30'000)
+    ->Arg(60'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+BENCHMARK(BM_ReadEmptyParagraphs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_PeakMemoryReadEmptyParagraphs)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 BENCHMARK(BM_WriteRtf)->Apply(sizes);
 BENCHMARK(BM_WriteRtfdPackage)->Apply(sizes);
 BENCHMARK(BM_ReadRtfdPackage)->Apply(sizes);

@@ -72,6 +72,45 @@ TEST_F(RichTextFilesTest, RtfFileHoldsTheWholeTextAndReplacesALongerFile) {
     EXPECT_EQ(other->text(), "行一😀\nlast😀"); // up to the last character
 }
 
+// A table of many rows is read as parts, which the text view joins with paragraphs of its own
+// that are no text; the saved file holds the whole text all the same, up to its last character.
+TEST_F(RichTextFilesTest, RtfSaveOfALongTableKeepsTheTextToItsEnd) {
+    const auto table = [](int rows, const std::string& lastCell) {
+        std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl\\f0 Helvetica;}\\f0 Before\\par\n";
+        for (int r = 1; r <= rows; ++r) {
+            const std::string n = std::to_string(r);
+            rtf += "\\trowd\\cellx3000\\cellx6000\\pard\\intbl r" + n + "c1\\cell \\pard\\intbl " +
+                   (r == rows ? lastCell : "r" + n + "c2") + "\\cell \\row\n";
+        }
+        return rtf;
+    };
+    const std::string lastWords = "\\u8230?the last words END";
+    const struct {
+        const char* what;
+        std::string rtf;
+    } cases[] = {
+        {"words after the table", table(1000, "r1000c2") + "\\pard " + lastWords + "\\par}"},
+        {"the table last", table(1000, lastWords) + "}"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        const std::string source = root() + "/long table.rtf";
+        writeFile(source, test.rtf);
+        ASSERT_TRUE(GlobalModule::ReadRTFDFromFile(*area, source));
+        const std::string text = area->text();
+        ASSERT_NE(text.find("r999c2\nr1000c1"), std::string::npos);
+        ASSERT_NE(text.find("\u2026the last words END"), std::string::npos);
+
+        const std::string saved = root() + "/saved.rtf";
+        EXPECT_TRUE(GlobalModule::SaveRTF(*area, rt::FolderItem(saved)));
+        auto other = makeArea(*window);
+        ASSERT_TRUE(GlobalModule::ReadRTFDFromFile(*other, saved));
+        const std::string back = other->text();
+        EXPECT_TRUE(back == text) << "read back ends in \"" << back.substr(back.size() - 30) << '"';
+    }
+    EXPECT_TRUE(messagesShown().empty());
+}
+
 TEST_F(RichTextFilesTest, WritersWithoutAFileItemSayFNilAndWriteNothing) {
     area->setText("text");
     GlobalModule::tos.reset();

@@ -3,6 +3,7 @@
 #include "platform/appkit/DeferredLayout.h"
 #include "platform/appkit/TextViewWidget.h"
 #include "platform/objc/WidgetResponders.h"
+#include "platform/richtext/RichTextProperties.h"
 
 #include <QApplication>
 #include <QDoubleValidator>
@@ -304,7 +305,7 @@ QFont FontPanel::previewFont() const {
 void FontPanel::chooseFamily(const QString& family) {
     // The weight and slant stay: the text takes the new family's nearest typeface.
     QTextCharFormat format;
-    format.setFontFamilies({family});
+    richtext::setFontFamilies(format, {family});
     merge(format);
 }
 
@@ -312,7 +313,7 @@ void FontPanel::chooseTypeface(const QString& typeface) {
     const QString family = shownFamily();
     if (family.isEmpty()) return;
     QTextCharFormat format;
-    format.setFontFamilies({family});
+    richtext::setFontFamilies(format, {family});
     format.setFontWeight(QFontDatabase::weight(family, typeface));
     format.setFontItalic(slanted(family, typeface));
     merge(format);

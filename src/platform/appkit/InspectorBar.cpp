@@ -6,6 +6,7 @@
 #include "platform/appkit/TextViewWidget.h"
 #include "platform/runtime/controls/ControlSupport.h"
 #include "platform/runtime/windows/Dialogs.h"
+#include "platform/richtext/RichTextProperties.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -300,7 +301,7 @@ void InspectorBar::mergeCharFormat(const QTextCharFormat& format) {
 
 void InspectorBar::applyFontFamily(const QString& family) {
     QTextCharFormat f;
-    f.setFontFamilies({family});
+    richtext::setFontFamilies(f, {family});
     mergeCharFormat(f);
 }
 

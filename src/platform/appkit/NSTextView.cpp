@@ -11,6 +11,7 @@
 #include "platform/richtext/PdfExport.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/richtext/RtfdPackage.h"
+#include "platform/richtext/TableChain.h"
 #include "platform/runtime/windows/Dialogs.h"
 #include "platform/runtime/windows/ProgressDialog.h"
 
@@ -41,8 +42,21 @@ bool showPrintDialog(QPrinter& printer, QWidget* parent) {
     return dialog.exec() == QDialog::Accepted;
 }
 
+// A range counts the text as it is shown and as `string` gives it: the joints between the parts
+// of a long table (TableChain.h) are no characters of it, although each is one position of the
+// document. These convert between the two.
 std::int64_t textLength(const TextViewWidget* view) {
-    return view ? view->document()->characterCount() - 1 : 0;
+    if (!view) return 0;
+    const QTextDocument* doc = view->document();
+    return doc->characterCount() - 1 - richtext::tableJointPositions(doc).size();
+}
+
+int documentPosition(const TextViewWidget* view, std::int64_t index) {
+    return richtext::positionOfPlainIndex(view->document(), static_cast<int>(index));
+}
+
+std::int64_t textIndex(const TextViewWidget* view, int position) {
+    return richtext::plainIndexOf(view->document(), position);
 }
 
 [[noreturn]] void badRange(const char* method, const std::string& text) {
@@ -139,8 +153,8 @@ objc::Id NSTextView::RTFFromRange(const std::string& text) {
     const std::int64_t length = textLength(view);
     if (range->location > length || range->length > length - range->location) return nullptr;
     richtext::RtfWriteOptions options;
-    options.from = static_cast<int>(range->location);
-    options.to = static_cast<int>(range->location + range->length);
+    options.from = documentPosition(view, range->location);
+    options.to = documentPosition(view, range->location + range->length);
     return NSData::create(richtext::writeRtf(view->document(), options))->autorelease();
 }
 
@@ -189,14 +203,15 @@ void NSTextView::print(objc::Id) {
 
 std::string NSTextView::string() const {
     TextViewWidget* view = widget();
-    return view ? view->document()->toPlainText().toStdString() : std::string();
+    return view ? richtext::plainText(view->document()).toStdString() : std::string();
 }
 
 std::string NSTextView::selectedRange() const {
     TextViewWidget* view = widget();
     if (!view) return makeRangeText({});
     const QTextCursor c = view->textCursor();
-    return makeRangeText({c.selectionStart(), c.selectionEnd() - c.selectionStart()});
+    const std::int64_t start = textIndex(view, c.selectionStart());
+    return makeRangeText({start, textIndex(view, c.selectionEnd()) - start});
 }
 
 void NSTextView::setSelectedRange(const std::string& text) {
@@ -208,8 +223,8 @@ void NSTextView::setSelectedRange(const std::string& text) {
     const std::int64_t from = std::min(range->location, length);
     const std::int64_t to = std::min(length, from + std::min(range->length, length));
     QTextCursor c = view->textCursor();
-    c.setPosition(static_cast<int>(from));
-    c.setPosition(static_cast<int>(to), QTextCursor::KeepAnchor);
+    c.setPosition(documentPosition(view, from));
+    c.setPosition(documentPosition(view, to), QTextCursor::KeepAnchor);
     view->setTextCursor(c);
 }
 

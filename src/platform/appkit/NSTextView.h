@@ -7,7 +7,7 @@
 //
 // Ranges. The message runtime has no range value, so a range travels as a text in the form
 // Foundation writes ranges: "{location, length}" (for example "{0, 42}"), in UTF-16 code units
-// as the text view counts its text. makeRangeText and parseRangeText convert.
+// of `string`, the text as it is shown. makeRangeText and parseRangeText convert.
 
 #include "platform/appkit/NSResponder.h"
 
@@ -64,7 +64,7 @@ public:
     // Shows the print panel over the window and prints the document when it is confirmed.
     void print(objc::Id sender);
 
-    std::string string() const; // the plain text
+    std::string string() const; // the plain text, as rt::TextArea::text gives it
     std::string selectedRange() const;
     // Selects the range, held to the text.
     void setSelectedRange(const std::string& range);

@@ -68,6 +68,8 @@ QString byKeyword(const QString& name) {
     return {};
 }
 
+constexpr qsizetype kCachedNames = 4096;
+
 bool fontDatabaseUsable() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
@@ -78,20 +80,27 @@ QString FontNameMap::installedFace(const QString& documentName) {
     if (documentName.isEmpty()) return documentName;
     static std::mutex lock;
     static QHash<QString, QString> cache;
+    static QHash<QString, bool> installed; // of the faces names are mapped to
     std::lock_guard guard(lock);
     auto it = cache.constFind(documentName);
     if (it != cache.constEnd()) return *it;
 
-    const bool canAsk = fontDatabaseUsable();
-    QString face;
-    if (canAsk && QFontDatabase::hasFamily(documentName) &&
-        !exactNames().contains(documentName)) {
-        face = documentName;
-    } else {
-        face = exactNames().value(documentName);
-        if (face.isEmpty()) face = byKeyword(documentName);
-        if (face.isEmpty() || (canAsk && !QFontDatabase::hasFamily(face))) face = documentName;
+    // A name that maps to nothing stands for itself whether it is installed or not, so only
+    // the names that map to a face cost a question to the font database (each one a search
+    // through the installed families and the platform's aliases).
+    const bool known = exactNames().contains(documentName);
+    QString face = known ? exactNames().value(documentName) : byKeyword(documentName);
+    if (!face.isEmpty() && fontDatabaseUsable()) {
+        if (!known && QFontDatabase::hasFamily(documentName)) {
+            face = documentName;
+        } else {
+            if (!installed.contains(face)) installed.insert(face, QFontDatabase::hasFamily(face));
+            if (!installed.value(face)) face = documentName;
+        }
     }
+    if (face.isEmpty()) face = documentName;
+    // Documents name few fonts; one that names thousands does not keep them all for the session.
+    if (cache.size() >= kCachedNames) cache.clear();
     cache.insert(documentName, face);
     return face;
 }

@@ -5,11 +5,17 @@
 #include <QImageReader>
 #include <QTextDocument>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextImageFormat>
 #include <QTextList>
 #include <QUrl>
 
 namespace richtext {
+
+void setFontFamilies(QTextCharFormat& format, const QStringList& families) {
+    format.setFontFamilies(families);
+    format.setProperty(FontFamiliesKey, families.join(QChar(0)));
+}
 
 int listPartItems(const QTextListFormat& format) {
     switch (format.style()) {

@@ -5,8 +5,10 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTextFormat>
 
+class QTextCharFormat;
 class QTextDocument;
 class QTextImageFormat;
 class QTextList;
@@ -36,7 +38,16 @@ enum Property : int {
     // paragraph lies between two parts (Qt needs one between two frames) that is no text of the
     // document (see TableChain.h). The writer writes the parts as one table.
     TableChain,
+    // QTextCharFormat: the font families as one text (see setFontFamilies).
+    FontFamiliesKey,
 };
+
+// Sets the format's font families, and FontFamiliesKey with them. Qt hashes a list of names as
+// its type alone, so formats that differ only in their font share one hash, and Qt's format
+// collection compares each new format with all of them: a document of thousands of fonts took
+// minutes to build. A text hashes by its value. Every place that sets families goes through here,
+// so that a merged format never keeps the key of the families it replaced.
+void setFontFamilies(QTextCharFormat& format, const QStringList& families);
 
 // The most items the reader puts in one QTextList. Bullets look the same whatever list they
 // are in, so bulleted parts are short; Qt numbers the items of each QTextList from 1, so

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -81,6 +82,7 @@ struct CharStateHash {
 struct Tab {
     int position; // twips
     QTextOption::TabType type;
+    bool operator==(const Tab&) const = default;
 };
 
 struct ParaState {
@@ -96,6 +98,7 @@ struct ParaState {
     int pnLevel = 0;
     bool rtl = false, pageBreak = false;
     int outline = -1;
+    bool operator==(const ParaState&) const = default;
 };
 
 struct CellDef {
@@ -336,6 +339,9 @@ class Reader {
     int formatFor(const CharState& ch);
     QTextCharFormat makeFormat(const CharState& ch);
     QTextBlockFormat makeBlock(const ParaState& p) const;
+    // The format of the last paragraph again while its properties stay: paragraphs that share
+    // one format object are stored in the document without a comparison of their properties.
+    const QTextBlockFormat& blockFor(const ParaState& p);
     void setListOf(Paragraph& para, const ParaState& p);
 
     void endParagraph();
@@ -413,6 +419,8 @@ class Reader {
     std::unordered_map<CharState, int, CharStateHash> formatIndex_;
     CharState lastCh_;
     int lastFormat_ = -1;
+    std::optional<ParaState> lastPara_;
+    QTextBlockFormat lastBlock_;
 
     Paragraph para_;
     bool paraHasContent_ = false;
@@ -627,7 +635,7 @@ QTextCharFormat Reader::makeFormat(const CharState& ch) {
     QTextCharFormat f;
     auto font = fonts_.find(ch.font);
     if (font == fonts_.end()) font = fonts_.find(defaultFont_);
-    if (font != fonts_.end()) f.setFontFamilies(FontNameMap::fontFamilies(font->second.name));
+    if (font != fonts_.end()) setFontFamilies(f, FontNameMap::fontFamilies(font->second.name));
     f.setFontPointSize(std::clamp(ch.size, 1, 3276) / 2.0);
     if (ch.bold) f.setFontWeight(QFont::Bold);
     if (ch.italic) f.setFontItalic(true);
@@ -648,6 +656,14 @@ QTextCharFormat Reader::makeFormat(const CharState& ch) {
         f.setAnchorHref(links_[ch.link]);
     }
     return f;
+}
+
+const QTextBlockFormat& Reader::blockFor(const ParaState& p) {
+    if (!lastPara_ || !(*lastPara_ == p)) {
+        lastBlock_ = makeBlock(p);
+        lastPara_ = p;
+    }
+    return lastBlock_;
 }
 
 QTextBlockFormat Reader::makeBlock(const ParaState& p) const {
@@ -713,10 +729,15 @@ void Reader::setListOf(Paragraph& para, const ParaState& p) {
 
 Paragraph Reader::takeParagraph() {
     Paragraph p = std::move(para_);
-    p.block = makeBlock(st_.para);
+    // Never changed in place: the format may be shared with paragraphs that the build, in a
+    // thread of its own, is storing now.
     if (nextPageBreak_) {
-        p.block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        ParaState broken = st_.para;
+        broken.pageBreak = true;
+        p.block = blockFor(broken);
         nextPageBreak_ = false;
+    } else {
+        p.block = blockFor(st_.para);
     }
     setListOf(p, st_.para);
     CharState mark = st_.ch;
@@ -1476,22 +1497,28 @@ ReadResult Reader::read(const PartSink& sink, size_t partBlocks) {
 constexpr qsizetype kReadBesideBuildBytes = 512 * 1024;
 constexpr size_t kPartBlocks = 256;
 
-// Parts on their way from one thread to the other.
+// Parts on their way from one thread to the other; with a bound, put waits while that many
+// are waiting. The reader runs ahead of the build where the text is simple (3,000,000 empty
+// paragraphs: each is read in a tenth of the time it takes to build), and without a bound the
+// whole model would wait in the queue beside the document being built.
 class PartQueue {
 public:
+    explicit PartQueue(size_t bound = SIZE_MAX) : bound_(bound) {}
+
     void put(model::Document&& part) {
         {
-            const std::lock_guard<std::mutex> hold(lock_);
+            std::unique_lock<std::mutex> hold(lock_);
+            changed_.wait(hold, [this] { return parts_.size() < bound_; });
             parts_.push_back(std::move(part));
         }
-        changed_.notify_one();
+        changed_.notify_all();
     }
     void close() {
         {
             const std::lock_guard<std::mutex> hold(lock_);
             closed_ = true;
         }
-        changed_.notify_one();
+        changed_.notify_all();
     }
     // The next part, or nothing once the queue is closed and empty.
     std::optional<model::Document> take() {
@@ -1500,6 +1527,8 @@ public:
         if (parts_.empty()) return std::nullopt;
         model::Document part = std::move(parts_.front());
         parts_.pop_front();
+        hold.unlock();
+        changed_.notify_all();
         return part;
     }
     // Drops the parts waiting now, without waiting for more.
@@ -1515,15 +1544,19 @@ private:
     std::mutex lock_;
     std::condition_variable changed_;
     std::deque<model::Document> parts_;
+    const size_t bound_;
     bool closed_ = false;
 };
+
+// Parts read and not yet built: enough that neither thread waits on the other for long.
+constexpr size_t kPartsAhead = 8;
 
 // The built parts go back to the reading thread to be freed there: the allocator keeps each
 // thread's memory apart, and freeing the reader's from this thread while it allocates more
 // makes both wait on the same lock (a 10 MB read took 0.11 to 0.2 s, varying with that).
 ReadResult readBesideBuild(QByteArrayView data, QTextDocument* document,
                            const AttachmentResolver& attachments, size_t partBlocks) {
-    PartQueue parts, built;
+    PartQueue parts(kPartsAhead), built;
     ReadResult result;
     std::exception_ptr failure;
     std::thread reading([&] {

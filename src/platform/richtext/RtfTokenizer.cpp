@@ -26,11 +26,13 @@ RtfToken RtfTokenizer::next() {
         const unsigned char c = static_cast<unsigned char>(in_[pos_]);
         if (c == '{') {
             ++pos_;
+            ++depth_;
             t.type = RtfTokenType::GroupOpen;
             return t;
         }
         if (c == '}') {
             ++pos_;
+            if (depth_ > 0) --depth_;
             t.type = RtfTokenType::GroupClose;
             return t;
         }
@@ -122,8 +124,10 @@ RtfToken RtfTokenizer::readControl() {
     if (t.word == "bin" && t.hasParam && t.param > 0) {
         // Never trust the count. One larger than what is left of the file is damage: only the
         // bytes up to the end of the group are taken as the data, and the text after it is read.
+        // In the document's own group that end is the document's, so nothing is taken there and
+        // the text after the word is read.
         size_t n = static_cast<size_t>(t.param);
-        if (n > in_.size() - pos_) n = bytesToGroupEnd(pos_);
+        if (n > in_.size() - pos_) n = depth_ > 1 ? bytesToGroupEnd(pos_) : 0;
         t.type = RtfTokenType::Binary;
         t.data = in_.substr(pos_, n);
         pos_ += n;

@@ -48,6 +48,7 @@ class RtfTokenizer {
 
     std::string_view in_;
     size_t pos_ = 0;
+    int depth_ = 0; // of the braces read so far
     const bool* leadBytes_ = nullptr;
 };
 

@@ -79,6 +79,9 @@ void fill(QTextDocument& doc) {
     u.setUnderlineStyle(QTextCharFormat::SingleUnderline);
     u.setFontStrikeOut(true);
     c.insertText(QStringLiteral(" under"), u);
+    QTextCharFormat half = plain; // sizes are half points: \fs21
+    half.setFontPointSize(10.5);
+    c.insertText(QStringLiteral(" 小さめ"), half);
     QTextCharFormat sup = plain;
     sup.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     c.insertText(QStringLiteral("2"), sup);
@@ -153,7 +156,10 @@ TEST(RtfRoundTrip, StyledDocumentComesBackWhole) {
     fill(doc);
     // Pictures come back as their bytes; the dump compares the modelled attributes and text.
     QTextDocument once;
-    ASSERT_TRUE(readRtf(writeRtf(&doc), &once).ok);
+    const QByteArray rtf = writeRtf(&doc);
+    EXPECT_TRUE(QString::fromLatin1(rtf).contains(QRegularExpression(QStringLiteral("\\\\fs21(?!\\d)"))))
+        << "10.5 pt";
+    ASSERT_TRUE(readRtf(rtf, &once).ok);
     QString expected = outline::dumpOf(doc);
     QString got = outline::dumpOf(once);
     // The editor's QImage resource is written as PNG bytes: compare everything but the size.
@@ -270,6 +276,9 @@ TEST(RtfReaderFixtures, JapaneseEncodingsAndTextEditHeaders) {
         // A count larger than what is left: the data up to the end of its group is skipped and
         // the text after the group is read.
         {"\\bin past the end", "{\\rtf1 a{\\pict\\bin999999 xx{y}z}b \\par c}", QStringLiteral("ab \nc")},
+        // In the document's own group no data is taken and the text after the word is read.
+        {"\\bin past the end in the body", "{\\rtf1\\ansi before \\bin1000 xx after\\par}",
+         QStringLiteral("before xx after\n")},
     };
     for (const Fixture& f : cases) {
         SCOPED_TRACE(f.name);

@@ -7,6 +7,7 @@
 #include "platform/appkit/Printing.h"
 #include "platform/objc/Handles.h"
 #include "platform/richtext/RtfReader.h"
+#include "platform/richtext/TableChain.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -186,6 +187,42 @@ TEST_F(TextViewTest, SelectedRangeIsInCodeUnits) {
     EXPECT_EQ(appkit::parseRangeText(" {12,3} "), (appkit::TextRange{12, 3}));
     EXPECT_FALSE(appkit::parseRangeText("{-1, 3}"));
     EXPECT_FALSE(appkit::parseRangeText("{1, 3} x"));
+}
+
+// A long table is read as parts joined by paragraphs that are no text: every range counts the
+// text as `string` gives it, whatever lies before the range.
+TEST_F(TextViewTest, RangesCountTheTextAsStringGivesItPastALongTable) {
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (int r = 1; r <= 1200; ++r)
+        rtf += "\\trowd\\cellx3000\\pard\\intbl row" + std::to_string(r) + "\\cell\\row\n";
+    writeFile(root() + "/table.rtf", rtf + "\\pard tail END\\par}");
+    ASSERT_TRUE(objc::send(textView(), "readRTFDFromFile:", root() + "/table.rtf").asBool());
+    ASSERT_GE(richtext::tableJointPositions(editor()->document()).size(), 2);
+
+    const QString shown = QString::fromStdString(objc::send(textView(), "string").asString());
+    EXPECT_EQ(shown.toStdString(), area->text());
+    for (const char* word : {"row1000", "END"}) {
+        SCOPED_TRACE(word);
+        const std::string range =
+            appkit::makeRangeText({shown.indexOf(QLatin1String(word)), qsizetype(strlen(word))});
+        objc::send(textView(), "setSelectedRange:", range);
+        EXPECT_EQ(area->selText(), word);
+        EXPECT_EQ(objc::send(textView(), "selectedRange").asString(), range);
+        QTextDocument part;
+        ASSERT_TRUE(richtext::readRtf(
+            bytesOf(objc::send(textView(), "RTFFromRange:", range).asId()), &part));
+        EXPECT_EQ(richtext::plainText(&part).trimmed().toStdString(), word);
+    }
+
+    QTextDocument whole;
+    ASSERT_TRUE(richtext::readRtf(
+        bytesOf(objc::send(textView(), "RTFFromRange:", appkit::makeRangeText({0, shown.size()}))
+                    .asId()),
+        &whole));
+    EXPECT_EQ(richtext::plainText(&whole), shown);
+    EXPECT_EQ(objc::send(textView(), "RTFFromRange:", appkit::makeRangeText({0, shown.size() + 1}))
+                  .asId(),
+              nullptr);
 }
 
 TEST_F(TextViewTest, PdfOfTheBoundsHoldsTheJapaneseTextAsText) {

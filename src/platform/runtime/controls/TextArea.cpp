@@ -7,6 +7,7 @@
 #include "platform/objc/WidgetResponders.h"
 #include "platform/richtext/FontNameMap.h"
 #include "platform/richtext/ListNumbering.h"
+#include "platform/richtext/RichTextProperties.h"
 #include "platform/richtext/TableChain.h"
 #include "platform/runtime/kernel/ContextualMenu.h"
 #include "platform/runtime/controls/ControlSupport.h"
@@ -255,7 +256,7 @@ struct TextArea::Impl : QObject {
 
     QTextCharFormat baseFormat() const {
         QTextCharFormat f;
-        f.setFontFamilies(familiesFor(font));
+        richtext::setFontFamilies(f, familiesFor(font));
         if (size > 0) f.setFontPointSize(size);
         f.setForeground(platform::toQColor(color));
         return f;
@@ -372,7 +373,7 @@ std::string TextArea::selTextFont() const {
 
 void TextArea::setSelTextFont(const std::string& name) {
     QTextCharFormat f;
-    f.setFontFamilies(familiesFor(name));
+    richtext::setFontFamilies(f, familiesFor(name));
     impl_->mergeSelection(f);
 }
 
@@ -451,7 +452,7 @@ void TextArea::setTextFont(const std::string& name) {
     impl_->font = name;
     impl_->setDefaultFont();
     QTextCharFormat f;
-    f.setFontFamilies(familiesFor(name));
+    richtext::setFontFamilies(f, familiesFor(name));
     impl_->mergeWhole(f);
 }
 
