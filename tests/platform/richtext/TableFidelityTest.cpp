@@ -3,6 +3,7 @@
 
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
+#include "platform/richtext/TextLengths.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextCursor>
@@ -48,8 +49,9 @@ TEST(TableFidelity, CellBordersAreReadSideBySideAndWrittenBack) {
     ASSERT_TRUE(readRtf(rtf, &doc).ok);
     QTextTable* table = firstTable(doc);
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(sidesOf(table->cellAt(0, 0)), (Sides{0.75, 0.75, 0.75, 0.75}));
-    EXPECT_EQ(sidesOf(table->cellAt(0, 1)), (Sides{0, 0, 2, 0}));
+    const double thin = LengthScale::current().fromPoints(0.75);
+    EXPECT_EQ(sidesOf(table->cellAt(0, 0)), (Sides{thin, thin, thin, thin}));
+    EXPECT_EQ(sidesOf(table->cellAt(0, 1)), (Sides{0, 0, LengthScale::current().fromPoints(2), 0}));
     EXPECT_EQ(sidesOf(table->cellAt(0, 2)), (Sides{0, 0, 0, 0}));
     const QTextTableCellFormat red = table->cellAt(0, 1).format().toTableCellFormat();
     EXPECT_EQ(red.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Double);
