@@ -9,6 +9,7 @@
 #include "platform/richtext/TableGrid.h"
 #include "platform/richtext/TextLengths.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -105,6 +106,52 @@ std::unique_ptr<Pdf> pdfOf(const QTextDocument& doc) {
     return pdf;
 }
 
+// What the document holds of lengths, tables, borders and breaks, item by item.
+QStringList geometryOf(const QTextDocument& doc) {
+    QStringList items;
+    auto number = [](double v) { return QString::number(v, 'f', 2); };
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat f = b.blockFormat();
+        QString item = QStringLiteral("P %1 %2 %3 %4 %5")
+                           .arg(number(f.leftMargin()), number(f.rightMargin()),
+                                number(f.textIndent()), number(f.topMargin()),
+                                number(f.bottomMargin()));
+        for (const QTextOption::Tab& t : f.tabPositions()) item += QStringLiteral(" tab ") + number(t.position);
+        if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) item += QStringLiteral(" page");
+        const ParagraphBorders borders = paragraphBorders(f);
+        for (const BorderLine* line : {&borders.top, &borders.left, &borders.bottom, &borders.right})
+            item += QStringLiteral(" border %1/%2/%3")
+                        .arg(number(line->width))
+                        .arg(int(line->style))
+                        .arg(line->color.name());
+        if (borders.any()) item += QStringLiteral(" spacing ") + number(borders.spacing);
+        items << item;
+    }
+    for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table) continue;
+        const QTextTableFormat tf = table->format();
+        QString item = QStringLiteral("T left %1 %2")
+                           .arg(number(tf.leftMargin()), number(tf.doubleProperty(TableLeftEdge)));
+        for (const QTextLength& w : tf.columnWidthConstraints())
+            item += QStringLiteral(" %1:%2").arg(w.type()).arg(number(w.rawValue()));
+        for (int r = 0; r < table->rows(); ++r)
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c) continue;
+                item += QStringLiteral(" [%1,%2 %3x%4%5%6]")
+                            .arg(r)
+                            .arg(c)
+                            .arg(cell.rowSpan())
+                            .arg(cell.columnSpan())
+                            .arg(cell.format().boolProperty(TableCellFiller) ? " filler" : "")
+                            .arg(cell.format().boolProperty(TableCellMergedCells) ? " merged" : "");
+            }
+        items << item;
+    }
+    return items;
+}
+
 std::unique_ptr<QTextDocument> read(const QByteArray& rtf) {
     auto doc = std::make_unique<QTextDocument>();
     EXPECT_TRUE(readRtf(rtf, doc.get()).ok);
@@ -115,6 +162,28 @@ QByteArray rtfOf(const QByteArray& body) {
     return "{\\rtf1\\ansi\\deff0{\\fonttbl\\f0 Helvetica;}{\\colortbl;\\red200\\green0\\blue0;}"
            "\\f0\\fs24\n" +
            body + "}";
+}
+
+// A red picture of 2 by 1 pixels, as hex digits for \pict.
+QByteArray redPictureHex() {
+    QImage image(2, 1, QImage::Format_RGB32);
+    image.fill(QColor(200, 0, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png.toHex();
+}
+
+// The bounding box of the page's red pixels.
+QRect redArea(const QImage& page) {
+    QRect area;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 100 && c.blue() < 100) area |= QRect(x, y, 1, 1);
+        }
+    return area;
 }
 
 struct Case {
@@ -191,10 +260,22 @@ const std::vector<Case>& cases() {
              const Word& small = pdf["APS"];
              EXPECT_NEAR((small.bottom - small.top) / (capital.bottom - capital.top), 0.7, 0.05);
          }},
+        {"picture size",
+         "\\pard{\\pict\\pngblip\\picw2\\pich1\\picwgoal1440\\pichgoal720 " + redPictureHex() +
+             "}\\par",
+         [](const Pdf& pdf) {
+             // An inch by half an inch: 72 by 36 pixels at 72 dpi.
+             const QRect red = redArea(pdf.page(72));
+             EXPECT_NEAR(red.width(), 72, 1);
+             EXPECT_NEAR(red.height(), 36, 1);
+         }},
         {"paragraph borders", "\\pard\\box\\brdrs\\brdrw30\\brdrcf1\\brsp80 Boxed\\par\\pard After\\par",
          [](const Pdf& pdf) {
              const QImage page = pdf.page(72);
              const Word& w = pdf["Boxed"];
+             // Around the word, with the spacing (4 pt) between them.
+             const QRect red = redArea(page);
+             EXPECT_NEAR(w.left - red.left(), 4 + 1.5, 1.5);
              // A red line runs above and below the word, another left and right of it.
              auto redAt = [&](double x, double y) {
                  for (int dy = -4; dy <= 4; ++dy) {
@@ -233,6 +314,7 @@ TEST(FileGeometry, WrittenAndReadAgainTheFilesAreDrawnTheSame) {
         const auto first = read(rtfOf(c.body));
         const QByteArray written = writeRtf(first.get());
         const auto again = read(written);
+        EXPECT_EQ(geometryOf(*again), geometryOf(*first)) << written.toStdString();
         const auto before = pdfOf(*first);
         const auto after = pdfOf(*again);
         ASSERT_EQ(after->words.size(), before->words.size()) << written.toStdString();
