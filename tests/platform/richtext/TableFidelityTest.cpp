@@ -128,3 +128,27 @@ TEST(TableFidelity, ATableAsWideAsTheTextStaysAsWideWithItsEmptyColumns) {
         EXPECT_GT(last.left(), textWidth * 0.6) << textWidth;
     }
 }
+
+TEST(TableFidelity, RowsOfMoreEdgesThanATableHoldsKeepEveryCellsText) {
+    // Two rows of 40 cells whose edges all differ: 80 edges, more columns than a table keeps.
+    QByteArray rtf = "{\\rtf1\\ansi";
+    for (int row = 0; row < 2; ++row) {
+        rtf += "\\trowd";
+        for (int c = 1; c <= 40; ++c) rtf += "\\cellx" + QByteArray::number(c * 200 + row * 50);
+        rtf += "\\pard\\intbl ";
+        for (int c = 0; c < 40; ++c) rtf += "r" + QByteArray::number(row) + "c" + QByteArray::number(c) + "\\cell ";
+        rtf += "\\row";
+    }
+    rtf += "}";
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(rtf, &doc).ok);
+    QTextTable* table = firstTable(doc);
+    ASSERT_NE(table, nullptr);
+    EXPECT_LE(table->columns(), 63);
+    const QString text = doc.toPlainText();
+    for (int row = 0; row < 2; ++row)
+        for (int c = 0; c < 40; ++c)
+            EXPECT_TRUE(text.contains(QStringLiteral("r%1c%2\n").arg(row).arg(c)) ||
+                        text.endsWith(QStringLiteral("r%1c%2").arg(row).arg(c)))
+                << row << "," << c;
+}

@@ -38,6 +38,7 @@ TEST_F(TextViewTest, AFilesLengthsTablesAndBordersAreShownAtTheirTrueSize) {
               "\\f0\\fs24 \\pard plain\\par \\pard\\li1440 indented\\par "
               "\\pard\\tx2880 tab\\tab stop\\par "
               "\\trowd\\trgaph0\\cellx2880\\cellx5760\\pard\\intbl first\\cell second\\cell\\row "
+              "\\trowd\\trgaph0\\trleft1440\\cellx4320\\pard\\intbl moved\\cell\\row "
               "\\pard\\box\\brdrs\\brdrw40\\brdrcf1\\brsp80 boxed\\par \\pard end\\par}");
     ASSERT_TRUE(objc::send(textView(), "readRTFDFromFile:", root() + "/geometry.rtf").asBool());
     QTextDocument* doc = editor()->document();
@@ -46,6 +47,7 @@ TEST_F(TextViewTest, AFilesLengthsTablesAndBordersAreShownAtTheirTrueSize) {
     const double inch = scale.fromPoints(72);
     EXPECT_NEAR(lineLeft(doc, "indented") - lineLeft(doc, "plain"), inch, 0.5);
     EXPECT_NEAR(lineLeft(doc, "second") - lineLeft(doc, "first"), 2 * inch, 0.5);
+    EXPECT_NEAR(lineLeft(doc, "moved") - lineLeft(doc, "first"), inch, 0.5) << "the row's left edge";
     QTextBlock tab = doc->findBlock(doc->toPlainText().indexOf("tab"));
     const QTextLine line = tab.layout()->lineAt(0);
     EXPECT_NEAR(line.cursorToX(4) - line.cursorToX(0), 2 * inch, 0.5) << "the tab stop";
