@@ -313,7 +313,8 @@ class Builder {
     struct Span {
         int cell = -1; // in the model's row
         int first = 0, columns = 1, rows = 1;
-        bool mergedCells = false; // from \clmgf and \clmrg
+        bool opensMerge = false;  // \clmgf: the cells after it with \clmrg join it
+        bool mergedCells = false; // it was joined so
         bool below = false;       // a continuation of the cell above
     };
 
@@ -330,13 +331,14 @@ class Builder {
             for (size_t i = 0; i < places.size(); ++i) {
                 if (places[i].span == 0) continue;
                 const model::Cell* cell = i < cells.size() ? &cells[i] : nullptr;
-                if (cell && cell->hMerge == 2 && !row.empty() && row.back().mergedCells) {
+                if (cell && cell->hMerge == 2 && !row.empty() && row.back().opensMerge) {
                     Span& merged = row.back();
                     merged.columns = places[i].first + places[i].span - merged.first;
+                    merged.mergedCells = true;
                     continue;
                 }
-                Span span{int(i), places[i].first, places[i].span, 1, false, false};
-                span.mergedCells = cell && cell->hMerge == 1;
+                Span span{int(i), places[i].first, places[i].span};
+                span.opensMerge = cell && cell->hMerge == 1;
                 row.push_back(span);
             }
         }
@@ -399,7 +401,7 @@ class Builder {
                 if (span.below) continue;
                 if (span.columns > 1 || span.rows > 1)
                     table->mergeCells(r, span.first, span.rows, span.columns);
-                if (span.mergedCells && span.columns > 1) {
+                if (span.mergedCells) {
                     QTextTableCell cell = table->cellAt(r, span.first);
                     QTextCharFormat f = cell.format();
                     f.setProperty(TableCellMergedCells, true);
