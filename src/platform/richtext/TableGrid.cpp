@@ -53,10 +53,15 @@ std::vector<double> thinned(const std::vector<double>& edges, int columns) {
 
 TableGrid tableGrid(const model::Table& table, int maxColumns) {
     TableGrid grid;
+    // A row of more cells than it gives edges for: the edges do not tell where its cells are, and
+    // the table's columns are laid out by their content.
+    const bool edgesTell = std::none_of(table.rows.begin(), table.rows.end(), [](const model::Row& r) {
+        return !r.rightEdges.empty() && r.cells.size() > r.rightEdges.size();
+    });
     std::vector<std::vector<double>> boundaries;
     boundaries.reserve(table.rows.size());
     for (const model::Row& row : table.rows) {
-        boundaries.push_back(boundariesOf(row));
+        boundaries.push_back(edgesTell ? boundariesOf(row) : std::vector<double>());
         grid.edges.insert(grid.edges.end(), boundaries.back().begin(), boundaries.back().end());
     }
     std::sort(grid.edges.begin(), grid.edges.end());

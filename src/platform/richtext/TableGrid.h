@@ -25,8 +25,8 @@ enum TableGridProperty : int {
 
 struct TableGrid {
     // The columns' edges in layout units, ascending; one more than there are columns. Empty when
-    // no row gives edges: the columns are then as many as the longest row's cells, laid out by
-    // their content.
+    // no row gives edges, or a row holds more cells than it gives edges for: the columns are then
+    // as many as the longest row's cells, laid out by their content.
     std::vector<double> edges;
     int columns = 0;
 

@@ -152,3 +152,18 @@ TEST(TableFidelity, RowsOfMoreEdgesThanATableHoldsKeepEveryCellsText) {
                         text.endsWith(QStringLiteral("r%1c%2").arg(row).arg(c)))
                 << row << "," << c;
 }
+
+TEST(TableFidelity, RowsOfMoreCellsThanEdgesHaveAColumnForEachCell) {
+    // One edge for four cells: the edges tell nothing, each cell is a column of its own.
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf("{\\rtf1\\ansi\\trowd\\cellx10836\\pard\\intbl A\\cell B\\cell C\\cell D"
+                        "\\cell\\row\\trowd\\cellx10836\\pard\\intbl E\\cell F\\cell\\row}",
+                        &doc)
+                    .ok);
+    QTextTable* table = firstTable(doc);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->columns(), 4);
+    EXPECT_EQ(table->rows(), 2);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(table->cellAt(0, c).firstCursorPosition().block().text(), QString(QChar('A' + c)));
+}
