@@ -7,7 +7,7 @@ namespace richtext {
 
 namespace {
 
-// Edges closer than this (a fortieth of a twip at 96 dpi) are one.
+// Edges closer than this (far less than a twip) are one.
 constexpr double kSameEdge = 0.001;
 
 // The row's cell boundaries: its left edge, then each defined cell's right edge, each at least a
