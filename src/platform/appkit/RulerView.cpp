@@ -2,6 +2,7 @@
 
 #include "platform/appkit/DeferredLayout.h"
 #include "platform/appkit/TextViewWidget.h"
+#include "platform/richtext/TextLengths.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -139,7 +140,8 @@ void RulerView::paintEvent(QPaintEvent*) {
     p.drawLine(0, height() - 1, width(), height() - 1);
 
     // The scale: a tick every quarter centimetre, a number every centimetre (fewer when small).
-    const double unit = kPointsPerCentimetre * view_->magnification();
+    const double unit = richtext::LengthScale::current().fromPoints(kPointsPerCentimetre) *
+                        view_->magnification();
     const int labelEvery = unit < 14 ? 5 : (unit < 22 ? 2 : 1);
     QFont f = font();
     f.setPixelSize(9);

@@ -2,6 +2,7 @@
 
 #include "platform/appkit/ListEditing.h"
 #include "platform/appkit/TextViewWidget.h"
+#include "platform/richtext/TextLengths.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -163,11 +164,13 @@ void TextPanel::reflectSelection() {
                                       b.lineHeight() > 0
                                   ? b.lineHeight() / 100.0
                                   : 1.0);
-        spaceBefore->setValue(b.topMargin());
-        spaceAfter->setValue(b.bottomMargin());
-        leftIndent->setValue(b.leftMargin());
-        firstLineIndent->setValue(b.textIndent());
-        rightIndent->setValue(b.rightMargin());
+        // The boxes count in points, the document in its layout units.
+        const richtext::LengthScale scale = richtext::LengthScale::current();
+        spaceBefore->setValue(scale.toPoints(b.topMargin()));
+        spaceAfter->setValue(scale.toPoints(b.bottomMargin()));
+        leftIndent->setValue(scale.toPoints(b.leftMargin()));
+        firstLineIndent->setValue(scale.toPoints(b.textIndent()));
+        rightIndent->setValue(scale.toPoints(b.rightMargin()));
         break;
     }
     }
@@ -217,11 +220,12 @@ void TextPanel::apply() {
     case TextPanelKind::Spacing: {
         QTextBlockFormat f;
         f.setLineHeight(lineSpacing->value() * 100.0, QTextBlockFormat::ProportionalHeight);
-        f.setTopMargin(spaceBefore->value());
-        f.setBottomMargin(spaceAfter->value());
-        f.setLeftMargin(leftIndent->value());
-        f.setTextIndent(firstLineIndent->value());
-        f.setRightMargin(rightIndent->value());
+        const richtext::LengthScale scale = richtext::LengthScale::current();
+        f.setTopMargin(scale.fromPoints(spaceBefore->value()));
+        f.setBottomMargin(scale.fromPoints(spaceAfter->value()));
+        f.setLeftMargin(scale.fromPoints(leftIndent->value()));
+        f.setTextIndent(scale.fromPoints(firstLineIndent->value()));
+        f.setRightMargin(scale.fromPoints(rightIndent->value()));
         c.mergeBlockFormat(f);
         break;
     }

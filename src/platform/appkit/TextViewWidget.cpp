@@ -132,7 +132,7 @@ bool insertImage(QTextCursor& cursor, const QImage& image) {
     QTextImageFormat f;
     f.merge(cursor.charFormat());
     f.setName(name.toString());
-    // Shown at its size in points as the text view shows pictures (one pixel, one point).
+    // Shown pixel for pixel on the screen, whose pixels are the document's units (TextLengths.h).
     f.setWidth(image.width());
     f.setHeight(image.height());
     cursor.insertImage(f);

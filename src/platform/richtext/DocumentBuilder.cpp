@@ -4,6 +4,7 @@
 
 #include "platform/richtext/RichTextProperties.h"
 #include "platform/richtext/TableChain.h"
+#include "platform/richtext/TableGrid.h"
 
 #include <QAtomicInt>
 #include <QTextCursor>
@@ -244,36 +245,20 @@ class Builder {
     // A table at nesting `level` (1: top-level). A top-level table is built as parts of bounded
     // layout cost: Qt lays each table out whole, and a table in a cell with its cell.
     void emitTable(QTextCursor& cursor, model::Table& t, int level, int keep, bool& fresh) {
-        int columns = 0;
-        for (const auto& row : t.rows) columns = std::max(columns, int(row.cells.size()));
-        if (t.rows.empty() || columns == 0) return;
-        columns = std::min(columns, kMaxColumns);
+        if (t.rows.empty()) return;
+        const TableGrid grid = tableGrid(t, kMaxColumns);
+        if (grid.columns == 0) return;
         const int rows = static_cast<int>(t.rows.size());
-
-        // Column widths from the row that defines the most cells.
-        const model::Row* widest = nullptr;
-        for (const auto& row : t.rows)
-            if (!widest || row.rightEdges.size() > widest->rightEdges.size()) widest = &row;
         QTextTableFormat tf = t.format;
-        if (widest && static_cast<int>(widest->rightEdges.size()) >= columns) {
-            QList<QTextLength> widths;
-            double left = 0;
-            for (int c = 0; c < columns; ++c) {
-                const double right = widest->rightEdges[c];
-                // A cell whose width is "auto" (or not given) is as wide as its \cellx edge says:
-                // laid out by its content instead, an empty column would shrink to nothing.
-                if (widest->widthType[c] == 2 && widest->percent[c] > 0)
-                    widths.append(QTextLength(QTextLength::PercentageLength,
-                                              std::min(100.0, widest->percent[c])));
-                else
-                    widths.append(QTextLength(QTextLength::FixedLength, std::max(1.0, right - left)));
-                left = right;
-            }
-            tf.setColumnWidthConstraints(widths);
+        if (!grid.edges.empty()) {
+            tf.setColumnWidthConstraints(columnWidths(t, grid));
+            const double left = grid.edges.front();
+            if (left != 0) tf.setProperty(TableLeftEdge, left);
+            if (left > 0) tf.setLeftMargin(left);
         }
         if (level > 1 || cursor.currentFrame() != doc_->rootFrame()) {
             const std::vector<int> keeps(rows, keep);
-            insertPart(cursor, t, 0, rows, columns, tf, keeps, level);
+            insertPart(cursor, t, grid, 0, rows, tf, keeps, level);
             fresh = true;
             return;
         }
@@ -296,34 +281,152 @@ class Builder {
                 tf.clearProperty(TableChain);
             // The joint between two parts: an empty paragraph without properties of its own.
             if (follows) cursor.setBlockFormat(QTextBlockFormat());
-            insertPart(cursor, t, piece.begin, piece.end, columns, tf, keeps, level);
+            insertPart(cursor, t, grid, piece.begin, piece.end, tf, keeps, level);
             fresh = true;
         }
     }
 
-    // Rows [begin, end) of the model as one table at the cursor, which goes on after it.
-    void insertPart(QTextCursor& cursor, model::Table& t, int begin, int end, int columns,
-                    const QTextTableFormat& tf, const std::vector<int>& keeps, int level) {
-        QTextTable* table = cursor.insertTable(end - begin, columns, tf);
-        for (int r = begin; r < end; ++r) {
-            auto& cells = t.rows[r].cells;
-            // Cells beyond the last column keep their text in the last one.
-            for (size_t extra = columns; extra < cells.size(); ++extra) {
-                auto& target = cells[columns - 1].blocks;
-                for (auto& b : cells[extra].blocks) target.push_back(std::move(b));
-            }
-            for (int c = 0; c < columns && c < static_cast<int>(cells.size()); ++c) {
-                QTextTableCell cell = table->cellAt(r - begin, c);
-                QTextCursor cc = cell.firstCursorPosition();
-                emitBlocks(cc, cells[c].blocks, level, keeps[r]);
-                // The cell's format lives on the mark that begins its first paragraph, which the
-                // paragraph's own character format replaces: it is set once the text is in.
-                cell.setFormat(mergedCellFormat(cell.format(), cells[c].format));
+    // Each column as wide as its edges are apart; a column that a row's cell fills alone with a
+    // share of the text's width takes that share.
+    static QList<QTextLength> columnWidths(const model::Table& t, const TableGrid& grid) {
+        QList<QTextLength> widths;
+        for (int c = 0; c < grid.columns; ++c)
+            widths.append(QTextLength(QTextLength::FixedLength,
+                                      grid.edges[c + 1] - grid.edges[c]));
+        std::vector<bool> shared(grid.columns);
+        for (size_t r = 0; r < t.rows.size(); ++r) {
+            const model::Row& row = t.rows[r];
+            const auto& places = grid.places[r];
+            for (size_t i = 0; i < places.size() && i < row.widthType.size(); ++i) {
+                const TableGrid::Place& place = places[i];
+                if (place.span != 1 || shared[place.first]) continue;
+                shared[place.first] = true;
+                if (row.widthType[i] == 2 && row.percent[i] > 0)
+                    widths[place.first] =
+                        QTextLength(QTextLength::PercentageLength, std::min(100.0, row.percent[i]));
             }
         }
-        applyMerges(table, t, begin, end, columns);
+        return widths;
+    }
+
+    // A cell of a row where the table is built: its grid columns, its row span, its own place.
+    struct Span {
+        int cell = -1; // in the model's row
+        int first = 0, columns = 1, rows = 1;
+        bool opensMerge = false;  // \clmgf: the cells after it with \clmrg join it
+        bool mergedCells = false; // it was joined so
+        bool below = false;       // a continuation of the cell above
+    };
+
+    // The cells of rows [begin, end) as spans: cells merged side by side (\clmgf, \clmrg) as one,
+    // and each cell that begins a vertical merge reaching down over the cells below that
+    // continue it in the same columns.
+    static std::vector<std::vector<Span>> spansOf(const model::Table& t, const TableGrid& grid,
+                                                  int begin, int end) {
+        std::vector<std::vector<Span>> spans(end - begin);
+        for (int r = begin; r < end; ++r) {
+            const auto& cells = t.rows[r].cells;
+            const auto& places = grid.places[r];
+            auto& row = spans[r - begin];
+            for (size_t i = 0; i < places.size(); ++i) {
+                if (places[i].span == 0) continue;
+                const model::Cell* cell = i < cells.size() ? &cells[i] : nullptr;
+                if (cell && cell->hMerge == 2 && !row.empty() && row.back().opensMerge) {
+                    Span& merged = row.back();
+                    merged.columns = places[i].first + places[i].span - merged.first;
+                    merged.mergedCells = true;
+                    continue;
+                }
+                Span span{int(i), places[i].first, places[i].span};
+                span.opensMerge = cell && cell->hMerge == 1;
+                row.push_back(span);
+            }
+        }
+        for (int r = 0; r < end - begin; ++r) {
+            for (Span& top : spans[r]) {
+                if (top.below || t.rows[begin + r].cells.size() <= size_t(top.cell) ||
+                    t.rows[begin + r].cells[top.cell].vMerge != 1)
+                    continue;
+                for (int below = r + 1; below < end - begin; ++below) {
+                    auto& cells = t.rows[begin + below].cells;
+                    auto next = std::find_if(spans[below].begin(), spans[below].end(), [&](const Span& s) {
+                        return s.first == top.first && s.columns == top.columns && !s.below &&
+                               size_t(s.cell) < cells.size() && cells[s.cell].vMerge == 2;
+                    });
+                    if (next == spans[below].end()) break;
+                    next->below = true;
+                    ++top.rows;
+                }
+            }
+        }
+        return spans;
+    }
+
+    // Rows [begin, end) of the model as one table at the cursor, which goes on after it.
+    void insertPart(QTextCursor& cursor, model::Table& t, const TableGrid& grid, int begin,
+                    int end, const QTextTableFormat& tf, const std::vector<int>& keeps,
+                    int level) {
+        QTextTable* table = cursor.insertTable(end - begin, grid.columns, tf);
+        const std::vector<std::vector<Span>> spans = spansOf(t, grid, begin, end);
+        for (int r = begin; r < end; ++r) {
+            auto& cells = t.rows[r].cells;
+            // Cells with no room in the grid keep their text in the last one that has.
+            const auto& places = grid.places[r];
+            int last = -1;
+            for (size_t i = 0; i < cells.size(); ++i) {
+                if (i < places.size() && places[i].span > 0) {
+                    last = int(i);
+                } else if (last >= 0) {
+                    auto& target = cells[last].blocks;
+                    for (auto& b : cells[i].blocks) target.push_back(std::move(b));
+                    cells[i].blocks.clear();
+                }
+            }
+            for (size_t i = 0; i < places.size() && i < cells.size(); ++i) {
+                if (places[i].span == 0) continue;
+                QTextTableCell cell = table->cellAt(r - begin, places[i].first);
+                QTextCursor cc = cell.firstCursorPosition();
+                emitBlocks(cc, cells[i].blocks, level, keeps[r]);
+                // The cell's format lives on the mark that begins its first paragraph, which the
+                // paragraph's own character format replaces: it is set once the text is in.
+                cell.setFormat(mergedCellFormat(cell.format(), cells[i].format));
+            }
+        }
+        for (int r = 0; r < end - begin; ++r) {
+            const auto& row = spans[r];
+            int from = 0; // the first column not yet given to a cell
+            for (const Span& span : row) {
+                if (span.first > from) markFiller(table, r, from, span.first - from);
+                from = span.first + span.columns;
+                if (span.below) continue;
+                if (span.columns > 1 || span.rows > 1)
+                    table->mergeCells(r, span.first, span.rows, span.columns);
+                if (span.mergedCells) {
+                    QTextTableCell cell = table->cellAt(r, span.first);
+                    QTextCharFormat f = cell.format();
+                    f.setProperty(TableCellMergedCells, true);
+                    cell.setFormat(f);
+                }
+            }
+            if (from < grid.columns) markFiller(table, r, from, grid.columns - from);
+        }
         cursor = table->lastCursorPosition();
         cursor.movePosition(QTextCursor::NextBlock);
+    }
+
+    // Grid positions [first, first + count) of a row that has no cell there: one cell that draws
+    // nothing.
+    static void markFiller(QTextTable* table, int row, int first, int count) {
+        if (count > 1) table->mergeCells(row, first, 1, count);
+        QTextTableCell cell = table->cellAt(row, first);
+        QTextCharFormat f = cell.format();
+        f.setProperty(TableCellFiller, true);
+        for (int side = 0; side < 4; ++side) {
+            f.setProperty(QTextFormat::TableCellTopBorder + side, 0.0);
+            f.setProperty(QTextFormat::TableCellTopBorderStyle + side,
+                          int(QTextFrameFormat::BorderStyle_None));
+        }
+        cell.setFormat(f);
     }
 
     // The cell's own properties over what its first paragraph left on the cell mark.
@@ -331,27 +434,6 @@ class Builder {
                                             const QTextTableCellFormat& cell) {
         current.merge(cell);
         return current;
-    }
-
-    static void applyMerges(QTextTable* table, const model::Table& t, int begin, int end,
-                            int columns) {
-        auto cellAt = [&](int r, int c) -> const model::Cell* {
-            if (r >= end || c >= columns) return nullptr;
-            const auto& cells = t.rows[r].cells;
-            return c < static_cast<int>(cells.size()) ? &cells[c] : nullptr;
-        };
-        for (int r = begin; r < end; ++r) {
-            for (int c = 0; c < columns; ++c) {
-                const model::Cell* cell = cellAt(r, c);
-                if (!cell || (cell->hMerge != 1 && cell->vMerge != 1)) continue;
-                int colSpan = 1, rowSpan = 1;
-                if (cell->hMerge == 1)
-                    while (cellAt(r, c + colSpan) && cellAt(r, c + colSpan)->hMerge == 2) ++colSpan;
-                if (cell->vMerge == 1)
-                    while (cellAt(r + rowSpan, c) && cellAt(r + rowSpan, c)->vMerge == 2) ++rowSpan;
-                if (colSpan > 1 || rowSpan > 1) table->mergeCells(r - begin, c, rowSpan, colSpan);
-            }
-        }
     }
 
     model::Document& m_;

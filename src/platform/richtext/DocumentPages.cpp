@@ -2,6 +2,7 @@
 
 #include "platform/richtext/DocumentSnapshot.h"
 #include "platform/richtext/ListMarkerPainter.h"
+#include "platform/richtext/ParagraphBorders.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
@@ -13,13 +14,16 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
 
 #include <algorithm>
-
 #include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace richtext {
 
@@ -51,6 +55,8 @@ void paintPage(int index, QPainter& painter, const QTextDocument* doc, const QRe
     // Black on paper whatever the desktop's text colour.
     context.palette.setColor(QPalette::Text, Qt::black);
     doc->documentLayout()->draw(&painter, context);
+    // Lines around paragraphs, which Qt's layout does not draw.
+    paintParagraphBorders(painter, *doc, view, Qt::black);
     // Lists that show numbers of their own (a start other than 1, parts of a long list).
     paintOwnListMarkers(painter, *doc, view, context.palette);
     if (!pageNumberPos.isNull()) {
@@ -62,6 +68,73 @@ void paintPage(int index, QPainter& painter, const QTextDocument* doc, const QRe
             qRound(pageNumberPos.y() + view.top()), number);
     }
     painter.restore();
+}
+
+// Qt's layout maps a paragraph's spacing, line heights and tab stops to the device it lays out
+// for, but takes its left, right and first-line indents as device units: the copy laid out for a
+// device of another resolution (a PDF writer, a printer) has those mapped here, so that an indent
+// is as long on paper as on the screen.
+void mapIndentsToDevice(QTextDocument& doc, double scale) {
+    if (qFuzzyCompare(scale, 1.0)) return;
+    std::unordered_map<int, std::optional<QTextBlockFormat>> mapped; // by format index
+    QTextCursor cursor(&doc);
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        auto [it, added] = mapped.try_emplace(block.blockFormatIndex());
+        if (added) {
+            QTextBlockFormat f = block.blockFormat();
+            if (f.leftMargin() != 0 || f.rightMargin() != 0 || f.textIndent() != 0) {
+                f.setLeftMargin(f.leftMargin() * scale);
+                f.setRightMargin(f.rightMargin() * scale);
+                f.setTextIndent(f.textIndent() * scale);
+                it->second = f;
+            }
+        }
+        if (!it->second) continue;
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(*it->second);
+    }
+}
+
+// Qt draws small capitals for a device of another resolution than the screen's at the screen's
+// pixel size, so that they come out a twelfth as large in a PDF (and vanish from its text): the
+// copy has its small capitals set as capitals, those of lower-case letters at the size Qt gives
+// small capitals (seven tenths).
+void setSmallCapitals(QTextDocument& doc) {
+    const QList<QTextFormat> formats = doc.allFormats();
+    if (std::none_of(formats.begin(), formats.end(), [](const QTextFormat& f) {
+            return f.isCharFormat() && f.toCharFormat().fontCapitalization() == QFont::SmallCaps;
+        }))
+        return;
+    struct Run {
+        int from, to;
+        QTextCharFormat format;
+    };
+    std::vector<Run> runs; // collected first: setting them splits the fragments
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat f = fragment.charFormat();
+            if (!fragment.isValid() || f.fontCapitalization() != QFont::SmallCaps) continue;
+            f.setFontCapitalization(QFont::AllUppercase);
+            QTextCharFormat small = f;
+            small.setFontPointSize(
+                (f.fontPointSize() > 0 ? f.fontPointSize() : doc.defaultFont().pointSizeF()) * 0.7);
+            const QString text = fragment.text();
+            for (int i = 0; i < text.size();) {
+                const bool lower = text[i].isLower();
+                int end = i + 1;
+                while (end < text.size() && text[end].isLower() == lower) ++end;
+                runs.push_back({fragment.position() + i, fragment.position() + end, lower ? small : f});
+                i = end;
+            }
+        }
+    }
+    QTextCursor cursor(&doc);
+    for (const Run& run : runs) {
+        cursor.setPosition(run.from);
+        cursor.setPosition(run.to, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(run.format);
+    }
 }
 
 } // namespace
@@ -128,6 +201,8 @@ PagesOutcome paintSnapshotPages(const DocumentSnapshot& snapshot, QPagedPaintDev
     frame.setTopMargin(verticalMargin);
     frame.setBottomMargin(verticalMargin);
     copy->rootFrame()->setFrameFormat(frame);
+    mapIndentsToDevice(*copy, dpiScaleX);
+    if (!qFuzzyCompare(dpiScaleY, 1.0)) setSmallCapitals(*copy);
     // The layout is made once the copy has its margins: a change of the root frame's format
     // has a layout look over the whole text again (at 200,000 cells, a tenth of a second).
     copy->documentLayout()->setPaintDevice(painter.device());

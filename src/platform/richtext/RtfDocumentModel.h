@@ -21,7 +21,7 @@ namespace richtext::model {
 struct Image {
     QByteArray bytes;
     QString fileName; // the RTFD attachment name, empty for embedded pictures
-    double width = 0; // points; 0 = natural size
+    double width = 0; // layout units (TextLengths.h); 0 = natural size
     double height = 0;
 };
 
@@ -61,7 +61,8 @@ struct Row {
     Row(Row&&) noexcept = default;
     Row& operator=(Row&&) noexcept = default;
     std::vector<Cell> cells;
-    std::vector<double> rightEdges; // points, one per defined cell
+    double left = 0;                // layout units: where the first cell begins
+    std::vector<double> rightEdges; // layout units, one per defined cell
     std::vector<int> widthType;     // 1 automatic, 2 percentage, else fixed
     std::vector<double> percent;
 };

@@ -2,8 +2,10 @@
 
 #include "platform/richtext/DocumentBuilder.h"
 #include "platform/richtext/FontNameMap.h"
+#include "platform/richtext/ParagraphBorders.h"
 #include "platform/richtext/RichTextProperties.h"
 #include "platform/richtext/RtfTokenizer.h"
+#include "platform/richtext/TextLengths.h"
 #include "platform/richtext/TextEncodings.h"
 
 #include <QBrush>
@@ -98,6 +100,15 @@ struct ParaState {
     int pnLevel = 0;
     bool rtl = false, pageBreak = false;
     int outline = -1;
+    // Lines around the paragraph, top, left, bottom, right (twips), and the side that border
+    // words describe now: 0 to 3, 4 every side (\box), 5 one kept for no side, -1 none.
+    struct Border {
+        bool on = false;
+        int width = 10, style = QTextFrameFormat::BorderStyle_Solid, color = 0, spacing = 0;
+        bool operator==(const Border&) const = default;
+    };
+    Border borders[4];
+    int borderSide = -1;
     bool operator==(const ParaState&) const = default;
 };
 
@@ -115,6 +126,7 @@ struct RowDef {
     std::vector<int> edges; // twips
     CellDef pending;
     int gaph = -1, padding = -1;
+    int left = 0; // twips: where the first cell begins
     int align = 0;
     double border = 0;
     bool bordered = false;
@@ -289,9 +301,10 @@ void applyLevel(QTextListFormat& lf, const ListLevelDef& lv) {
 
 class Reader {
   public:
-    Reader(QByteArrayView data, const AttachmentResolver& resolver)
+    // `scale` turns the file's twips into the document's units (taken on the GUI thread).
+    Reader(QByteArrayView data, const AttachmentResolver& resolver, LengthScale scale)
         : tok_(std::string_view(data.data(), static_cast<size_t>(data.size()))),
-          resolver_(resolver) {}
+          resolver_(resolver), scale_(scale) {}
 
     // Reads the data, handing the model over in parts: a part as soon as more than
     // `partBlocks` top-level blocks are finished (0: one part at the end). Nothing is handed
@@ -342,6 +355,7 @@ class Reader {
     // The format of the last paragraph again while its properties stay: paragraphs that share
     // one format object are stored in the document without a comparison of their properties.
     const QTextBlockFormat& blockFor(const ParaState& p);
+    void setBordersOf(QTextBlockFormat& block, const ParaState& p) const;
     void setListOf(Paragraph& para, const ParaState& p);
 
     void endParagraph();
@@ -374,6 +388,7 @@ class Reader {
         return rowDefs_[level];
     }
     void tableWord(std::string_view w, bool has, int p, bool nested);
+    bool paragraphBorderWord(std::string_view w, int p);
 
     void finishPict();
     void finishGraphic();
@@ -382,8 +397,11 @@ class Reader {
     void startFootnote();
     void endFootnote();
 
+    double twips(double value) const { return scale_.fromTwips(value); }
+
     RtfTokenizer tok_;
     const AttachmentResolver& resolver_;
+    LengthScale scale_;
     TextDecoder decoder_;
 
     State st_;
@@ -428,6 +446,7 @@ class Reader {
     std::vector<OpenTable> open_;
     std::vector<RowDef> rowDefs_;
     bool nextPageBreak_ = false;
+    bool sectionBreak_ = false; // a section ended, the next one on a page of its own
 
     int footnotes_ = 0;
     struct SavedParagraph {
@@ -672,25 +691,25 @@ QTextBlockFormat Reader::makeBlock(const ParaState& p) const {
     const bool inList = p.ls > 0 || p.pnStyle != 0;
     if (!inList) {
         // List items take their indent from the list; their \li and \fi only place the marker.
-        if (p.li) b.setLeftMargin(p.li / 20.0);
-        if (p.fi) b.setTextIndent(p.fi / 20.0);
+        if (p.li) b.setLeftMargin(twips(p.li));
+        if (p.fi) b.setTextIndent(twips(p.fi));
     }
-    if (p.ri) b.setRightMargin(p.ri / 20.0);
-    if (p.sb) b.setTopMargin(p.sb / 20.0);
-    if (p.sa) b.setBottomMargin(p.sa / 20.0);
+    if (p.ri) b.setRightMargin(twips(p.ri));
+    if (p.sb) b.setTopMargin(twips(p.sb));
+    if (p.sa) b.setBottomMargin(twips(p.sa));
     if (p.slleading) {
-        b.setLineHeight(p.slleading / 20.0, QTextBlockFormat::LineDistanceHeight);
+        b.setLineHeight(twips(p.slleading), QTextBlockFormat::LineDistanceHeight);
     } else if (p.sl && p.slmult) {
         b.setLineHeight(p.sl * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
     } else if (p.sl > 0) {
-        b.setLineHeight(p.sl / 20.0, QTextBlockFormat::MinimumHeight);
+        b.setLineHeight(twips(p.sl), QTextBlockFormat::MinimumHeight);
     } else if (p.sl < 0) {
-        b.setLineHeight(-p.sl / 20.0, QTextBlockFormat::FixedHeight);
+        b.setLineHeight(twips(-p.sl), QTextBlockFormat::FixedHeight);
     }
     if (!p.tabs.empty()) {
         QList<QTextOption::Tab> tabs;
         for (const Tab& t : p.tabs)
-            tabs.append(QTextOption::Tab(t.position / 20.0, t.type,
+            tabs.append(QTextOption::Tab(twips(t.position), t.type,
                                          t.type == QTextOption::DelimiterTab ? QChar('.')
                                                                              : QChar()));
         b.setTabPositions(tabs);
@@ -698,7 +717,23 @@ QTextBlockFormat Reader::makeBlock(const ParaState& p) const {
     if (p.rtl) b.setLayoutDirection(Qt::RightToLeft);
     if (p.pageBreak) b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     if (p.outline >= 0 && p.outline < 6) b.setHeadingLevel(p.outline + 1);
+    setBordersOf(b, p);
     return b;
+}
+
+void Reader::setBordersOf(QTextBlockFormat& block, const ParaState& p) const {
+    ParagraphBorders borders;
+    BorderLine* lines[] = {&borders.top, &borders.left, &borders.bottom, &borders.right};
+    for (int s = 0; s < 4; ++s) {
+        const ParaState::Border& b = p.borders[s];
+        if (!b.on) continue;
+        lines[s]->width = twips(std::max(1, b.width));
+        lines[s]->style = QTextFrameFormat::BorderStyle(b.style);
+        if (b.color > 0 && b.color < static_cast<int>(colors_.size()))
+            lines[s]->color = colors_[b.color];
+        borders.spacing = std::max(borders.spacing, twips(b.spacing));
+    }
+    if (borders.any()) setParagraphBorders(block, borders);
 }
 
 void Reader::setListOf(Paragraph& para, const ParaState& p) {
@@ -731,11 +766,11 @@ Paragraph Reader::takeParagraph() {
     Paragraph p = std::move(para_);
     // Never changed in place: the format may be shared with paragraphs that the build, in a
     // thread of its own, is storing now.
-    if (nextPageBreak_) {
+    if (nextPageBreak_ || sectionBreak_) {
         ParaState broken = st_.para;
         broken.pageBreak = true;
         p.block = blockFor(broken);
-        nextPageBreak_ = false;
+        nextPageBreak_ = sectionBreak_ = false;
     } else {
         p.block = blockFor(st_.para);
     }
@@ -817,23 +852,27 @@ void Reader::endRow(int level) {
     if (static_cast<int>(rowDefs_.size()) > level) {
         RowDef& def = rowDefs_[level];
         Row& row = t.row;
+        // A cell the row defines but never fills is an empty cell of it.
+        if (!row.cells.empty() && row.cells.size() < def.cells.size())
+            row.cells.resize(def.cells.size());
+        row.left = twips(def.left);
         for (size_t i = 0; i < row.cells.size() && i < def.cells.size(); ++i) {
             row.cells[i].format = def.cells[i].format;
             row.cells[i].hMerge = def.cells[i].hMerge;
             row.cells[i].vMerge = def.cells[i].vMerge;
             if (def.padding >= 0 || def.gaph >= 0) {
-                const double pad = (def.padding >= 0 ? def.padding : def.gaph) / 20.0;
+                const double pad = twips(def.padding >= 0 ? def.padding : def.gaph);
                 row.cells[i].format.setLeftPadding(pad);
                 row.cells[i].format.setRightPadding(pad);
             }
         }
         for (size_t i = 0; i < def.cells.size(); ++i) {
-            row.rightEdges.push_back(def.edges[i] / 20.0);
+            row.rightEdges.push_back(twips(def.edges[i]));
             row.widthType.push_back(def.cells[i].widthType);
             row.percent.push_back(def.cells[i].width / 50.0);
         }
         if (t.table.rows.empty()) {
-            if (def.bordered) t.table.format.setBorder(std::max(0.5, def.border));
+            if (def.bordered) t.table.format.setBorder(std::max(twips(10), def.border));
             if (def.align) t.table.format.setAlignment(static_cast<Qt::Alignment>(def.align));
             // A width in fiftieths of a percent: the table keeps its share of the text width.
             if (def.widthType == 2 && def.width > 0)
@@ -848,6 +887,7 @@ void Reader::endRow(int level) {
 
 void Reader::endDocument() {
     flushBytes();
+    sectionBreak_ = false; // a last section mark starts no section
     const int level = std::min(paragraphLevel(), deepestAllowed());
     if (paraHasContent_) {
         placeParagraph(takeParagraph(), level);
@@ -903,8 +943,8 @@ void Reader::finishPict() {
     if (!p.usable || p.bytes.isEmpty() || imageTypeOf(p.bytes).isEmpty()) return;
     Image image;
     image.bytes = std::move(p.bytes);
-    if (p.goalw > 0) image.width = p.goalw / 20.0 * p.scalex / 100.0;
-    if (p.goalh > 0) image.height = p.goalh / 20.0 * p.scaley / 100.0;
+    if (p.goalw > 0) image.width = twips(p.goalw * p.scalex / 100.0);
+    if (p.goalh > 0) image.height = twips(p.goalh * p.scaley / 100.0);
     addImage(std::move(image));
 }
 
@@ -918,8 +958,8 @@ void Reader::finishGraphic() {
     Image image;
     image.bytes = std::move(*bytes);
     image.fileName = name;
-    if (g.width > 0) image.width = g.width / 20.0;
-    if (g.height > 0) image.height = g.height / 20.0;
+    if (g.width > 0) image.width = twips(g.width);
+    if (g.height > 0) image.height = twips(g.height);
     addImage(std::move(image));
 }
 
@@ -1072,9 +1112,40 @@ bool Reader::handleDestination(std::string_view w) {
     return true;
 }
 
+// The words of a paragraph's borders: a side (\brdrt, \brdrl, \brdrb, \brdrr, \box), then its
+// line (style, \brdrw, \brdrcf, \brsp) until another side, a cell's or a row's, is named.
+bool Reader::paragraphBorderWord(std::string_view w, int p) {
+    ParaState& para = st_.para;
+    static const std::string_view sideWords[] = {"brdrt", "brdrl", "brdrb", "brdrr", "box"};
+    for (int side = 0; side < 5; ++side) {
+        if (w != sideWords[side]) continue;
+        para.borderSide = side;
+        for (int s = 0; s < 4; ++s)
+            if (s == side || side == 4) para.borders[s] = ParaState::Border{true};
+        return true;
+    }
+    if (w == "brdrbtw" || w == "brdrbar") { // lines between paragraphs, bars: not drawn
+        para.borderSide = 5;
+        return true;
+    }
+    if (para.borderSide < 0 || !(w.starts_with("brdr") || w == "brsp")) return false;
+    for (int s = 0; s < 4; ++s) {
+        if (para.borderSide != s && para.borderSide != 4) continue;
+        ParaState::Border& b = para.borders[s];
+        if (w == "brdrw") b.width = std::clamp(p, 0, 255);
+        else if (w == "brdrcf") b.color = p;
+        else if (w == "brsp") b.spacing = std::clamp(p, 0, 31680);
+        else if (w == "brdrnone" || w == "brdrnil") b.on = false;
+        else b.style = borderStyleFor(w);
+    }
+    return true;
+}
+
 void Reader::tableWord(std::string_view w, bool has, int p, bool nested) {
     RowDef& row = rowDefFor(nested);
     CellDef& cell = row.pending;
+    // A cell's or a row's side named: border words are for it from now on.
+    if (w.starts_with("clbrdr") || w.starts_with("trbrdr")) st_.para.borderSide = -1;
     if (w == "trowd") {
         row = RowDef();
     } else if (w == "cellx") {
@@ -1109,6 +1180,8 @@ void Reader::tableWord(std::string_view w, bool has, int p, bool nested) {
         cell.widthType = p;
     } else if (w == "clwWidth") {
         cell.width = p;
+    } else if (w == "trleft") {
+        row.left = std::clamp(p, -31680, 31680);
     } else if (w == "trgaph") {
         row.gaph = std::clamp(p, 0, 2000);
     } else if (w == "trpaddl") {
@@ -1127,12 +1200,12 @@ void Reader::tableWord(std::string_view w, bool has, int p, bool nested) {
                    : w == "clbrdrl" ? BorderSide::Left
                    : w == "clbrdrb" ? BorderSide::Bottom
                                     : BorderSide::Right;
-        setCellBorder(cell.format, row.side, 0.5, QTextFrameFormat::BorderStyle_Solid, {});
+        setCellBorder(cell.format, row.side, twips(10), QTextFrameFormat::BorderStyle_Solid, {});
     } else if (w.starts_with("trbrdr")) {
         row.side = BorderSide::Row;
         row.bordered = true;
     } else if (w == "brdrw") {
-        const double width = std::clamp(p, 0, 255) / 20.0;
+        const double width = twips(std::clamp(p, 0, 255));
         if (row.side == BorderSide::Row) row.border = width;
         else setCellBorder(cell.format, row.side, width, std::nullopt, {});
     } else if (w == "brdrnone" || w == "brdrnil") {
@@ -1323,6 +1396,7 @@ void Reader::handleWord(std::string_view w, bool has, int p) {
     else if (w == "ltrpar") st_.para.rtl = false;
     else if (w == "pagebb") st_.para.pageBreak = true;
     else if (w == "outlinelevel") st_.para.outline = p;
+    else if (paragraphBorderWord(w, p)) {}
     // Document.
     else if (w == "ansicpg") {
         if (iconvNameForCodePage(p)) ansiCp_ = p;
@@ -1342,7 +1416,12 @@ void Reader::handleWord(std::string_view w, bool has, int p) {
         for (auto& s : stack_) s.ch.font = p;
     }
     // Marks that end or make text.
-    else if (w == "par" || w == "sect") endParagraph();
+    else if (w == "par") endParagraph();
+    else if (w == "sect") {
+        // The next section starts on a new page unless its properties say it goes on.
+        endParagraph();
+        sectionBreak_ = true;
+    } else if (w == "sbknone" || w == "sbkcol") sectionBreak_ = false;
     else if (w == "page") {
         endParagraph();
         nextPageBreak_ = true;
@@ -1556,12 +1635,13 @@ constexpr size_t kPartsAhead = 8;
 // makes both wait on the same lock (a 10 MB read took 0.11 to 0.2 s, varying with that).
 ReadResult readBesideBuild(QByteArrayView data, QTextDocument* document,
                            const AttachmentResolver& attachments, size_t partBlocks) {
+    const LengthScale scale = LengthScale::current();
     PartQueue parts(kPartsAhead), built;
     ReadResult result;
     std::exception_ptr failure;
     std::thread reading([&] {
         try {
-            Reader reader(data, attachments);
+            Reader reader(data, attachments, scale);
             const Reader::PartSink sink = [&](model::Document& part) {
                 parts.put(std::move(part));
                 built.discardWaiting();
@@ -1610,7 +1690,7 @@ ReadResult readRtf(QByteArrayView data, QTextDocument* document,
     if (plan.besideBuild)
         return readBesideBuild(data, document, attachments, std::max<size_t>(1, plan.partBlocks));
     DocumentBuild build(document);
-    Reader reader(data, attachments);
+    Reader reader(data, attachments, LengthScale::current());
     const Reader::PartSink sink = [&](model::Document& part) { build.add(part); };
     const ReadResult result = reader.read(sink, plan.partBlocks);
     build.finish();

@@ -2,8 +2,11 @@
 
 #include "platform/richtext/FontNameMap.h"
 #include "platform/richtext/ListNumbering.h"
+#include "platform/richtext/ParagraphBorders.h"
 #include "platform/richtext/RichTextProperties.h"
 #include "platform/richtext/TableChain.h"
+#include "platform/richtext/TableGrid.h"
+#include "platform/richtext/TextLengths.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -24,8 +27,6 @@ namespace richtext {
 namespace {
 
 constexpr double kTextWidthTwips = 9360; // A4 less 1-inch margins: the width automatic columns share
-
-int twips(double points) { return static_cast<int>(std::lround(points * 20.0)); }
 
 struct Written {
     int font = -1, size = -1, fg = -1, bg = -1, ulColor = -1;
@@ -83,6 +84,9 @@ class Writer {
     }
 
   private:
+    // A length of the document in twips.
+    int twips(double units) const { return scale_.toTwips(units); }
+
     // --- tables of the header
 
     int fontIndex(const QString& name) {
@@ -333,8 +337,24 @@ class Writer {
         if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) out += "\\pagebb";
         if (f.headingLevel() > 0)
             out += "\\outlinelevel" + QByteArray::number(f.headingLevel() - 1);
+        if (hasParagraphBorders(f)) out += paragraphBorderWords(paragraphBorders(f));
         out += "\\pardirnatural\\partightenfactor0\n";
         if (list) writeListMarks(out, block, list);
+    }
+
+    // Each side's line, with the space between it and the text.
+    QByteArray paragraphBorderWords(const ParagraphBorders& b) {
+        const std::pair<const char*, const BorderLine*> sides[] = {
+            {"\\brdrt", &b.top}, {"\\brdrl", &b.left}, {"\\brdrb", &b.bottom}, {"\\brdrr", &b.right}};
+        QByteArray words;
+        for (const auto& [word, line] : sides) {
+            if (!line->drawn()) continue;
+            words += word + borderStyleWord(line->style) + "\\brdrw" +
+                     QByteArray::number(std::max(1, twips(line->width)));
+            if (line->color.isValid()) words += "\\brdrcf" + QByteArray::number(colorIndex(line->color));
+            if (twips(b.spacing)) words += "\\brsp" + QByteArray::number(twips(b.spacing));
+        }
+        return words;
     }
 
     ListFamily& familyFor(QTextList* list) {
@@ -545,16 +565,102 @@ class Writer {
         }
     }
 
-    QByteArray rowDefinition(QTextTable* t, int row, int level) {
+    // A cell as a written row holds it: the grid columns it covers in the row, whether it
+    // continues the cell above (a vertical merge) and whether it is written as cells merged side
+    // by side. Filler cells (grid positions the row had no cell for) are left out.
+    struct RowCell {
+        QTextTableCell cell;
+        int column = 0, columns = 1;
+        bool continued = false;
+        bool mergedCells = false;
+    };
+
+    static std::vector<RowCell> rowCells(QTextTable* t, int row) {
+        std::vector<RowCell> cells;
+        for (int c = 0; c < t->columns();) {
+            const QTextTableCell cell = t->cellAt(row, c);
+            const int columns = std::max(1, cell.column() + cell.columnSpan() - c);
+            const QTextCharFormat f = cell.format();
+            if (!f.boolProperty(TableCellFiller))
+                cells.push_back({cell, c, columns, cell.row() != row,
+                                 columns > 1 && f.boolProperty(TableCellMergedCells)});
+            c += columns;
+        }
+        return cells;
+    }
+
+    // The table's columns in twips: fixed ones as they are, shares of the text width of the
+    // usual text width, and those without a width of their own sharing what is left.
+    struct Columns {
+        std::vector<double> edges;  // from the table's left edge, one more than columns
+        std::vector<int> shareOf;   // per column: its share of the text in 1/50 %, 0 none
+        bool shareOfText = false;   // the table is as wide as a share of the text
+    };
+
+    Columns columnsOf(QTextTable* t) const {
         const QTextTableFormat tf = t->format();
         const int columns = t->columns();
+        Columns result;
+        // A table as wide as a share of the text: its columns without widths of their own share
+        // it equally, so that the table comes back as wide as it was.
+        result.shareOfText =
+            tf.width().type() == QTextLength::PercentageLength && tf.width().rawValue() > 0;
+        const QList<QTextLength> widths = tf.columnWidthConstraints();
+        auto typeOf = [&](int c) {
+            return c < widths.size() ? widths[c].type() : QTextLength::VariableLength;
+        };
+        double fixedSum = 0;
+        int autoCount = 0;
+        for (int c = 0; c < columns; ++c) {
+            if (typeOf(c) == QTextLength::FixedLength) fixedSum += twips(widths[c].rawValue());
+            else if (typeOf(c) == QTextLength::PercentageLength)
+                fixedSum += widths[c].rawValue() * kTextWidthTwips / 100;
+            else ++autoCount;
+        }
+        const double share =
+            autoCount ? std::max(720.0, (kTextWidthTwips - fixedSum) / autoCount) : 0;
+        result.edges.push_back(0);
+        for (int c = 0; c < columns; ++c) {
+            double width = share;
+            int shareOf = 0;
+            if (typeOf(c) == QTextLength::FixedLength) {
+                width = twips(widths[c].rawValue());
+            } else if (typeOf(c) == QTextLength::PercentageLength) {
+                width = widths[c].rawValue() * kTextWidthTwips / 100;
+                shareOf = int(std::lround(widths[c].rawValue() * 50));
+            } else if (result.shareOfText) {
+                shareOf = int(std::lround(5000.0 / autoCount));
+            } else {
+                shareOf = -1; // automatic
+            }
+            result.edges.push_back(result.edges.back() + width);
+            result.shareOf.push_back(shareOf);
+        }
+        return result;
+    }
+
+    // Where the table's left edge stands, in twips from the text's.
+    int tableLeft(QTextTable* t) const {
+        const QTextTableFormat tf = t->format();
+        return twips(tf.hasProperty(TableLeftEdge) ? tf.doubleProperty(TableLeftEdge)
+                                                   : tf.leftMargin());
+    }
+
+    QByteArray rowDefinition(QTextTable* t, int level, const Columns& columns,
+                             const std::vector<RowCell>& cells) {
+        const QTextTableFormat tf = t->format();
+        const int left = tableLeft(t);
         // \pard puts a top-level row back at level 1 after nested rows; nested rows take the level
         // of the paragraphs just written.
         QByteArray d = level == 1 ? "\\pard\\trowd\\taflags1" : "\\trowd\\taflags1";
-        const QTextTableCellFormat first = t->cellAt(row, 0).format().toTableCellFormat();
-        if (first.hasProperty(QTextFormat::TableCellLeftPadding))
-            d += "\\trgaph" + QByteArray::number(twips(first.leftPadding()));
-        d += "\\trleft0";
+        if (!cells.empty()) {
+            const QTextTableCellFormat first = cells.front().cell.format().toTableCellFormat();
+            if (first.hasProperty(QTextFormat::TableCellLeftPadding))
+                d += "\\trgaph" + QByteArray::number(twips(first.leftPadding()));
+        }
+        const int rowLeft =
+            left + (cells.empty() ? 0 : int(std::lround(columns.edges[cells.front().column])));
+        d += "\\trleft" + QByteArray::number(rowLeft);
         // The table's own border; each cell below names its sides for readers that take only
         // cell borders.
         if (tf.border() > 0) {
@@ -566,64 +672,55 @@ class Writer {
         if (a & Qt::AlignHCenter) d += "\\trqc";
         else if (a & Qt::AlignRight) d += "\\trqr";
         d += '\n';
-        // A table as wide as a share of the text: the share, and its columns without widths of
-        // their own share it equally, so that the table comes back as wide as it was.
-        const bool shareOfText = tf.width().type() == QTextLength::PercentageLength &&
-                                 tf.width().rawValue() > 0;
-        if (shareOfText)
+        if (columns.shareOfText)
             d += "\\trftsWidth2\\trwWidth" +
                  QByteArray::number(std::lround(std::min(100.0, tf.width().rawValue()) * 50));
-        const QList<QTextLength> widths = tf.columnWidthConstraints();
-        double fixedSum = 0;
-        int autoCount = 0;
-        for (int c = 0; c < columns; ++c) {
-            if (c < widths.size() && widths[c].type() == QTextLength::FixedLength)
-                fixedSum += widths[c].rawValue() * 20;
-            else if (c < widths.size() && widths[c].type() == QTextLength::PercentageLength)
-                fixedSum += widths[c].rawValue() * kTextWidthTwips / 100;
-            else ++autoCount;
-        }
-        const double share =
-            autoCount ? std::max(720.0, (kTextWidthTwips - fixedSum) / autoCount) : 0;
-        double edge = 0;
         const QByteArray border = "\\brdrs\\brdrw" + QByteArray::number(twips(tf.border()));
-        for (int c = 0; c < columns; ++c) {
-            const QTextTableCell cell = t->cellAt(row, c);
-            const QTextTableCellFormat cf = cell.format().toTableCellFormat();
-            if (cell.row() != row) d += "\\clvmrg";
-            else if (cell.rowSpan() > 1) d += "\\clvmgf";
-            if (cell.column() != c) d += "\\clmrg";
-            else if (cell.columnSpan() > 1) d += "\\clmgf";
+        for (const RowCell& rc : cells) {
+            const QTextTableCellFormat cf = rc.cell.format().toTableCellFormat();
+            QByteArray properties;
+            if (rc.continued) properties += "\\clvmrg";
+            else if (rc.cell.rowSpan() > 1) properties += "\\clvmgf";
             switch (cf.verticalAlignment()) {
-            case QTextCharFormat::AlignMiddle: d += "\\clvertalc"; break;
-            case QTextCharFormat::AlignBottom: d += "\\clvertalb"; break;
+            case QTextCharFormat::AlignMiddle: properties += "\\clvertalc"; break;
+            case QTextCharFormat::AlignBottom: properties += "\\clvertalb"; break;
             case QTextCharFormat::AlignTop:
-                if (cf.hasProperty(QTextFormat::TextVerticalAlignment)) d += "\\clvertalt";
+                if (cf.hasProperty(QTextFormat::TextVerticalAlignment)) properties += "\\clvertalt";
                 break;
             default: break;
             }
             if (cf.background().style() != Qt::NoBrush)
-                d += "\\clcbpat" + QByteArray::number(colorIndex(cf.background().color()));
+                properties += "\\clcbpat" + QByteArray::number(colorIndex(cf.background().color()));
             if (hasOwnBorders(cf))
-                d += cellBorders(cf);
+                properties += cellBorders(cf);
             else if (tf.border() > 0)
-                d += "\\clbrdrt" + border + "\\clbrdrl" + border + "\\clbrdrb" + border +
-                     "\\clbrdrr" + border;
-            double width = share;
-            if (c < widths.size() && widths[c].type() == QTextLength::FixedLength) {
-                width = widths[c].rawValue() * 20;
-            } else if (c < widths.size() && widths[c].type() == QTextLength::PercentageLength) {
-                width = widths[c].rawValue() * kTextWidthTwips / 100;
-                d += "\\clftsWidth2\\clwWidth" + QByteArray::number(std::lround(widths[c].rawValue() * 50));
-            } else if (shareOfText) {
-                d += "\\clftsWidth2\\clwWidth" + QByteArray::number(std::lround(5000.0 / autoCount));
-            } else {
-                d += "\\clftsWidth1";
+                properties += "\\clbrdrt" + border + "\\clbrdrl" + border + "\\clbrdrb" + border +
+                              "\\clbrdrr" + border;
+            // Cells merged side by side are written as the cells they were; any other cell that
+            // spans columns as one cell as wide as them.
+            const int parts = rc.mergedCells ? rc.columns : 1;
+            for (int part = 0; part < parts; ++part) {
+                const int first = rc.column + part;
+                const int count = rc.mergedCells ? 1 : rc.columns;
+                if (rc.mergedCells) d += part == 0 ? "\\clmgf" : "\\clmrg";
+                d += properties + widthWords(columns, first, count);
+                const double right = left + columns.edges[first + count];
+                d += "\\cellx" + QByteArray::number(std::lround(right)) + '\n';
             }
-            edge += width;
-            d += "\\cellx" + QByteArray::number(std::lround(edge)) + '\n';
         }
         return d;
+    }
+
+    // How a cell over columns [first, first + count) is as wide: a share of the text, automatic,
+    // or (nothing said) as its edges.
+    static QByteArray widthWords(const Columns& columns, int first, int count) {
+        int share = 0;
+        for (int c = first; c < first + count; ++c) {
+            if (columns.shareOf[c] < 0) return "\\clftsWidth1";
+            if (columns.shareOf[c] == 0) return {};
+            share += columns.shareOf[c];
+        }
+        return "\\clftsWidth2\\clwWidth" + QByteArray::number(share);
     }
 
     static bool hasOwnBorders(const QTextTableCellFormat& f) {
@@ -675,18 +772,18 @@ class Writer {
 
     void writeTable(QTextTable* t, int level) {
         const char* cellMark = level == 1 ? "\\cell \n" : "\\nestcell \n";
+        const QByteArray emptyCell = "\\pard\\intbl\\itap" + QByteArray::number(level) + ' ' + cellMark;
+        const Columns columns = columnsOf(t);
         for (int r = 0; r < t->rows(); ++r) {
-            const QByteArray def = rowDefinition(t, r, level);
+            const std::vector<RowCell> cells = rowCells(t, r);
+            const QByteArray def = rowDefinition(t, level, columns, cells);
             if (level == 1) body_ += def;
-            for (int c = 0; c < t->columns(); ++c) {
-                const QTextTableCell cell = t->cellAt(r, c);
-                if (cell.row() != r || cell.column() != c) {
-                    // a position covered by a merged cell: an empty cell keeps the count
-                    body_ += "\\pard\\intbl\\itap" + QByteArray::number(level) + ' ';
-                    body_ += cellMark;
-                    continue;
-                }
-                writeFrame(cell.begin(), level, cellMark);
+            for (const RowCell& rc : cells) {
+                // A cell continuing the one above is empty; so are the later ones of cells
+                // merged side by side.
+                if (rc.continued) body_ += emptyCell;
+                else writeFrame(rc.cell.begin(), level, cellMark);
+                for (int part = 1; rc.mergedCells && part < rc.columns; ++part) body_ += emptyCell;
             }
             if (level == 1) body_ += "\\row\n";
             else body_ += "{\\*\\nesttableprops " + def + "\\nestrow}\n";
@@ -695,6 +792,7 @@ class Writer {
 
     const QTextDocument* doc_;
     RtfWriteOptions opt_;
+    const LengthScale scale_ = LengthScale::current();
     int from_ = 0, to_ = 0;
     QString defaultFamily_;
     double defaultSize_ = 12;

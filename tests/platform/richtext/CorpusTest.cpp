@@ -6,6 +6,7 @@
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/richtext/RtfdPackage.h"
+#include "platform/richtext/TextLengths.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,7 +109,7 @@ TEST(RtfCorpus, OsxcartRtfdPackageOpensWithItsPicture) {
                 const QTextImageFormat f = it.fragment().charFormat().toImageFormat();
                 EXPECT_EQ(f.property(AttachmentFileName).toString(), QStringLiteral("rtfpocketguide.jpeg"));
                 EXPECT_EQ(imageTypeOf(imageBytes(&doc, f)), QStringLiteral("jpeg"));
-                EXPECT_DOUBLE_EQ(f.width(), 59.0);
+                EXPECT_DOUBLE_EQ(f.width(), LengthScale::current().fromPoints(59));
                 ++images;
             }
     EXPECT_EQ(images, 1);

@@ -9,6 +9,7 @@
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/richtext/RtfdPackage.h"
+#include "platform/richtext/TextLengths.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -305,7 +306,12 @@ TEST(RtfReaderFixtures, TablesListsLinksAndImages) {
     ASSERT_TRUE(readRtf(rtf, &doc).ok);
     EXPECT_EQ(outline::outlineOf(doc).join('\n').toStdString(),
               "P||link|[link](http://x.jp/)\nT{P||a|P||b}\nP||IMG");
-    EXPECT_NE(outline::dumpOf(doc).indexOf(QStringLiteral("img 30x20")), -1);
+    // Shown at the size the file gives (30 by 20 points).
+    const LengthScale scale = LengthScale::current();
+    EXPECT_NE(outline::dumpOf(doc).indexOf(QStringLiteral("img %1x%2")
+                                               .arg(scale.fromPoints(30))
+                                               .arg(scale.fromPoints(20))),
+              -1);
 }
 
 TEST(RtfReaderRobustness, HostileInputEndsQuicklyWithoutCrashing) {

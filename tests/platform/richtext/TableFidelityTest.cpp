@@ -3,6 +3,7 @@
 
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
+#include "platform/richtext/TextLengths.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextCursor>
@@ -48,8 +49,9 @@ TEST(TableFidelity, CellBordersAreReadSideBySideAndWrittenBack) {
     ASSERT_TRUE(readRtf(rtf, &doc).ok);
     QTextTable* table = firstTable(doc);
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(sidesOf(table->cellAt(0, 0)), (Sides{0.75, 0.75, 0.75, 0.75}));
-    EXPECT_EQ(sidesOf(table->cellAt(0, 1)), (Sides{0, 0, 2, 0}));
+    const double thin = LengthScale::current().fromPoints(0.75);
+    EXPECT_EQ(sidesOf(table->cellAt(0, 0)), (Sides{thin, thin, thin, thin}));
+    EXPECT_EQ(sidesOf(table->cellAt(0, 1)), (Sides{0, 0, LengthScale::current().fromPoints(2), 0}));
     EXPECT_EQ(sidesOf(table->cellAt(0, 2)), (Sides{0, 0, 0, 0}));
     const QTextTableCellFormat red = table->cellAt(0, 1).format().toTableCellFormat();
     EXPECT_EQ(red.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Double);
@@ -125,4 +127,43 @@ TEST(TableFidelity, ATableAsWideAsTheTextStaysAsWideWithItsEmptyColumns) {
             table->cellAt(0, 2).firstCursorPosition().block());
         EXPECT_GT(last.left(), textWidth * 0.6) << textWidth;
     }
+}
+
+TEST(TableFidelity, RowsOfMoreEdgesThanATableHoldsKeepEveryCellsText) {
+    // Two rows of 40 cells whose edges all differ: 80 edges, more columns than a table keeps.
+    QByteArray rtf = "{\\rtf1\\ansi";
+    for (int row = 0; row < 2; ++row) {
+        rtf += "\\trowd";
+        for (int c = 1; c <= 40; ++c) rtf += "\\cellx" + QByteArray::number(c * 200 + row * 50);
+        rtf += "\\pard\\intbl ";
+        for (int c = 0; c < 40; ++c) rtf += "r" + QByteArray::number(row) + "c" + QByteArray::number(c) + "\\cell ";
+        rtf += "\\row";
+    }
+    rtf += "}";
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(rtf, &doc).ok);
+    QTextTable* table = firstTable(doc);
+    ASSERT_NE(table, nullptr);
+    EXPECT_LE(table->columns(), 63);
+    const QString text = doc.toPlainText();
+    for (int row = 0; row < 2; ++row)
+        for (int c = 0; c < 40; ++c)
+            EXPECT_TRUE(text.contains(QStringLiteral("r%1c%2\n").arg(row).arg(c)) ||
+                        text.endsWith(QStringLiteral("r%1c%2").arg(row).arg(c)))
+                << row << "," << c;
+}
+
+TEST(TableFidelity, RowsOfMoreCellsThanEdgesHaveAColumnForEachCell) {
+    // One edge for four cells: the edges tell nothing, each cell is a column of its own.
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf("{\\rtf1\\ansi\\trowd\\cellx10836\\pard\\intbl A\\cell B\\cell C\\cell D"
+                        "\\cell\\row\\trowd\\cellx10836\\pard\\intbl E\\cell F\\cell\\row}",
+                        &doc)
+                    .ok);
+    QTextTable* table = firstTable(doc);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->columns(), 4);
+    EXPECT_EQ(table->rows(), 2);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(table->cellAt(0, c).firstCursorPosition().block().text(), QString(QChar('A' + c)));
 }

@@ -5,6 +5,7 @@
 
 #include "platform/appkit/InspectorBar.h"
 #include "platform/appkit/RulerView.h"
+#include "platform/richtext/TextLengths.h"
 #include "platform/runtime/windows/Dialogs.h"
 
 #include <QApplication>
@@ -260,7 +261,7 @@ TEST_F(InspectorRulerTest, DraggingMarkersChangesTheSelectedParagraphs) {
     RulerView* r = ruler();
     select(2, 20); // the first two paragraphs
     const double bottom = r->height() - 4;
-    const double cm = RulerView::kPointsPerCentimetre;
+    const double cm = richtext::LengthScale::current().fromPoints(RulerView::kPointsPerCentimetre);
     // The left indent, one centimetre to the right; the first line keeps its place.
     drag(r, {r->leftIndentX(), bottom}, {r->xOfTextOffset(cm), bottom});
     for (int block : {0, 1}) {

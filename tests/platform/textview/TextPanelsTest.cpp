@@ -4,6 +4,7 @@
 #include "platform/textview/TextViewFixture.h"
 
 #include "platform/appkit/TextPanels.h"
+#include "platform/richtext/TextLengths.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -126,11 +127,13 @@ TEST_F(TextPanelsTest, TheListAndSpacingPanelsFormatTheParagraphs) {
     spacing->leftIndent->setValue(20);
     spacing->firstLineIndent->setValue(-10);
     spacing->apply();
+    // The panel's points are the document's lengths at their true size.
     const QTextBlockFormat f = editor()->document()->firstBlock().blockFormat();
+    const richtext::LengthScale scale = richtext::LengthScale::current();
     EXPECT_EQ(f.lineHeight(), 200);
-    EXPECT_EQ(f.topMargin(), 6);
-    EXPECT_EQ(f.leftMargin(), 20);
-    EXPECT_EQ(f.textIndent(), -10);
+    EXPECT_DOUBLE_EQ(f.topMargin(), scale.fromPoints(6));
+    EXPECT_DOUBLE_EQ(f.leftMargin(), scale.fromPoints(20));
+    EXPECT_DOUBLE_EQ(f.textIndent(), scale.fromPoints(-10));
     EXPECT_EQ(editor()->document()->lastBlock().blockFormat().leftMargin(), 0);
     undo();
     EXPECT_EQ(editor()->document()->firstBlock().blockFormat().leftMargin(), 0);
@@ -183,7 +186,8 @@ TEST_F(TextPanelsTest, ReturnInAFieldDoesThePanelsWork) {
             EXPECT_NE(doc->firstBlock().textList(), nullptr) << "no list made";
             break;
         case TextPanelKind::Spacing:
-            EXPECT_EQ(doc->firstBlock().blockFormat().topMargin(), 12);
+            EXPECT_DOUBLE_EQ(doc->firstBlock().blockFormat().topMargin(),
+                             richtext::LengthScale::current().fromPoints(12));
             break;
         }
         panel->hide();

@@ -1,15 +1,13 @@
 #include "platform/appkit/text/FlowImageHandler.h"
 
+#include "platform/richtext/TextLengths.h"
+
 #include <QAbstractTextDocumentLayout>
-#include <QGuiApplication>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QScreen>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QUrl>
-
-#include <cmath>
 
 namespace appkit {
 
@@ -18,13 +16,6 @@ namespace {
 QUrl resourceUrl(QString name) {
     if (name.startsWith(QLatin1String(":/"))) name.prepend(QLatin1String("qrc")); // a Qt resource
     return QUrl(name);
-}
-
-double defaultDpi() {
-    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi)) return 96;
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        return std::round(screen->logicalDotsPerInchY());
-    return 100;
 }
 
 } // namespace
@@ -74,7 +65,7 @@ QSizeF FlowImageHandler::intrinsicSize(QTextDocument* doc, int, const QTextForma
     // Laid out for a device of another resolution, the picture keeps its size on paper.
     if (const QPaintDevice* device = doc->documentLayout()->paintDevice()) {
         if (picture.isNull()) picture = pixmap(doc, image);
-        if (!picture.isNull()) size *= device->logicalDpiY() / defaultDpi();
+        if (!picture.isNull()) size *= device->logicalDpiY() / richtext::layoutDpi();
     }
     return size;
 }

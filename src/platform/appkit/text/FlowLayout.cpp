@@ -3,13 +3,13 @@
 #include "platform/appkit/text/FlowImageHandler.h"
 #include "platform/appkit/text/FlowListItem.h"
 #include "platform/appkit/text/FlowTableMirror.h"
+#include "platform/richtext/ParagraphBorders.h"
+#include "platform/richtext/TextLengths.h"
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QScreen>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -86,10 +86,7 @@ FlowLayout::~FlowLayout() = default;
 // Metrics
 
 double FlowLayout::defaultDpi() const {
-    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi)) return 96;
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        return std::round(screen->logicalDotsPerInchY());
-    return 100;
+    return richtext::layoutDpi();
 }
 
 // Margins, indents and fixed line heights are in pixels of the default resolution; a paint
@@ -960,6 +957,23 @@ void FlowLayout::draw(QPainter* painter, const PaintContext& context) {
     }
 }
 
+// A paragraph of the root frame is one box with the ones above and below it that have the same
+// borders; its sides go up through the space above it when the one above is of the box.
+void FlowLayout::drawBorders(QPainter* painter, const PaintContext& context,
+                             const QTextBlock& block, const Paragraph& paragraph) const {
+    using namespace richtext;
+    const QTextBlockFormat format = block.blockFormat();
+    const QTextBlock previous = block.previous();
+    const QTextBlock next = block.next();
+    const bool joinsAbove =
+        previous.isValid() && !tableOf(previous) && bordersJoin(previous.blockFormat(), format);
+    const bool last = !next.isValid() || tableOf(next) || !bordersJoin(format, next.blockFormat());
+    drawParagraphBorders(*painter, paragraphBorders(format),
+                         {paragraphTextRect(block), joinsAbove ? paragraph.gap : -1, last, 0,
+                          documentSize().width()},
+                         dpiScale(), context.palette.color(QPalette::Text));
+}
+
 void FlowLayout::drawParagraph(QPainter* painter, const PaintContext& context,
                                const QTextBlock& block, const QRectF& clipRect,
                                const Paragraph& paragraph) const {
@@ -981,6 +995,7 @@ void FlowLayout::drawParagraph(QPainter* painter, const PaintContext& context,
         if (!format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
             fillBackground(painter, rect, background, r.topLeft());
     }
+    if (richtext::hasParagraphBorders(format)) drawBorders(painter, context, block, paragraph);
 
     QList<QTextLayout::FormatRange> selections;
     const int start = block.position();

@@ -145,6 +145,8 @@ private:
     void scheduleReport() const;
     void drawParagraph(QPainter* painter, const PaintContext& context, const QTextBlock& block,
                        const QRectF& clipRect, const Paragraph& paragraph) const;
+    void drawBorders(QPainter* painter, const PaintContext& context, const QTextBlock& block,
+                     const Paragraph& paragraph) const;
 
     mutable std::vector<Paragraph> paragraphs_;
     mutable std::unordered_map<QTextTable*, std::unique_ptr<FlowTableMirror>> mirrors_;
