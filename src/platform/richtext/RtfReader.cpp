@@ -180,7 +180,7 @@ struct ListDef {
 };
 
 struct Field {
-    size_t depth;
+    size_t depth = 0;
     QString instruction;
     int link = -1;
     bool finished = false;
@@ -1265,7 +1265,9 @@ bool Reader::handleDestination(std::string_view w) {
         red_ = green_ = blue_ = -1;
     } else if (w == "field") {
         if (st_.dest != Dest::Body) return false;
-        fields_.push_back(Field{stack_.size(), QString(), -1});
+        Field field;
+        field.depth = stack_.size();
+        fields_.push_back(std::move(field));
     } else if (w == "fldinst") {
         if (st_.dest != Dest::Body || fields_.empty()) st_.dest = Dest::Skip;
         else st_.dest = Dest::FieldInst;

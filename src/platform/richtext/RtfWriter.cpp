@@ -234,7 +234,7 @@ class Writer {
                 ++i;
             } else {
                 if (c == QLatin1Char('%') && i + 1 < pattern.size()) ++i; // %%
-                appendText(text, QStringView(&pattern[i], 1));
+                appendText(text, QStringView(pattern).mid(i, 1));
             }
             ++length;
         }
