@@ -3,6 +3,7 @@
 // fixture is checked by what the reader sees (the text, and its sizes and places in the PDF as
 // poppler measures them), then written, read again and checked the same way.
 #include "platform/appkit/text/FlowLayout.h"
+#include "platform/appkit/text/VerticalPrinting.h"
 #include "platform/richtext/ListNumbering.h"
 #include "platform/richtext/PdfExport.h"
 #include "platform/richtext/RichTextProperties.h"
@@ -316,6 +317,31 @@ TEST_F(ForeignRtfTest, FlowLayoutMakesRoomForReadings) {
     const double withRuby = heightOf(rtf(document(QStringLiteral(
         R"(\f1 {\field{\*\fldinst EQ \\o\\ad(\\s\\up 11(あじさい),紫陽花)}{\fldrslt }}の花\par)"))));
     EXPECT_GT(withRuby, plain + 4);
+}
+
+// In vertical writing the reading stands beside its base, on its right.
+TEST_F(ForeignRtfTest, VerticalReadingStandsBesideItsBase) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "no pdftotext";
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(rtf(document(QStringLiteral(
+                            R"(\f1\fs24 {\field{\*\fldinst EQ \\o\\ad(\\s\\up 11(あじさい),紫陽花)}{\fldrslt }}の花\par)"))),
+                        &doc));
+    const std::vector<Word> words =
+        pdfWords(appkit::verticalPdf(&doc, QPageSize(QPageSize::A5), QMarginsF(20, 20, 20, 20)));
+    QRectF base, reading;
+    for (const Word& w : words) {
+        for (QChar c : w.text) {
+            if (QStringLiteral("紫陽花").contains(c)) base |= w.box;
+            if (QStringLiteral("あじさ").contains(c)) reading |= w.box;
+        }
+    }
+    ASSERT_FALSE(base.isEmpty());
+    ASSERT_FALSE(reading.isEmpty());
+    EXPECT_GE(reading.left(), base.center().x());
+    EXPECT_LT(reading.width(), base.width());
+    EXPECT_LT(reading.top(), base.bottom());
+    EXPECT_GT(reading.bottom(), base.top());
 }
 
 } // namespace

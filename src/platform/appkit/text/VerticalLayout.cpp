@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGlyphRun>
 #include <QHash>
 #include <QImage>
@@ -1031,7 +1032,10 @@ void VerticalLayout::drawRubies(QPainter* painter, int firstBlock, int lastBlock
                 bottom = cell.bottom();
                 inkRight = std::max(inkRight, glyphInkRect(p).right());
             }
-            const QFont font = richtext::rubyFont(format, painter->device());
+            // In pixels of the layout's units, as its own fonts are (the painter scales them to
+            // paper).
+            QFont font = richtext::rubyFont(format);
+            font.setPixelSize(std::max(1, QFontInfo(font).pixelSize()));
             const QFontMetricsF metrics(font);
             QStringList chars;
             QList<double> advances;
