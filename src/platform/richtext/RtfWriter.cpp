@@ -279,8 +279,8 @@ class Writer {
         }
     }
 
-    // `cjk`: the text to follow holds CJK characters.
-    void setState(QByteArray& out, const QTextCharFormat& f, bool cjk = false) {
+    // `text`: what follows in this state; its CJK characters take the associated font and size.
+    void setState(QByteArray& out, const QTextCharFormat& f, QStringView text = {}) {
         QString family = FontNameMap::documentName(f.fontFamilies().toStringList());
         if (family.isEmpty()) family = f.property(QTextFormat::FontFamily).toString();
         if (family.isEmpty()) family = defaultFamily_;
@@ -305,7 +305,8 @@ class Writer {
         w.cjkFont = cur_.cjkFont;
         w.cjkSize = cur_.cjkSize;
         QByteArray words;
-        if (cjk && (w.font != cur_.cjkFont || w.size != cur_.cjkSize)) {
+        // Looked at only when the associated ones differ: most runs need no look at their text.
+        if ((w.font != cur_.cjkFont || w.size != cur_.cjkSize) && hasDoubleByteText(text)) {
             // The same font and size as associated ones, and \loch after them, so that \f
             // names the Latin letters' font for every reader.
             words += "\\dbch\\af" + QByteArray::number(w.font) + "\\afs" + QByteArray::number(w.size) +
@@ -542,7 +543,7 @@ class Writer {
             }
             const QString text = frag.text();
             const QStringView part = QStringView(text).mid(start - frag.position(), end - start);
-            setState(out, f, hasDoubleByteText(part));
+            setState(out, f, part);
             if (f.hasProperty(RubyText)) writeRuby(out, f, part);
             else appendText(out, part);
         }
