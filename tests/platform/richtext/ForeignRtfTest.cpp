@@ -181,6 +181,17 @@ std::vector<Fixture> fixtures() {
     all.push_back(associatedSize("rtlch associated size", QStringLiteral(R"({\rtlch\af2\afs20\ltrch\loch\f1\fs56 大きい})"), 28,
                                  QStringLiteral("Noto Serif CJK JP")));
 
+    all.push_back({"associated bold and italic",
+                   document(QStringLiteral(R"({\rtlch\ab0\ltrch\dbch\ab\ai\loch\b0 太字 abc}\par)")),
+                   [](const QTextDocument& doc) {
+                       const QTextCharFormat japanese = formatAt(doc, QStringLiteral("太字"));
+                       EXPECT_EQ(japanese.fontWeight(), QFont::Bold);
+                       EXPECT_TRUE(japanese.fontItalic());
+                       const QTextCharFormat latin = formatAt(doc, QStringLiteral("abc"));
+                       EXPECT_NE(latin.fontWeight(), QFont::Bold);
+                       EXPECT_FALSE(latin.fontItalic());
+                   },
+                   nullptr});
     all.push_back(ruby("ruby spread", QStringLiteral(R"(\\ad)")));
     all.push_back(ruby("ruby left", QStringLiteral(R"(\\al)")));
     all.push_back(ruby("ruby centred", QStringLiteral(R"(\\ac)")));
