@@ -1290,9 +1290,12 @@ bool Reader::handleDestination(std::string_view w) {
             st_.dest = Dest::Pict;
             pict_ = Pict();
         }
-    } else if (w == "shp") {
-        st_.dest = st_.dest == Dest::Body && !st_.shapeText ? Dest::Shape : Dest::Skip;
-        shapeTaken_ = false;
+    } else if (w == "shp" || w == "shpgrp") {
+        // A group's shapes are read as shapes of their own, its stand-in as theirs.
+        if (st_.dest == Dest::Body && !st_.shapeText) shapeTaken_ = false;
+        st_.dest = (st_.dest == Dest::Body && !st_.shapeText) || st_.dest == Dest::Shape
+                       ? Dest::Shape
+                       : Dest::Skip;
     } else if (w == "shpinst") {
         if (st_.dest != Dest::Shape) st_.dest = Dest::Skip;
     } else if (w == "sp") {

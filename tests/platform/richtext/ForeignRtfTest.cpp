@@ -235,6 +235,14 @@ std::vector<Fixture> fixtures() {
                    [](const QTextDocument&, const std::vector<Word>& words) {
                        EXPECT_TRUE(wordWith(words, QStringLiteral("Boxed")));
                    }});
+    all.push_back({"text boxes of a group",
+                   document(QStringLiteral(
+                       R"(Before {\shpgrp{\*\shpinst{\shp{\*\shpinst{\shptxt \pard One\par}}}{\shp{\*\shpinst{\shptxt \pard Two\par}}}})"
+                       R"({\shprslt stand-in}}after\par)")),
+                   [](const QTextDocument& doc) {
+                       EXPECT_EQ(exported(doc), QStringLiteral("Before after\nOne\nTwo\n"));
+                   },
+                   nullptr});
     // A picture, once, and none of its stand-in.
     const QString png = QString::fromLatin1(tinyPng().toHex());
     auto onePicture = [](const QTextDocument& doc) {
