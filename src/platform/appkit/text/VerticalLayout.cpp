@@ -1024,7 +1024,7 @@ void VerticalLayout::drawRubies(QPainter* painter, int firstBlock, int lastBlock
             if (reading.isEmpty()) continue;
             // Beside the part of the base in its first column, right of its ink.
             const QRectF first = characterRect(fragment.position());
-            if (first.isEmpty()) continue;
+            if (first.isEmpty() || !first.intersects(context.clip)) continue;
             double bottom = first.bottom(), inkRight = first.center().x();
             for (int p = fragment.position(); p < fragment.position() + fragment.length(); ++p) {
                 const QRectF cell = characterRect(p);
@@ -1049,6 +1049,9 @@ void VerticalLayout::drawRubies(QPainter* painter, int firstBlock, int lastBlock
             const QList<double> at =
                 richtext::rubyCharacterPositions(format, advances, first.top(), bottom);
             painter->save();
+            // The reading of a page's first column stands right of the columns the page clips
+            // to, in its margin.
+            painter->setClipping(false);
             QBrush ink = format.foreground();
             if (ink.style() == Qt::NoBrush) ink = context.palette.text();
             painter->setPen(QPen(ink, 0));
