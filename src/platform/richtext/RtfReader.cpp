@@ -172,6 +172,7 @@ struct ListLevelDef {
     int start = 1;
     bool hasMarker = false;
     QString levelText;
+    bool symbolFont = false; // the level's text is in a symbol font (Wingdings' "l" is a disc)
 };
 
 struct ListDef {
@@ -338,7 +339,8 @@ void applyLevel(QTextListFormat& lf, const ListLevelDef& lv, int level) {
             if (c == QChar(0x25E6) || c == QLatin1Char('o')) style = QTextListFormat::ListCircle;
             else if (c == QChar(0x25AA) || c == QChar(0x25A0) || c == QChar(0xA7))
                 style = QTextListFormat::ListSquare;
-            else if (!isPlainBullet(c)) lf.setProperty(ListBulletText, text.trimmed());
+            else if (!isPlainBullet(c) && !lv.symbolFont)
+                lf.setProperty(ListBulletText, text.trimmed());
         } else {
             suffix = QStringLiteral(".");
         }
@@ -1513,6 +1515,15 @@ void Reader::handleWord(std::string_view w, bool has, int p) {
                 if (!lv.hasMarker) lv.style = styleForNfc(p);
             } else if (w == "levelstartat") {
                 lv.start = std::clamp(p, 0, 100000);
+            } else if (w == "f") {
+                const auto font = fonts_.find(p);
+                if (font != fonts_.end()) {
+                    const QString& name = font->second.name;
+                    lv.symbolFont = font->second.charset == 2;
+                    for (const char* symbols : {"Wingdings", "Webdings", "Symbol", "Dingbats"})
+                        lv.symbolFont = lv.symbolFont || name.contains(QLatin1StringView(symbols),
+                                                                       Qt::CaseInsensitive);
+                }
             }
         }
         return;

@@ -95,7 +95,8 @@ struct Fixture {
 };
 
 const QString kFonts = QStringLiteral(
-    R"({\fonttbl{\f0\froman Nimbus Roman;}{\f1\fnil\fcharset128 Noto Serif CJK JP;}{\f2\fnil\fcharset128 Noto Sans CJK JP;}})");
+    R"({\fonttbl{\f0\froman Nimbus Roman;}{\f1\fnil\fcharset128 Noto Serif CJK JP;}{\f2\fnil\fcharset128 Noto Sans CJK JP;})"
+    R"({\f3\fnil\fcharset2 Wingdings;}})");
 
 QString document(const QString& body, const QString& header = QString()) {
     return QStringLiteral(R"({\rtf1\ansi\deff0)") + kFonts + header + body + QLatin1Char('}');
@@ -165,9 +166,11 @@ const QString kListTable = QStringLiteral(
     R"({\listlevel\levelnfc0\levelstartat1{\leveltext\'05\'00.\'01.\'02;}{\levelnumbers\'01\'03\'05;}\fi-360\li2160})"
     R"(\listid1})"
     R"({\list\listtemplateid2{\listlevel\levelnfc23{\leveltext\'01\u8211 ?;}{\levelnumbers;}\fi-360\li720}\listid2})"
-    R"({\list\listtemplateid3{\listlevel\levelnfc23{\leveltext\'01\u-3913 ?;}{\levelnumbers;}\fi-360\li720}\listid3}})"
+    R"({\list\listtemplateid3{\listlevel\levelnfc23{\leveltext\'01\u-3913 ?;}{\levelnumbers;}\fi-360\li720}\listid3})"
+    R"({\list\listtemplateid4{\listlevel\levelnfc23{\leveltext\'01l;}{\levelnumbers;}\f3\fi-360\li720}\listid4}})"
     R"({\*\listoverridetable{\listoverride\listid1\listoverridecount0\ls1})"
-    R"({\listoverride\listid2\listoverridecount0\ls2}{\listoverride\listid3\listoverridecount0\ls3}})");
+    R"({\listoverride\listid2\listoverridecount0\ls2}{\listoverride\listid3\listoverridecount0\ls3})"
+    R"({\listoverride\listid4\listoverridecount0\ls4}})");
 
 std::vector<Fixture> fixtures() {
     std::vector<Fixture> all;
@@ -218,9 +221,9 @@ std::vector<Fixture> fixtures() {
                            EXPECT_TRUE(wordWith(words, QString::fromLatin1(marker))) << marker;
                    }});
     all.push_back({"bullets of the list's own",
-                   document(QStringLiteral(R"(\pard\ls2 dash\par\pard\ls3 symbol\par\pard plain)"), kListTable),
+                   document(QStringLiteral(R"(\pard\ls2 dash\par\pard\ls3 symbol\par\pard\ls4 wingdings\par\pard plain)"), kListTable),
                    [](const QTextDocument& doc) {
-                       EXPECT_EQ(exported(doc), QStringLiteral("–\tdash\n•\tsymbol\nplain"));
+                       EXPECT_EQ(exported(doc), QStringLiteral("–\tdash\n•\tsymbol\n•\twingdings\nplain"));
                    },
                    [](const QTextDocument&, const std::vector<Word>& words) {
                        EXPECT_TRUE(wordWith(words, QStringLiteral("–")));
