@@ -1,6 +1,7 @@
 // rtfconv IN OUT: converts between .rtf, .rtfd (folder), .txt and, for output, .html and .pdf,
 // through the same text storage and codecs as the editor. Exit status 0 on success, 1 with a
 // one-line message otherwise.
+#include "platform/richtext/ListNumbering.h"
 #include "platform/richtext/PdfExport.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/richtext/RtfdPackage.h"
@@ -65,9 +66,8 @@ int main(int argc, char** argv) {
     } else if (outType == QLatin1String("rtf")) {
         ok = writeBytes(out, richtext::writeRtf(&doc));
     } else if (outType == QLatin1String("txt")) {
-        QString text = doc.toPlainText();
-        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-        ok = writeBytes(out, text.toUtf8());
+        // As the editor exports text: list markers with their items, no pictures.
+        ok = writeBytes(out, richtext::plainTextWithListMarkers(&doc).toUtf8());
     } else if (outType == QLatin1String("html")) {
         ok = writeBytes(out, doc.toHtml().toUtf8());
     } else if (outType == QLatin1String("pdf")) {

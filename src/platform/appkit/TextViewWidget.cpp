@@ -4,6 +4,7 @@
 #include "platform/appkit/SteppedLayout.h"
 #include "platform/richtext/ListMarkerPainter.h"
 #include "platform/richtext/ListNumbering.h"
+#include "platform/richtext/RubyPainter.h"
 
 #include "platform/appkit/SpellChecker.h"
 #include "platform/appkit/TextSubstitutions.h"
@@ -800,8 +801,9 @@ void TextViewWidget::paintEvent(QPaintEvent* event) {
         QTextEdit::paintEvent(event);
         QPainter p(viewport());
         p.translate(-scroll);
-        richtext::paintOwnListMarkers(p, *document(), QRectF(event->rect()).translated(scroll),
-                                    palette());
+        const QRectF clip = QRectF(event->rect()).translated(scroll);
+        richtext::paintOwnListMarkers(p, *document(), clip, palette());
+        richtext::paintRubies(p, *document(), clip, palette());
         return;
     }
     QPainter p(viewport());
@@ -830,6 +832,7 @@ void TextViewWidget::paintEvent(QPaintEvent* event) {
     }
     document()->documentLayout()->draw(&p, ctx);
     richtext::paintOwnListMarkers(p, *document(), clip, palette());
+    richtext::paintRubies(p, *document(), clip, palette());
 }
 
 void TextViewWidget::resizeEvent(QResizeEvent* event) {

@@ -3,6 +3,7 @@
 #include "platform/richtext/DocumentSnapshot.h"
 #include "platform/richtext/ListMarkerPainter.h"
 #include "platform/richtext/ParagraphBorders.h"
+#include "platform/richtext/RubyPainter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
@@ -59,6 +60,7 @@ void paintPage(int index, QPainter& painter, const QTextDocument* doc, const QRe
     paintParagraphBorders(painter, *doc, view, Qt::black);
     // Lists that show numbers of their own (a start other than 1, parts of a long list).
     paintOwnListMarkers(painter, *doc, view, context.palette);
+    paintRubies(painter, *doc, view, context.palette);
     if (!pageNumberPos.isNull()) {
         painter.setClipping(false);
         painter.setFont(QFont(doc->defaultFont()));

@@ -1,6 +1,8 @@
 #include "platform/richtext/ListMarkerPainter.h"
 
 #include "platform/richtext/ListNumbering.h"
+#include "platform/richtext/PaintedBlocks.h"
+#include "platform/richtext/RichTextProperties.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -30,7 +32,8 @@ void paintMarker(QPainter& painter, const QTextBlock& block, const QRectF& block
     if (painter.device()) font = QFont(font, painter.device());
     const QFontMetricsF metrics(font);
     const QTextListFormat list = block.textList()->format();
-    const bool numbered = isNumberedStyle(list.style());
+    // Numbers and bullets of the list's own are text; Qt's bullets are shapes.
+    const bool numbered = isNumberedStyle(list.style()) || hasMarkerOfItsOwn(list);
     const QString text = numbered ? numbering.marker(block) : QString();
     QSizeF size = numbered ? QSizeF(metrics.horizontalAdvance(text), metrics.height())
                            : QSizeF(metrics.lineSpacing() / 3, metrics.lineSpacing() / 3);
@@ -59,40 +62,16 @@ void paintMarker(QPainter& painter, const QTextBlock& block, const QRectF& block
     painter.restore();
 }
 
-// A visible paragraph without lines: the layout has not reached it yet.
-bool notLaidOut(const QTextBlock& block) {
-    return block.isValid() && block.isVisible() && block.layout() &&
-           block.layout()->lineCount() == 0;
-}
-
 } // namespace
 
 void paintOwnListMarkers(QPainter& painter, const QTextDocument& document, const QRectF& clip,
                          const QPalette& palette) {
-    QAbstractTextDocumentLayout* layout = document.documentLayout();
-    const int first = layout->hitTest(clip.topLeft(), Qt::FuzzyHit);
-    QTextBlock block = document.findBlock(std::max(0, first));
-    // While the layout is still under way, the nearest hit can be a paragraph the layout has not
-    // reached, or one below the painted area (a point in a margin hits past what is laid out, and
-    // tables not laid out yet answer as lying after the point): asking for such a paragraph's
-    // place would lay all the text above it out at once. From the top then; the layout of the
-    // paint reached the painted area.
-    if (notLaidOut(block) ||
-        (block.isValid() && layout->blockBoundingRect(block).top() > clip.bottom()))
-        block = document.begin();
-    // The hit may lie in a line below a marker's paragraph start: begin one paragraph earlier.
-    if (block.previous().isValid()) block = block.previous();
     std::optional<ListNumbering> numbering;
-    for (; block.isValid(); block = block.next()) {
-        // Asking for its place would lay out all up to it: the rest lies below the painted area.
-        if (notLaidOut(block)) break;
-        const QRectF rect = layout->blockBoundingRect(block);
-        if (rect.top() > clip.bottom()) break;
-        if (!block.isVisible() || rect.bottom() < clip.top()) continue;
-        if (!drawsOwnListMarker(block)) continue;
+    forEachPaintedBlock(document, clip, [&](const QTextBlock& block, const QRectF& rect) {
+        if (!drawsOwnListMarker(block)) return;
         if (!numbering) numbering.emplace(&document);
         paintMarker(painter, block, rect, *numbering, palette);
-    }
+    });
 }
 
 } // namespace richtext

@@ -19,6 +19,8 @@ int startOf(const QTextListFormat& f) {
 }
 
 QString bulletOf(const QTextListFormat& f) {
+    const QString text = f.stringProperty(ListBulletText);
+    if (!text.isEmpty()) return text;
     const QString own = f.property(ListMarkerName).toString();
     if (own == QLatin1String("hyphen")) return QString(QChar(0x2043));
     if (own == QLatin1String("check")) return QString(QChar(0x2713));
@@ -75,9 +77,33 @@ QString listNumberSuffix(const QTextListFormat& f) {
     return f.hasProperty(QTextFormat::ListNumberSuffix) ? f.numberSuffix() : QStringLiteral(".");
 }
 
-QString listMarkerText(const QTextListFormat& f, int number) {
+QString listMarkerText(const QTextListFormat& f, int number, const QStringList& levelNumbers) {
     if (!isNumberedStyle(f.style())) return bulletOf(f);
-    return f.numberPrefix() + listNumberText(f, number) + listNumberSuffix(f);
+    const QString pattern = f.stringProperty(ListLevelText);
+    if (pattern.isEmpty()) return f.numberPrefix() + listNumberText(f, number) + listNumberSuffix(f);
+    const int own = std::clamp(f.indent() - 1, 0, 8);
+    QString text;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c != QLatin1Char('%') || i + 1 == pattern.size()) {
+            text += c;
+            continue;
+        }
+        const QChar next = pattern[++i];
+        const int level = next.digitValue() - 1;
+        if (level < 0 || level > 8) {
+            text += next; // %% and what is no placeholder
+        } else if (level == own) {
+            text += listNumberText(f, number);
+        } else {
+            text += level < levelNumbers.size() ? levelNumbers[level] : QStringLiteral("1");
+        }
+    }
+    return text;
+}
+
+bool hasMarkerOfItsOwn(const QTextListFormat& f) {
+    return f.hasProperty(ListLevelText) || f.hasProperty(ListBulletText);
 }
 
 ListNumbering::Part ListNumbering::partOf(QTextList* list) {
@@ -123,11 +149,38 @@ int ListNumbering::number(const QTextBlock& block) {
 QString ListNumbering::marker(const QTextBlock& block) {
     QTextList* list = block.textList();
     if (!list) return {};
-    return listMarkerText(list->format(), number(block));
+    const QTextListFormat f = list->format();
+    if (!f.hasProperty(ListLevelText)) return listMarkerText(f, number(block));
+    return listMarkerText(f, number(block), levelNumbers(block, f));
+}
+
+QStringList ListNumbering::levelNumbers(const QTextBlock& block, const QTextListFormat& format) {
+    // The nearest item of each level above, back to the list's first level: a level's item ends
+    // the numbering of the deeper levels before it.
+    const int own = std::clamp(format.indent() - 1, 0, 8);
+    QStringList numbers(own, QStringLiteral("1"));
+    if (!format.hasProperty(ListFamily)) return numbers;
+    const int family = format.intProperty(ListFamily);
+    int wanted = own - 1;
+    int steps = 0;
+    constexpr int kMostSteps = 100000; // an item far from its parents: their numbers as 1
+    for (QTextBlock b = block.previous(); b.isValid() && wanted >= 0 && steps < kMostSteps;
+         b = b.previous(), ++steps) {
+        QTextList* list = b.textList();
+        if (!list) continue;
+        const QTextListFormat f = list->format();
+        if (!f.hasProperty(ListFamily) || f.intProperty(ListFamily) != family) continue;
+        const int level = std::clamp(f.indent() - 1, 0, 8);
+        if (level > wanted) continue;
+        numbers[level] = listNumberText(f, number(b));
+        wanted = level - 1;
+    }
+    return numbers;
 }
 
 bool qtNumbersListRight(QTextList* list) {
     const QTextListFormat f = list->format();
+    if (hasMarkerOfItsOwn(f)) return false;
     return !isNumberedStyle(f.style()) ||
            (!f.hasProperty(ListChain) && startOf(f) == 1);
 }
@@ -171,12 +224,13 @@ QString plainTextWithListMarkers(const QTextDocument* document, int from, int to
         if (b > a) text += block.text().mid(a, b - a);
         if (last >= to) break;
     }
-    // As toPlainText writes them.
+    // As toPlainText writes them; a picture is no text.
     for (QChar& c : text) {
         if (c == QChar::Nbsp) c = QLatin1Char(' ');
         else if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             c = QLatin1Char('\n');
     }
+    text.remove(QChar::ObjectReplacementCharacter);
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTextListFormat>
 
 class QTextBlock;
@@ -23,8 +24,14 @@ QString listNumberText(const QTextListFormat& format, int number);
 // The text after a number: the format's own suffix, or "." where it names none, as Qt draws it.
 QString listNumberSuffix(const QTextListFormat& format);
 
-// The marker of an item as shown: "7." (with the format's prefix and suffix) or "•", "◦", "▪".
-QString listMarkerText(const QTextListFormat& format, int number);
+// The marker of an item as shown: "7." (with the format's prefix and suffix, or as its level
+// text spells it, "1.7." with the numbers of the items above it in `levelNumbers`, by level) or
+// "•", "◦", "▪" or the bullet text of the format.
+QString listMarkerText(const QTextListFormat& format, int number,
+                       const QStringList& levelNumbers = {});
+
+// Whether the format's marker is one that Qt has no style for (a level text, a bullet text).
+bool hasMarkerOfItsOwn(const QTextListFormat& format);
 
 // Numbers of the items of a document, chained parts and start numbers taken into account. The
 // chains are looked up once per numbering: make one for a pass over the document.
@@ -42,6 +49,7 @@ private:
         int start = 1;  // the number of the part's first item
     };
     Part partOf(QTextList* list);
+    QStringList levelNumbers(const QTextBlock& block, const QTextListFormat& format);
 
     const QTextDocument* document_;
     QHash<QTextList*, Part> parts_;
@@ -60,7 +68,7 @@ void takeOverListMarkers(QTextList* list);
 bool drawsOwnListMarker(const QTextBlock& block);
 
 // The plain text of [from, to) with each list item's marker and a tab before it, as the text is
-// shown; otherwise as QTextDocument::toPlainText writes it.
+// shown; otherwise as QTextDocument::toPlainText writes it, without the pictures' object characters.
 QString plainTextWithListMarkers(const QTextDocument* document, int from = 0, int to = -1);
 
 } // namespace richtext

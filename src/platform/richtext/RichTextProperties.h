@@ -40,6 +40,23 @@ enum Property : int {
     TableChain,
     // QTextCharFormat: the font families as one text (see setFontFamilies).
     FontFamiliesKey,
+    // QTextCharFormat of a ruby's base text: the reading shown small above it (beside it in
+    // vertical writing). The text is the base; the reading is no text of the document. A file
+    // keeps ruby as an EQ field, `EQ <switches> \o\<alignment>(\s\up <raise>(reading),base)`;
+    // the other properties keep that field's parts, so that it is written back as it was read:
+    RubyText,
+    RubyAlignment, // QString: "ad", "al", "ac", "ar" (\o's alignment switch), empty for none
+    RubyRaise,     // int: \up's raise of the reading in points
+    RubySwitches,  // QString: the \* switches before \o (\* jc2, \* hps10, \* "Font:..."), as read
+    // QTextListFormat: the marker of a numbered level as its list table spells it, with %1 to %9
+    // standing for the numbers of levels 1 to 9 ("%1.%2." shows "1.1." on a second level) and
+    // %% for a percent sign. Absent: the number and the format's prefix and suffix.
+    ListLevelText,
+    // QTextListFormat: the text of a bullet that none of Qt's styles draws ("–", "★").
+    ListBulletText,
+    // QTextListFormat: lists with the same number are the levels of one list of the file (its
+    // \ls); a level's marker takes the numbers of the items of the levels above it from these.
+    ListFamily,
 };
 
 // Sets the format's font families, and FontFamiliesKey with them. Qt hashes a list of names as

@@ -1,7 +1,9 @@
 #include "platform/richtext/RtfReader.h"
 
+#include "platform/richtext/CharacterKinds.h"
 #include "platform/richtext/DocumentBuilder.h"
 #include "platform/richtext/FontNameMap.h"
+#include "platform/richtext/ListNumbering.h"
 #include "platform/richtext/ParagraphBorders.h"
 #include "platform/richtext/RichTextProperties.h"
 #include "platform/richtext/RtfTokenizer.h"
@@ -55,6 +57,10 @@ enum class Dest : uint8_t {
     NestTableProps,
     Object,
     Upr,
+    Shape,      // \shp and \shpinst: their properties and text
+    ShapeProp,  // \sp: one property's name and value
+    ShapeName,  // \sn
+    ShapeValue, // \sv
 };
 
 struct CharState {
@@ -66,7 +72,30 @@ struct CharState {
     uint8_t valign = 0;    // 0 normal, 1 super, 2 sub
     int fg = 0, bg = 0, ulColor = 0;
     int link = -1;
+    int ruby = -1; // index into the reader's rubies: the text is a ruby's base
     bool operator==(const CharState&) const = default;
+};
+
+// The properties RTF gives one kind of characters apart from the run's own (\af, \afs, \ab,
+// \ai, and \f under \dbch); -1 where the run's own apply.
+struct KindProps {
+    int font = -1, size = -1;
+    int8_t bold = -1, italic = -1;
+};
+
+// Which kind the associated properties name is the last of \loch, \hich, \dbch (low, high and
+// double-byte characters) and \rtlch, \ltrch (right-to-left scripts) seen: in
+// {\dbch\af1\afs56\loch\f0\fs24 大きい} the kanji and kana are 28 pt in font 1.
+struct KindState {
+    CharKind target = CharKind::Complex;
+    bool any = false; // some kind has properties of its own
+    KindProps kinds[kCharKinds];
+};
+
+struct Ruby {
+    QString reading, alignment, switches;
+    int raise = 0;
+    bool operator==(const Ruby&) const = default;
 };
 
 struct CharStateHash {
@@ -77,6 +106,7 @@ struct CharStateHash {
              (s.caps << 5) | (s.underline << 8) | (s.valign << 12);
         h ^= static_cast<size_t>(s.fg) * 31337u ^ static_cast<size_t>(s.bg) * 65599u;
         h ^= static_cast<size_t>(s.ulColor) * 131u ^ static_cast<size_t>(s.link + 1) * 2654435761u;
+        h ^= static_cast<size_t>(s.ruby + 1) * 40503u;
         return h;
     }
 };
@@ -137,10 +167,12 @@ struct RowDef {
 struct State {
     Dest dest = Dest::Body;
     CharState ch;
+    KindState kinds;
     ParaState para;
     int uc = 1;
     bool placeholder = false; // the next character stands for an attachment just read
     bool footnote = false;
+    bool shapeText = false; // in a text box's \shptxt
 };
 
 struct FontDef {
@@ -155,6 +187,7 @@ struct ListLevelDef {
     int start = 1;
     bool hasMarker = false;
     QString levelText;
+    bool symbolFont = false; // the level's text is in a symbol font (Wingdings' "l" is a disc)
 };
 
 struct ListDef {
@@ -163,9 +196,14 @@ struct ListDef {
 };
 
 struct Field {
-    size_t depth;
+    size_t depth = 0;
     QString instruction;
     int link = -1;
+    bool finished = false;
+    bool ruby = false; // the field shows a ruby: its result is a picture of it, and not read
+    // The state of the instruction's text: a ruby's base is in its font and size.
+    CharState ch;
+    KindState kinds;
 };
 
 struct Pict {
@@ -232,10 +270,40 @@ QTextListFormat::Style styleForNfc(int nfc) {
 
 // A list level as Cocoa writes it ({\*\levelmarker \{decimal\}.}) or as Word does (\levelnfc
 // with a \leveltext template whose bytes below 9 stand for level numbers).
-void applyLevel(QTextListFormat& lf, const ListLevelDef& lv) {
+// Whether a bullet character of a level text is one of those Qt's styles draw (Symbol and
+// Wingdings bullets, in the private use area, are discs too).
+bool isPlainBullet(QChar c) {
+    const char16_t u = c.unicode();
+    return u == 0x2022 || u == 0x25E6 || u == 0x25AA || u == 0x25A0 || u == 0xB7 || u == 0x2219 ||
+           u == 'o' || u == 0xA7 || u < 0x20 || (u >= 0xE000 && u < 0xF900);
+}
+
+// A \leveltext's numbers as ListLevelText spells them ("%1.%2."), when it shows the number of
+// another level than its own; empty otherwise.
+QString levelTextPattern(const QString& text, int level) {
+    QString pattern;
+    bool others = false;
+    for (QChar c : text) {
+        if (c.unicode() < 9) {
+            others = others || c.unicode() != level;
+            pattern += QLatin1Char('%') + QString::number(c.unicode() + 1);
+        } else if (c == QLatin1Char('%')) {
+            pattern += QStringLiteral("%%");
+        } else {
+            pattern += c;
+        }
+    }
+    return others ? pattern : QString();
+}
+
+void applyLevel(QTextListFormat& lf, const ListLevelDef& lv, int level) {
     QTextListFormat::Style style = lv.style;
     QString prefix, suffix;
     QString markerName;
+    QString levelText = lv.levelText;
+    if (levelText.endsWith(QLatin1Char(';'))) levelText.chop(1);
+    if (!levelText.isEmpty()) levelText.remove(0, 1); // the length byte
+    const QString pattern = levelTextPattern(levelText, level);
     if (lv.hasMarker) {
         const int open = lv.marker.indexOf(QLatin1Char('{'));
         const int close = lv.marker.indexOf(QLatin1Char('}'), open + 1);
@@ -269,9 +337,7 @@ void applyLevel(QTextListFormat& lf, const ListLevelDef& lv) {
             }
         }
     } else {
-        QString text = lv.levelText;
-        if (text.endsWith(QLatin1Char(';'))) text.chop(1);
-        if (!text.isEmpty()) text.remove(0, 1); // the length byte
+        const QString& text = levelText;
         int firstNumber = -1, lastNumber = -1;
         for (int i = 0; i < text.size(); ++i) {
             if (text[i].unicode() < 9) {
@@ -288,6 +354,8 @@ void applyLevel(QTextListFormat& lf, const ListLevelDef& lv) {
             if (c == QChar(0x25E6) || c == QLatin1Char('o')) style = QTextListFormat::ListCircle;
             else if (c == QChar(0x25AA) || c == QChar(0x25A0) || c == QChar(0xA7))
                 style = QTextListFormat::ListSquare;
+            else if (!isPlainBullet(c) && !lv.symbolFont)
+                lf.setProperty(ListBulletText, text.trimmed());
         } else {
             suffix = QStringLiteral(".");
         }
@@ -297,6 +365,7 @@ void applyLevel(QTextListFormat& lf, const ListLevelDef& lv) {
     lf.setNumberSuffix(suffix);
     if (lv.start != 1) lf.setProperty(ListStartNumber, lv.start);
     if (!markerName.isEmpty()) lf.setProperty(ListMarkerName, markerName);
+    if (!pattern.isEmpty() && isNumberedStyle(style)) lf.setProperty(ListLevelText, pattern);
 }
 
 class Reader {
@@ -348,6 +417,9 @@ class Reader {
     void handleText(const QString& text);
     void bodyText(const QString& text);
     void bodyChar(QChar c) { bodyText(QString(c)); }
+    void appendRun(QStringView text, int format);
+    CharState stateFor(CharKind kind) const;
+    void setKindProps(const std::function<void(KindProps&)>& set);
 
     int formatFor(const CharState& ch);
     QTextCharFormat makeFormat(const CharState& ch);
@@ -390,12 +462,18 @@ class Reader {
     void tableWord(std::string_view w, bool has, int p, bool nested);
     bool paragraphBorderWord(std::string_view w, int p);
 
-    void finishPict();
+    bool finishPict(); // whether the picture was taken
     void finishGraphic();
     void addImage(Image&& image);
     void finishFieldInstruction(Field& f);
+    // Reads a ruby field (EQ \o): its base goes into the text, with the reading as its format's.
+    bool finishRubyField(Field& f);
     void startFootnote();
     void endFootnote();
+    // A text box's text: its paragraphs follow the paragraph the box is anchored in.
+    void startShapeText();
+    void endShapeText();
+    void placeShapeParagraphs(int level);
 
     double twips(double value) const { return scale_.fromTwips(value); }
 
@@ -428,6 +506,7 @@ class Reader {
     QString pnBefore_, pnAfter_;
 
     std::vector<Field> fields_;
+    std::vector<Ruby> rubies_;
     std::vector<QString> links_;
     std::unordered_map<QString, int> linkIndex_;
     Pict pict_;
@@ -456,6 +535,9 @@ class Reader {
         bool hasContent;
     };
     std::vector<SavedParagraph> savedParas_;
+    std::vector<Paragraph> shapeParas_; // the text boxes' paragraphs waiting for their anchor's end
+    QString shapeName_;                 // the \sn of the shape property being read
+    bool shapeTaken_ = false;           // the shape's text or picture was read: not its \shprslt
 
     const PartSink* sink_ = nullptr;
     size_t partBlocks_ = 0;
@@ -486,6 +568,7 @@ void Reader::popGroup() {
     }
     const Dest closing = st_.dest;
     const bool wasFootnote = st_.footnote;
+    const bool wasShapeText = st_.shapeText;
     if (stack_.empty()) return;
     State parent = std::move(stack_.back());
     stack_.pop_back();
@@ -500,7 +583,10 @@ void Reader::popGroup() {
             fontName_.clear();
             cachedFont_ = INT_MIN;
             break;
-        case Dest::Pict: finishPict(); break;
+        case Dest::Pict:
+            // A shape whose picture was read needs no stand-in.
+            if (finishPict() && parent.dest == Dest::ShapeValue) shapeTaken_ = true;
+            break;
         case Dest::NeXTGraphic:
             finishGraphic();
             parent.placeholder = true;
@@ -518,10 +604,17 @@ void Reader::popGroup() {
     if (wasFootnote && !parent.footnote) {
         st_ = std::move(parent);
         endFootnote();
+    } else if (wasShapeText && !parent.shapeText) {
+        st_ = std::move(parent);
+        endShapeText();
     } else {
         st_ = std::move(parent);
     }
-    while (!fields_.empty() && fields_.back().depth > stack_.size()) fields_.pop_back();
+    while (!fields_.empty() && fields_.back().depth > stack_.size()) {
+        // A field without a result still shows what its instruction holds (a ruby's base).
+        if (!fields_.back().finished && st_.dest == Dest::Body) finishFieldInstruction(fields_.back());
+        fields_.pop_back();
+    }
 }
 
 void Reader::flushBytes() {
@@ -547,6 +640,9 @@ void Reader::handleBytes(std::string_view bytes) {
     case Dest::ListOverrideTable:
     case Dest::ListLevel:
     case Dest::NestTableProps:
+    case Dest::Shape:
+    case Dest::ShapeProp:
+    case Dest::ShapeValue:
     case Dest::Pn: return;
     case Dest::ColorTable:
         for (char c : bytes) {
@@ -598,9 +694,15 @@ void Reader::handleText(const QString& text) {
         break;
     }
     case Dest::FieldInst:
-        if (!fields_.empty()) fields_.back().instruction += text;
+        if (!fields_.empty()) {
+            Field& f = fields_.back();
+            f.instruction += text;
+            f.ch = st_.ch;
+            f.kinds = st_.kinds;
+        }
         break;
     case Dest::NeXTGraphic: graphic_.name += text; break;
+    case Dest::ShapeName: shapeName_ += text; break;
     case Dest::LevelText:
         if (!listDefs_.empty() && !listDefs_.back().levels.empty())
             listDefs_.back().levels.back().levelText += text;
@@ -627,11 +729,46 @@ void Reader::bodyText(const QString& input) {
         text = text.mid(1);
         if (text.isEmpty()) return;
     }
-    const int f = formatFor(st_.ch);
+    if (!st_.kinds.any) return appendRun(text, formatFor(st_.ch));
+    // Each kind of characters in the format of its own properties, looked up once per call.
+    int formats[kCharKinds] = {-1, -1, -1, -1};
+    auto formatOf = [&](CharKind kind) {
+        int& f = formats[static_cast<int>(kind)];
+        if (f < 0) f = formatFor(stateFor(kind));
+        return f;
+    };
+    qsizetype from = 0;
+    int current = formatOf(charKindOf(text[0].unicode()));
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const int f = formatOf(charKindOf(text[i].unicode()));
+        if (f == current) continue;
+        appendRun(text.mid(from, i - from), current);
+        from = i;
+        current = f;
+    }
+    appendRun(text.mid(from), current);
+}
+
+void Reader::appendRun(QStringView text, int f) {
     if (para_.runs.empty() || para_.runs.back().format != f || para_.runs.back().image >= 0)
         para_.runs.push_back(Run{QString(), f, -1});
     para_.runs.back().text.append(text);
     paraHasContent_ = true;
+}
+
+CharState Reader::stateFor(CharKind kind) const {
+    CharState ch = st_.ch;
+    const KindProps& own = st_.kinds.kinds[static_cast<int>(kind)];
+    if (own.font >= 0) ch.font = own.font;
+    if (own.size > 0) ch.size = own.size;
+    if (own.bold >= 0) ch.bold = own.bold;
+    if (own.italic >= 0) ch.italic = own.italic;
+    return ch;
+}
+
+void Reader::setKindProps(const std::function<void(KindProps&)>& set) {
+    set(st_.kinds.kinds[static_cast<int>(st_.kinds.target)]);
+    st_.kinds.any = true;
 }
 
 int Reader::formatFor(const CharState& ch) {
@@ -673,6 +810,13 @@ QTextCharFormat Reader::makeFormat(const CharState& ch) {
     if (ch.link >= 0 && ch.link < static_cast<int>(links_.size())) {
         f.setAnchor(true);
         f.setAnchorHref(links_[ch.link]);
+    }
+    if (ch.ruby >= 0 && ch.ruby < static_cast<int>(rubies_.size())) {
+        const Ruby& ruby = rubies_[ch.ruby];
+        f.setProperty(RubyText, ruby.reading);
+        f.setProperty(RubyAlignment, ruby.alignment);
+        f.setProperty(RubyRaise, ruby.raise);
+        f.setProperty(RubySwitches, ruby.switches);
     }
     return f;
 }
@@ -749,7 +893,7 @@ void Reader::setListOf(Paragraph& para, const ParaState& p) {
     QTextListFormat lf;
     lf.setIndent(level + 1);
     if (def && level < static_cast<int>(def->levels.size())) {
-        applyLevel(lf, def->levels[level]);
+        applyLevel(lf, def->levels[level], level);
     } else if (p.pnStyle != 0) {
         lf.setStyle(static_cast<QTextListFormat::Style>(p.pnStyle));
         lf.setNumberSuffix(QStringLiteral("."));
@@ -758,6 +902,7 @@ void Reader::setListOf(Paragraph& para, const ParaState& p) {
         lf.setNumberSuffix(QStringLiteral("."));
     }
     para.listKey = p.ls > 0 ? p.ls : -1000 - p.pnStyle;
+    lf.setProperty(ListFamily, para.listKey);
     para.listLevel = level;
     para.list = lf;
 }
@@ -815,12 +960,50 @@ void Reader::placeParagraph(Paragraph&& p, int level) {
 
 void Reader::endParagraph() {
     flushBytes();
+    if (st_.shapeText) {
+        shapeParas_.push_back(takeParagraph());
+        return;
+    }
     if (st_.footnote) {
         notes_.push_back(takeParagraph());
         return;
     }
     const int level = std::min(paragraphLevel(), deepestAllowed());
     placeParagraph(takeParagraph(), level);
+    placeShapeParagraphs(level);
+}
+
+void Reader::placeShapeParagraphs(int level) {
+    if (shapeParas_.empty()) return;
+    std::vector<Paragraph> paras = std::move(shapeParas_);
+    shapeParas_.clear();
+    for (Paragraph& p : paras) {
+        if (st_.footnote) notes_.push_back(std::move(p));
+        else placeParagraph(std::move(p), level);
+    }
+}
+
+void Reader::startShapeText() {
+    savedParas_.emplace_back(std::move(para_), paraHasContent_);
+    para_ = Paragraph();
+    paraHasContent_ = false;
+    st_.shapeText = true;
+    st_.para = ParaState();
+    shapeTaken_ = true;
+}
+
+void Reader::endShapeText() {
+    if (paraHasContent_) {
+        const State outer = st_;
+        st_.shapeText = true;
+        shapeParas_.push_back(takeParagraph());
+        st_ = outer;
+    }
+    if (!savedParas_.empty()) {
+        para_ = std::move(savedParas_.back().para);
+        paraHasContent_ = savedParas_.back().hasContent;
+        savedParas_.pop_back();
+    }
 }
 
 void Reader::endCell(int level) {
@@ -891,11 +1074,19 @@ void Reader::endDocument() {
     const int level = std::min(paragraphLevel(), deepestAllowed());
     if (paraHasContent_) {
         placeParagraph(takeParagraph(), level);
+        placeShapeParagraphs(level);
+    } else if (!shapeParas_.empty()) {
+        placeShapeParagraphs(level);
     } else if (level == 0) {
         closeTablesAbove(0);
         // A document whose last paragraph was ended by a mark ends with an empty line.
-        if (!body_.empty() && std::holds_alternative<Paragraph>(body_.back()))
-            body_.push_back(takeParagraph());
+        // That line is no item of a list the last paragraph was in.
+        if (!body_.empty() && std::holds_alternative<Paragraph>(body_.back())) {
+            Paragraph last = takeParagraph();
+            last.listKey = INT_MIN;
+            last.list = QTextListFormat();
+            body_.push_back(std::move(last));
+        }
     }
     closeTablesAbove(0);
     for (auto& n : notes_) body_.push_back(std::move(n));
@@ -937,15 +1128,16 @@ void Reader::addImage(Image&& image) {
     paraHasContent_ = true;
 }
 
-void Reader::finishPict() {
+bool Reader::finishPict() {
     Pict p = std::move(pict_);
     pict_ = Pict();
-    if (!p.usable || p.bytes.isEmpty() || imageTypeOf(p.bytes).isEmpty()) return;
+    if (!p.usable || p.bytes.isEmpty() || imageTypeOf(p.bytes).isEmpty()) return false;
     Image image;
     image.bytes = std::move(p.bytes);
     if (p.goalw > 0) image.width = twips(p.goalw * p.scalex / 100.0);
     if (p.goalh > 0) image.height = twips(p.goalh * p.scaley / 100.0);
     addImage(std::move(image));
+    return true;
 }
 
 void Reader::finishGraphic() {
@@ -964,6 +1156,8 @@ void Reader::finishGraphic() {
 }
 
 void Reader::finishFieldInstruction(Field& f) {
+    f.finished = true;
+    if (finishRubyField(f)) return;
     const QString inst = f.instruction.trimmed();
     if (!inst.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive)) return;
     QString rest = inst.mid(9).trimmed();
@@ -1006,6 +1200,101 @@ void Reader::finishFieldInstruction(Field& f) {
     f.link = it->second;
 }
 
+namespace {
+
+// An EQ field's text up to the ')' that closes the group begun before `at`, with \, \( \) and
+// \\ read as the characters; `at` is left past that ')'. Nothing when it does not close.
+std::optional<QString> eqGroup(const QString& s, qsizetype& at) {
+    QString text;
+    int depth = 0;
+    for (; at < s.size(); ++at) {
+        const QChar c = s[at];
+        if (c == QLatin1Char('\\') && at + 1 < s.size() &&
+            QStringView(u",()\\").contains(s[at + 1])) {
+            text += s[++at];
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+            text += c;
+        } else if (c == QLatin1Char(')')) {
+            if (depth-- == 0) {
+                ++at;
+                return text;
+            }
+            text += c;
+        } else {
+            text += c;
+        }
+    }
+    return std::nullopt;
+}
+
+void skipBlanks(const QString& s, qsizetype& at) {
+    while (at < s.size() && s[at].isSpace()) ++at;
+}
+
+bool takeWord(const QString& s, qsizetype& at, QLatin1StringView word) {
+    skipBlanks(s, at);
+    if (!QStringView(s).mid(at).startsWith(word, Qt::CaseInsensitive)) return false;
+    at += word.size();
+    return true;
+}
+
+// EQ <switches> \o\ad(\s\up 11(reading),base): the reading, the base and the switches.
+std::optional<std::pair<Ruby, QString>> parseRuby(const QString& instruction) {
+    const QString s = instruction.trimmed();
+    qsizetype at = 0;
+    if (!takeWord(s, at, QLatin1StringView("EQ")) || at >= s.size() || !s[at].isSpace())
+        return std::nullopt;
+    const qsizetype o = s.indexOf(QLatin1StringView("\\o"), at, Qt::CaseInsensitive);
+    if (o < 0) return std::nullopt;
+    Ruby ruby;
+    ruby.switches = s.mid(at, o - at).trimmed();
+    at = o + 2;
+    if (at + 1 < s.size() && s[at] == QLatin1Char('\\') && s[at + 1].toLower() == QLatin1Char('a')) {
+        const qsizetype from = at + 1;
+        at = from;
+        while (at < s.size() && s[at].isLetter()) ++at;
+        ruby.alignment = s.mid(from, at - from).toLower();
+    }
+    if (!takeWord(s, at, QLatin1StringView("(")) || !takeWord(s, at, QLatin1StringView("\\s")) ||
+        !takeWord(s, at, QLatin1StringView("\\up")))
+        return std::nullopt;
+    skipBlanks(s, at);
+    const qsizetype digits = at;
+    while (at < s.size() && s[at].isDigit()) ++at;
+    ruby.raise = std::clamp(QStringView(s).mid(digits, at - digits).toInt(), 0, 1000);
+    if (!takeWord(s, at, QLatin1StringView("("))) return std::nullopt;
+    std::optional<QString> reading = eqGroup(s, at);
+    if (!reading || !takeWord(s, at, QLatin1StringView(","))) return std::nullopt;
+    std::optional<QString> base = eqGroup(s, at);
+    if (!base || base->isEmpty()) return std::nullopt;
+    ruby.reading = *reading;
+    return std::make_pair(std::move(ruby), std::move(*base));
+}
+
+} // namespace
+
+bool Reader::finishRubyField(Field& f) {
+    std::optional<std::pair<Ruby, QString>> parsed = parseRuby(f.instruction);
+    if (!parsed) return false;
+    f.ruby = true;
+    auto known = std::find(rubies_.begin(), rubies_.end(), parsed->first);
+    if (known == rubies_.end()) known = rubies_.insert(rubies_.end(), std::move(parsed->first));
+    // The base as text of the paragraph, in the state the instruction's text had.
+    const CharState ch = st_.ch;
+    const KindState kinds = st_.kinds;
+    const Dest dest = st_.dest;
+    st_.ch = f.ch;
+    st_.ch.ruby = static_cast<int>(known - rubies_.begin());
+    st_.kinds = f.kinds;
+    st_.dest = Dest::Body;
+    bodyText(parsed->second);
+    st_.ch = ch;
+    st_.kinds = kinds;
+    st_.dest = dest;
+    return true;
+}
+
 // --- control words
 
 bool Reader::handleDestination(std::string_view w) {
@@ -1020,8 +1309,7 @@ bool Reader::handleDestination(std::string_view w) {
               "docvar", "bkmkstart", "bkmkend", "annotation", "atnid", "atnauthor",
               "atrfstart", "atrfend", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc",
               "aftncn", "objdata", "objclass", "listpicture", "expandedcolortbl",
-              "levelnumbers", "listname", "panose", "falt", "fname", "shp", "shpinst",
-              "shptxt", "sp", "sn", "sv", "blipuid", "author", "operator", "title", "subject",
+              "levelnumbers", "listname", "panose", "falt", "fname", "blipuid", "author", "operator", "title", "subject",
               "keywords", "comment", "doccomm", "company", "creatim", "revtim", "printim",
               "buptim", "hlinkbase", "passwordhash", "pxe", "do", "fldtype", "datafield",
               "formfield", "ffname", "ffdeftext", "ffstattext", "ffhelptext", "ffentrymcr",
@@ -1040,7 +1328,9 @@ bool Reader::handleDestination(std::string_view w) {
         red_ = green_ = blue_ = -1;
     } else if (w == "field") {
         if (st_.dest != Dest::Body) return false;
-        fields_.push_back(Field{stack_.size(), QString(), -1});
+        Field field;
+        field.depth = stack_.size();
+        fields_.push_back(std::move(field));
     } else if (w == "fldinst") {
         if (st_.dest != Dest::Body || fields_.empty()) st_.dest = Dest::Skip;
         else st_.dest = Dest::FieldInst;
@@ -1050,15 +1340,44 @@ bool Reader::handleDestination(std::string_view w) {
             return true;
         }
         {
-            if (fields_.back().link < 0) finishFieldInstruction(fields_.back());
-            if (fields_.back().link >= 0) st_.ch.link = fields_.back().link;
+            Field& f = fields_.back();
+            if (!f.finished) finishFieldInstruction(f);
+            if (f.ruby) st_.dest = Dest::Skip;
+            else if (f.link >= 0) st_.ch.link = f.link;
         }
     } else if (w == "pict") {
-        if (st_.dest != Dest::Body) st_.dest = Dest::Skip;
+        // A shape's picture is its pib property.
+        const bool shapePicture = st_.dest == Dest::ShapeValue && shapeName_ == QLatin1String("pib");
+        if (st_.dest != Dest::Body && !shapePicture) st_.dest = Dest::Skip;
         else {
             st_.dest = Dest::Pict;
             pict_ = Pict();
         }
+    } else if (w == "shp" || w == "shpgrp") {
+        // A group's shapes are read as shapes of their own, its stand-in as theirs.
+        if (st_.dest == Dest::Body && !st_.shapeText) shapeTaken_ = false;
+        st_.dest = (st_.dest == Dest::Body && !st_.shapeText) || st_.dest == Dest::Shape
+                       ? Dest::Shape
+                       : Dest::Skip;
+    } else if (w == "shpinst") {
+        if (st_.dest != Dest::Shape) st_.dest = Dest::Skip;
+    } else if (w == "sp") {
+        st_.dest = st_.dest == Dest::Shape ? Dest::ShapeProp : Dest::Skip;
+    } else if (w == "sn") {
+        st_.dest = st_.dest == Dest::ShapeProp ? Dest::ShapeName : Dest::Skip;
+        shapeName_.clear();
+    } else if (w == "sv") {
+        st_.dest = st_.dest == Dest::ShapeProp ? Dest::ShapeValue : Dest::Skip;
+    } else if (w == "shptxt") {
+        if (st_.dest != Dest::Shape) {
+            st_.dest = Dest::Skip;
+        } else {
+            st_.dest = Dest::Body;
+            startShapeText();
+        }
+    } else if (w == "shprslt") {
+        // What a reader without shapes shows in the shape's place.
+        st_.dest = st_.dest == Dest::Shape && !shapeTaken_ ? Dest::Body : Dest::Skip;
     } else if (w == "shppict") {
         if (st_.dest != Dest::Body) st_.dest = Dest::Skip;
     } else if (w == "NeXTGraphic") {
@@ -1290,6 +1609,15 @@ void Reader::handleWord(std::string_view w, bool has, int p) {
                 if (!lv.hasMarker) lv.style = styleForNfc(p);
             } else if (w == "levelstartat") {
                 lv.start = std::clamp(p, 0, 100000);
+            } else if (w == "f") {
+                const auto font = fonts_.find(p);
+                if (font != fonts_.end()) {
+                    const QString& name = font->second.name;
+                    lv.symbolFont = font->second.charset == 2;
+                    for (const char* symbols : {"Wingdings", "Webdings", "Symbol", "Dingbats"})
+                        lv.symbolFont = lv.symbolFont || name.contains(QLatin1StringView(symbols),
+                                                                       Qt::CaseInsensitive);
+                }
             }
         }
         return;
@@ -1355,15 +1683,29 @@ void Reader::handleWord(std::string_view w, bool has, int p) {
     else if (w == "nosupersub") ch.valign = 0;
     else if (w == "up") ch.valign = has && p == 0 ? 0 : 1;
     else if (w == "dn") ch.valign = has && p == 0 ? 0 : 2;
-    else if (w == "f") ch.font = has ? p : 0;
-    else if (w == "fs") ch.size = has && p > 0 ? std::clamp(p, 1, 3276) : 24;
+    else if (w == "f") {
+        if (st_.kinds.target == CharKind::Double) setKindProps([&](KindProps& k) { k.font = has ? p : 0; });
+        else ch.font = has ? p : 0;
+    } else if (w == "fs") ch.size = has && p > 0 ? std::clamp(p, 1, 3276) : 24;
+    else if (w == "loch") st_.kinds.target = CharKind::Low;
+    else if (w == "hich") st_.kinds.target = CharKind::High;
+    else if (w == "dbch") st_.kinds.target = CharKind::Double;
+    else if (w == "rtlch" || w == "ltrch") st_.kinds.target = CharKind::Complex;
+    else if (w == "af") setKindProps([&](KindProps& k) { k.font = has ? std::max(0, p) : 0; });
+    else if (w == "afs")
+        setKindProps([&](KindProps& k) { k.size = has && p > 0 ? std::clamp(p, 1, 3276) : 24; });
+    else if (w == "ab") setKindProps([&](KindProps& k) { k.bold = on; });
+    else if (w == "ai") setKindProps([&](KindProps& k) { k.italic = on; });
     else if (w == "cf") ch.fg = p;
     else if (w == "cb" || w == "highlight" || w == "chcbpat") ch.bg = p;
     else if (w == "plain") {
         const int link = ch.link;
+        const int ruby = ch.ruby;
         ch = CharState();
         ch.font = defaultFont_;
         ch.link = link;
+        ch.ruby = ruby;
+        st_.kinds = KindState();
     }
     // Paragraph formatting.
     else if (w == "pard") {

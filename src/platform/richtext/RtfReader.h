@@ -1,5 +1,6 @@
-// Reads RTF into a QTextDocument: text with its character and paragraph attributes, lists,
-// tables (nested ones too), links, pictures and RTFD attachments.
+// Reads RTF into a QTextDocument: text with its character and paragraph attributes (Japanese
+// runs in their associated fonts and sizes), lists, tables (nested ones too), links, ruby,
+// pictures, the text and pictures of shapes, and RTFD attachments.
 #pragma once
 
 #include <QByteArray>

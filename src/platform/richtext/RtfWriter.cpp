@@ -1,5 +1,6 @@
 #include "platform/richtext/RtfWriter.h"
 
+#include "platform/richtext/CharacterKinds.h"
 #include "platform/richtext/FontNameMap.h"
 #include "platform/richtext/ListNumbering.h"
 #include "platform/richtext/ParagraphBorders.h"
@@ -10,6 +11,8 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QTextBlock>
@@ -31,7 +34,16 @@ constexpr double kTextWidthTwips = 9360; // A4 less 1-inch margins: the width au
 struct Written {
     int font = -1, size = -1, fg = -1, bg = -1, ulColor = -1;
     int bold = -1, italic = -1, strike = -1, underline = -1, valign = -1, caps = -1;
+    // What \dbch\af and \afs last said: readers that give CJK text the associated font and size
+    // take these for it.
+    int cjkFont = -1, cjkSize = -1;
 };
+
+bool hasDoubleByteText(QStringView text) {
+    for (QChar c : text)
+        if (charKindOf(c.unicode()) == CharKind::Double) return true;
+    return false;
+}
 
 struct ListFamily {
     int id;
@@ -46,7 +58,13 @@ class Writer {
         to_ = o.to < 0 ? end : std::clamp(o.to, from_, end);
         defaultFamily_ = FontNameMap::documentName(doc_->defaultFont().families());
         if (defaultFamily_.isEmpty()) defaultFamily_ = doc_->defaultFont().family();
-        if (defaultFamily_.isEmpty()) defaultFamily_ = QStringLiteral("Helvetica");
+        // A generic name ("Sans Serif") reads back as whatever another machine makes of it: the
+        // family that showed the text is written instead.
+        if (isGenericFamily(defaultFamily_) &&
+            qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            defaultFamily_ = QFontInfo(doc_->defaultFont()).family();
+        if (defaultFamily_.isEmpty() || isGenericFamily(defaultFamily_))
+            defaultFamily_ = QStringLiteral("Helvetica");
         defaultSize_ = doc_->defaultFont().pointSizeF() > 0 ? doc_->defaultFont().pointSizeF() : 12;
         fontIndex(defaultFamily_);
     }
@@ -86,6 +104,13 @@ class Writer {
   private:
     // A length of the document in twips.
     int twips(double units) const { return scale_.toTwips(units); }
+    static bool isGenericFamily(const QString& name) {
+        static const char* const generic[] = {"Sans Serif", "sans-serif", "Sans", "Serif",
+                                              "serif", "Monospace", "monospace", "system-ui"};
+        for (const char* g : generic)
+            if (name.compare(QLatin1StringView(g), Qt::CaseInsensitive) == 0) return true;
+        return false;
+    }
 
     // --- tables of the header
 
@@ -154,14 +179,20 @@ class Writer {
                 out += "{\\listlevel\\levelnfc" + nfc + "\\levelnfcn" + nfc +
                        "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" +
                        QByteArray::number(start) + "\\levelspace360\\levelindent0";
-                out += "{\\*\\levelmarker ";
-                if (isNumbered(f)) appendText(out, f.numberPrefix());
-                out += "\\{";
-                appendText(out, markerName(f));
-                out += "\\}";
-                if (isNumbered(f)) appendText(out, listNumberSuffix(f));
-                out += "}{\\leveltext\\leveltemplateid" + QByteArray::number(templateId++);
-                if (isNumbered(f)) {
+                // A marker of the level's own is only in the level text.
+                if (!hasMarkerOfItsOwn(f)) {
+                    out += "{\\*\\levelmarker ";
+                    if (isNumbered(f)) appendText(out, f.numberPrefix());
+                    out += "\\{";
+                    appendText(out, markerName(f));
+                    out += "\\}";
+                    if (isNumbered(f)) appendText(out, listNumberSuffix(f));
+                    out += '}';
+                }
+                out += "{\\leveltext\\leveltemplateid" + QByteArray::number(templateId++);
+                if (isNumbered(f) && f.hasProperty(ListLevelText)) {
+                    writeLevelText(out, f.stringProperty(ListLevelText));
+                } else if (isNumbered(f)) {
                     const QString pre = f.numberPrefix(), post = listNumberSuffix(f);
                     out += "\\'" + QByteArray::number(pre.size() + post.size() + 1, 16)
                                        .rightJustified(2, '0');
@@ -187,6 +218,30 @@ class Writer {
             out += "{\\listoverride\\listid" + QByteArray::number(fam.id) +
                    "\\listoverridecount0\\ls" + QByteArray::number(fam.id) + "}";
         out += "}\n";
+    }
+
+    // A level text from its ListLevelText: the length, the text with a byte below 9 for each
+    // level's number, and the places of those numbers in \levelnumbers.
+    static void writeLevelText(QByteArray& out, const QString& pattern) {
+        auto hexByte = [](int v) { return "\\'" + QByteArray::number(v, 16).rightJustified(2, '0'); };
+        QByteArray text, places;
+        int length = 0;
+        for (qsizetype i = 0; i < pattern.size(); ++i) {
+            const QChar c = pattern[i];
+            const int level = c == QLatin1Char('%') && i + 1 < pattern.size()
+                                  ? pattern[i + 1].digitValue() - 1
+                                  : -2;
+            if (level >= 0 && level <= 8) {
+                text += hexByte(level);
+                places += hexByte(length + 1);
+                ++i;
+            } else {
+                if (c == QLatin1Char('%') && i + 1 < pattern.size()) ++i; // %%
+                appendText(text, QStringView(pattern).mid(i, 1));
+            }
+            ++length;
+        }
+        out += hexByte(std::min(length, 255)) + text + ";}{\\levelnumbers" + places + ";}";
     }
 
     // --- text
@@ -227,7 +282,8 @@ class Writer {
         }
     }
 
-    void setState(QByteArray& out, const QTextCharFormat& f) {
+    // `text`: what follows in this state; its CJK characters take the associated font and size.
+    void setState(QByteArray& out, const QTextCharFormat& f, QStringView text = {}) {
         QString family = FontNameMap::documentName(f.fontFamilies().toStringList());
         if (family.isEmpty()) family = f.property(QTextFormat::FontFamily).toString();
         if (family.isEmpty()) family = defaultFamily_;
@@ -249,7 +305,18 @@ class Writer {
         w.bg = f.background().style() != Qt::NoBrush ? colorIndex(f.background().color()) : 0;
         w.ulColor = f.underlineColor().isValid() && w.underline ? colorIndex(f.underlineColor()) : 0;
 
+        w.cjkFont = cur_.cjkFont;
+        w.cjkSize = cur_.cjkSize;
         QByteArray words;
+        // Looked at only when the associated ones differ: most runs need no look at their text.
+        if ((w.font != cur_.cjkFont || w.size != cur_.cjkSize) && hasDoubleByteText(text)) {
+            // The same font and size as associated ones, and \loch after them, so that \f
+            // names the Latin letters' font for every reader.
+            words += "\\dbch\\af" + QByteArray::number(w.font) + "\\afs" + QByteArray::number(w.size) +
+                     "\\loch";
+            w.cjkFont = w.font;
+            w.cjkSize = w.size;
+        }
         if (w.font != cur_.font) words += "\\f" + QByteArray::number(w.font);
         if (w.size != cur_.size) words += "\\fs" + QByteArray::number(w.size);
         if (w.bold != cur_.bold) words += w.bold ? "\\b" : "\\b0";
@@ -407,7 +474,7 @@ class Writer {
                                   : 1;
             const int offset = part != listOffset_.constEnd() ? part->items : 0;
             const int n = offset + list->itemNumber(block) + start;
-            marker = listMarkerText(f, n);
+            marker = f.hasProperty(ListLevelText) ? numbering_.marker(block) : listMarkerText(f, n);
         } else {
             marker = bulletOf(f);
         }
@@ -493,14 +560,43 @@ class Writer {
                 for (int i = 0; i < n; ++i) writeImage(out, f.toImageFormat());
                 continue;
             }
-            setState(out, f);
             const QString text = frag.text();
-            appendText(out, QStringView(text).mid(start - frag.position(), end - start));
+            const QStringView part = QStringView(text).mid(start - frag.position(), end - start);
+            setState(out, f, part);
+            if (f.hasProperty(RubyText)) writeRuby(out, f, part);
+            else appendText(out, part);
         }
         if (!link.isEmpty()) {
             out += "}}";
             cur_ = outside;
         }
+    }
+
+    // A ruby as the EQ field that files keep it in (see RubyText); the field shows nothing of its
+    // own but the ruby.
+    void writeRuby(QByteArray& out, const QTextCharFormat& f, QStringView base) {
+        auto escaped = [](QStringView text) {
+            QString e;
+            for (QChar c : text) {
+                if (c == QLatin1Char(',') || c == QLatin1Char('(') || c == QLatin1Char(')') ||
+                    c == QLatin1Char('\\'))
+                    e += QLatin1Char('\\');
+                e += c;
+            }
+            return e;
+        };
+        QString inst = QStringLiteral("EQ ");
+        const QString switches = f.stringProperty(RubySwitches).trimmed();
+        if (!switches.isEmpty()) inst += switches + QLatin1Char(' ');
+        inst += QStringLiteral("\\o");
+        const QString alignment = f.stringProperty(RubyAlignment);
+        if (!alignment.isEmpty()) inst += QLatin1Char('\\') + alignment;
+        inst += QStringLiteral("(\\s\\up ") + QString::number(f.intProperty(RubyRaise)) +
+                QLatin1Char('(') + escaped(f.stringProperty(RubyText)) + QStringLiteral("),") +
+                escaped(base) + QLatin1Char(')');
+        out += "{\\field{\\*\\fldinst ";
+        appendText(out, inst);
+        out += "}{\\fldrslt }}";
     }
 
     struct Item {
@@ -550,6 +646,9 @@ class Writer {
                 continue;
             paragraphProperties(out, b, level);
             writeBlockText(out, b);
+            // An empty paragraph shows its mark's size: the state of the text before must not
+            // pass for it.
+            if (b.length() <= 1) setState(out, b.charFormat());
             if (last) {
                 if (endMark) out += endMark;
             } else if (level == 0) {
@@ -817,6 +916,7 @@ class Writer {
     };
     QHash<QTextList*, Part> listOffset_; // the later parts of chains
     int lastFamily_ = -1;
+    ListNumbering numbering_{doc_};
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/appkit/text/FlowListItem.h"
 #include "platform/appkit/text/FlowTableMirror.h"
 #include "platform/richtext/ParagraphBorders.h"
+#include "platform/richtext/RubyPainter.h"
 #include "platform/richtext/TextLengths.h"
 
 #include <QElapsedTimer>
@@ -207,6 +208,7 @@ bool FlowLayout::layOut(int index, const QTextBlock& block) const {
         double y = 0;
         double widest = 0;
         bool first = true;
+        const bool ruby = richtext::hasRuby(block); // lines with ruby make room for its readings
         layout->beginLayout();
         for (;;) {
             QTextLine line = layout->createLine();
@@ -248,6 +250,7 @@ bool FlowLayout::layOut(int index, const QTextBlock& block) const {
             } else if (heightType == QTextBlockFormat::MinimumHeight) {
                 adjustment = fixed(line.height()) - lineHeight;
             }
+            if (ruby) y += richtext::rubyRoomAbove(block, line);
             line.setPosition(QPointF(left - frame_.left, y - adjustment));
             y += lineHeight;
             widest = std::max(widest, fixed(line.x() + line.naturalTextWidth()) + totalRight);

@@ -2,9 +2,13 @@
 
 #include "platform/appkit/text/GlyphShaper.h"
 #include "platform/appkit/text/VerticalOrientation.h"
+#include "platform/richtext/ListNumbering.h"
+#include "platform/richtext/RichTextProperties.h"
+#include "platform/richtext/RubyPainter.h"
 
 #include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGlyphRun>
 #include <QHash>
 #include <QImage>
@@ -322,9 +326,14 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
         text.insert(b->preeditPosition, b->preedit);
     }
     // A list item's marker stands before its text, as the document does not hold it.
-    if (const QTextList* list = block.textList()) {
-        const QString number = list->itemText(block);
-        const QString marker = (number.isEmpty() ? QStringLiteral("・") : number) + QChar(0x3000);
+    if (QTextList* list = block.textList()) {
+        // As the horizontal layouts number it; Qt's bullets stand as a middle dot.
+        const QTextListFormat format = list->format();
+        const bool asText = richtext::isNumberedStyle(format.style()) ||
+                            richtext::hasMarkerOfItsOwn(format);
+        const QString marker =
+            (asText ? richtext::ListNumbering(block.document()).marker(block) : QStringLiteral("・")) +
+            QChar(0x3000);
         text.prepend(marker);
         b->markerLength = static_cast<int>(marker.size());
     }
@@ -856,6 +865,7 @@ void VerticalLayout::draw(QPainter* painter, const PaintContext& context) const 
     const int last = blockAtX(context.clip.left());
     for (int bn = first; bn <= last; ++bn)
         drawBlock(painter, bn, context);
+    drawRubies(painter, first, last, context);
 }
 
 namespace {
@@ -1000,6 +1010,60 @@ void VerticalLayout::drawBlock(QPainter* painter, int blockNumber, const PaintCo
     }
     if (ctx.cursorPosition >= base && ctx.cursorPosition <= base + b->length)
         painter->fillRect(caretRect(ctx.cursorPosition, ctx.cursorTrailing), text);
+}
+
+void VerticalLayout::drawRubies(QPainter* painter, int firstBlock, int lastBlock,
+                                const PaintContext& context) const {
+    for (int bn = firstBlock; bn <= lastBlock; ++bn) {
+        const QTextBlock block = document_->findBlockByNumber(bn);
+        if (!block.isValid() || !richtext::hasRuby(block)) continue;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            const QString reading = format.stringProperty(richtext::RubyText);
+            if (reading.isEmpty()) continue;
+            // Beside the part of the base in its first column, right of its ink.
+            const QRectF first = characterRect(fragment.position());
+            if (first.isEmpty() || !first.intersects(context.clip)) continue;
+            double bottom = first.bottom(), inkRight = first.center().x();
+            for (int p = fragment.position(); p < fragment.position() + fragment.length(); ++p) {
+                const QRectF cell = characterRect(p);
+                if (cell.isEmpty() || cell.left() != first.left()) break;
+                bottom = cell.bottom();
+                inkRight = std::max(inkRight, glyphInkRect(p).right());
+            }
+            // In pixels of the layout's units, as its own fonts are (the painter scales them to
+            // paper).
+            QFont font = richtext::rubyFont(format);
+            font.setPixelSize(std::max(1, QFontInfo(font).pixelSize()));
+            const QFontMetricsF metrics(font);
+            QStringList chars;
+            QList<double> advances;
+            for (qsizetype i = 0; i < reading.size(); ++i) {
+                const qsizetype n =
+                    reading[i].isHighSurrogate() && i + 1 < reading.size() ? 2 : 1;
+                chars.append(reading.mid(i, n));
+                advances.append(metrics.horizontalAdvance(chars.last())); // upright: its em
+                i += n - 1;
+            }
+            const QList<double> at =
+                richtext::rubyCharacterPositions(format, advances, first.top(), bottom);
+            painter->save();
+            // The reading of a page's first column stands right of the columns the page clips
+            // to, in its margin.
+            painter->setClipping(false);
+            QBrush ink = format.foreground();
+            if (ink.style() == Qt::NoBrush) ink = context.palette.text();
+            painter->setPen(QPen(ink, 0));
+            painter->setFont(font);
+            for (qsizetype i = 0; i < chars.size(); ++i)
+                // An ideograph's em box stands about seven eighths above the baseline.
+                painter->drawText(QPointF(inkRight + metrics.descent() / 2,
+                                          at[i] + advances[i] * 0.88),
+                                  chars[i]);
+            painter->restore();
+        }
+    }
 }
 
 } // namespace appkit

@@ -137,6 +137,9 @@ private:
     double columnRight(int blockNumber, const Block& b, int column) const;
     int positionInColumn(int blockNumber, const Block& b, int column, double y) const;
     void drawBlock(QPainter* painter, int blockNumber, const PaintContext& context) const;
+    // The readings of the rubies in the blocks, beside their base on its right.
+    void drawRubies(QPainter* painter, int firstBlock, int lastBlock,
+                    const PaintContext& context) const;
 
     QPointer<QTextDocument> document_;
     double viewWidth_ = 0;
