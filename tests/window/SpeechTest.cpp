@@ -276,10 +276,12 @@ TEST_F(Speech, HelpStartsTheHelpViewerOnce) {
     installRecorder("Manuscope", "Manuscope.app");
     auto w = makeWindow();
     w->Help();
+    // The viewer starts on its own; its record is complete once it has written its count.
     QDeadlineTimer deadline(10000);
-    while (runs().empty() && !deadline.hasExpired())
+    while (!exists(root() + "/runs/0000/count") && !deadline.hasExpired())
         QThread::msleep(20);
-    QThread::msleep(200); // a second start would have shown by now
+    QThread::msleep(300); // a second start would have shown by now
+    ASSERT_FALSE(exists(root() + "/runs/0001")) << "a second viewer started";
     const auto r = runs();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].script, "Manuscope");
