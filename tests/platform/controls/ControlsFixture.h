@@ -6,7 +6,6 @@
 #include "platform/runtime/controls/Control.h"
 #include "platform/runtime/windows/Dialogs.h"
 #include "platform/runtime/kernel/DragItem.h"
-#include "platform/runtime/kernel/Keyboard.h"
 #include "platform/runtime/windows/Window.h"
 
 #include "support/EventLoop.h"
@@ -39,7 +38,6 @@ protected:
         rt::ContextualMenuScript::enable(true);
         rt::DragScript::reset();
         rt::DragScript::enable(true);
-        rt::Keyboard::reset();
         rt::DialogScript::reset();
         rt::DialogScript::enable(true); // an error report must not wait for a person
     }
