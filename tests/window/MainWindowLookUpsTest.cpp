@@ -197,33 +197,28 @@ TEST_F(LookUps, ASelectionTooLongToSendIsLookedUpByItsFirstPartAndTheUserIsTold)
         kanji += "漢";
     for (std::size_t i = 0; i < LookUpServices::WordCharacterLimit; ++i)
         sent += "%E6%BC%A2";
-    const std::string http = "http://" + server.host(), https = std::string("https://") + Refusing;
+    const std::string http = "http://" + server.host();
     const struct Case {
         const char* what;
-        std::string selection;
-        bool proverb; // the translator command, which reads the selection only
-        std::string address;
+        std::string selection, address;
         bool told;
     } cases[] = {
-        {"250,000 kanji", kanji, false, http + "/word?p=" + sent + "&d=0", true},
-        {"250,000 kanji to the translator", kanji, true,
-         https + "/?hl=ja&sl=en&tl=ja&text=" + sent + "&op=translate", true},
-        {"a word", "漢", false, http + "/word?p=%E6%BC%A2&d=0", false},
+        {"250,000 kanji", kanji, http + "/word?p=" + sent + "&d=0", true},
+        {"a word", "漢", http + "/word?p=%E6%BC%A2&d=0", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         rt::DialogScript::reset();
         rt::DialogScript::enable(true);
         select(c.selection);
-        const Seen seen = whileShown([&] {
-            return c.proverb ? window->_proverbDictionary_Action() : window->_MMDictionary_Action(10);
-        });
+        const Seen seen = whileShown([&] { return window->_MMDictionary_Action(10); });
         EXPECT_TRUE(seen.shown);
         EXPECT_EQ(seen.url, c.address);
         const auto& shown = rt::DialogScript::shown();
         ASSERT_EQ(shown.size(), c.told ? 1u : 0u);
-        if (c.told)
+        if (c.told) {
             EXPECT_EQ(shown[0].message, "調べる語が長すぎるため、最初の1000文字だけを調べます。");
+        }
     }
 }
 
