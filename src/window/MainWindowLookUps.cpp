@@ -63,9 +63,8 @@ bool MainWindow::_proverbDictionary_Action() {
     // The selection only: with none, the translator's Japanese start page.
     const std::string selection = MainTextArea()->selText();
     return showInSheet(*this,
-                       selection.empty()
-                           ? LookUpServices::TranslatorJapaneseStartPage()
-                           : addressFor(Service::WebTranslator, selection),
+                       selection.empty() ? LookUpServices::TranslatorJapaneseStartPage()
+                                         : addressFor(Service::WebTranslator, selection),
                        true);
 }
 

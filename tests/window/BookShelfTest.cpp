@@ -4,11 +4,11 @@
 #include "WindowTestSupport.h"
 
 #include "app/GlobalModule.h"
-#include "platform/runtime/windows/Dialogs.h"
-#include "platform/runtime/kernel/DragItem.h"
 #include "platform/runtime/controls/Label.h"
 #include "platform/runtime/controls/ListBox.h"
 #include "platform/runtime/controls/TextArea.h"
+#include "platform/runtime/kernel/DragItem.h"
+#include "platform/runtime/windows/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>

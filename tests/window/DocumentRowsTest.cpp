@@ -22,8 +22,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -205,7 +205,8 @@ TEST_F(DocumentRows, ALostKeyReleaseCannotTrashADocument) {
     QWidget* top = static_cast<QWidget*>(w->platformWidget());
     other.reset();
     top->activateWindow();
-    ASSERT_TRUE(runEventLoopUntil([&] { return QGuiApplication::focusWindow() == top->windowHandle(); }));
+    ASSERT_TRUE(
+        runEventLoopUntil([&] { return QGuiApplication::focusWindow() == top->windowHandle(); }));
 
     auto* tree = static_cast<QTreeWidget*>(w->LB0()->platformWidget());
     ASSERT_EQ(tree->topLevelItemCount(), 1);

@@ -2,10 +2,10 @@
 // A shown window to place controls in, with pop-up menus and drags scripted so that nothing waits
 // for a person, and small helpers to drive the widgets behind the controls.
 
-#include "platform/runtime/kernel/ContextualMenu.h"
 #include "platform/runtime/controls/Control.h"
-#include "platform/runtime/windows/Dialogs.h"
+#include "platform/runtime/kernel/ContextualMenu.h"
 #include "platform/runtime/kernel/DragItem.h"
+#include "platform/runtime/windows/Dialogs.h"
 #include "platform/runtime/windows/Window.h"
 
 #include "support/EventLoop.h"

@@ -5,10 +5,10 @@
 #include "platform/runtime/controls/BevelButton.h"
 #include "platform/runtime/controls/Canvas.h"
 #include "platform/runtime/controls/ControlSet.h"
-#include "platform/runtime/kernel/MenuItem.h"
-#include "platform/runtime/graphics/Picture.h"
 #include "platform/runtime/controls/TextField.h"
+#include "platform/runtime/graphics/Picture.h"
 #include "platform/runtime/kernel/Keyboard.h"
+#include "platform/runtime/kernel/MenuItem.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>

@@ -6,9 +6,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QWindow>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -165,7 +165,8 @@ std::optional<bool> x11KeyDown(int key) {
     const std::vector<xcb_keysym_t> keysyms = keysymsOf(key);
     if (!connection || keysyms.empty()) return std::nullopt;
     auto getSetup = x11::function<decltype(&xcb_get_setup)>("xcb_get_setup");
-    auto getMapping = x11::function<decltype(&xcb_get_keyboard_mapping)>("xcb_get_keyboard_mapping");
+    auto getMapping =
+        x11::function<decltype(&xcb_get_keyboard_mapping)>("xcb_get_keyboard_mapping");
     auto getMappingReply =
         x11::function<decltype(&xcb_get_keyboard_mapping_reply)>("xcb_get_keyboard_mapping_reply");
     auto mappingKeysyms = x11::function<decltype(&xcb_get_keyboard_mapping_keysyms)>(

@@ -14,8 +14,8 @@ xcb_connection_t* connection() {
 void* symbol(const char* name) {
     // Only a libxcb that is loaded already: asked on another platform, none is loaded for it. The
     // handle is kept, as the platform plugin keeps the library for the whole run.
-    static void* const library = connection() ? dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD)
-                                              : nullptr;
+    static void* const library =
+        connection() ? dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD) : nullptr;
     return library ? dlsym(library, name) : nullptr;
 }
 
