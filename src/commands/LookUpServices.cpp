@@ -1,7 +1,9 @@
 #include "commands/LookUpServices.h"
 
 #include "platform/runtime/files/Encoding.h"
+#include "platform/runtime/kernel/Text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace LookUpServices {
@@ -66,9 +68,17 @@ void ResetHosts() {
         hosts()[i] = Table[i].publicHost;
 }
 
+std::string WordToSend(const std::string& word) {
+    std::size_t end = 0;
+    for (std::size_t characters = 0; end < word.size() && characters < WordCharacterLimit;
+         ++characters)
+        end += std::max<std::size_t>(1, rt::utf8CharacterLengthAt(word, end));
+    return word.substr(0, end);
+}
+
 std::string AddressFor(Service service, const std::string& word) {
     const ServiceAddress& s = entry(service);
-    return origin(service) + s.beforeWord + rt::encodeURLComponent(word) + s.afterWord;
+    return origin(service) + s.beforeWord + rt::encodeURLComponent(WordToSend(word)) + s.afterWord;
 }
 
 std::string TranslatorStartPage() {

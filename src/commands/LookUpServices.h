@@ -4,6 +4,7 @@
 // Scheme, path and ending belong to the service; the host is a setting, one per service, shared by
 // every command that uses the service.
 
+#include <cstddef>
 #include <string>
 
 namespace LookUpServices {
@@ -28,7 +29,15 @@ std::string DefaultHost(Service service);
 void SetHost(Service service, const std::string& host);
 void ResetHosts();
 
-// The address that looks the word up (the word is encoded here).
+// The most characters of a word that a look-up sends. A word, or a passage for a translator, fits
+// many times over; an address of megabytes is refused by the services and the page shows nothing.
+inline constexpr std::size_t WordCharacterLimit = 1000;
+
+// The word as far as it is sent: whole, or its first WordCharacterLimit characters (Unicode code
+// points, so the cut never falls inside one).
+std::string WordToSend(const std::string& word);
+
+// The address that looks the word up (the word is bounded and encoded here).
 std::string AddressFor(Service service, const std::string& word);
 
 // The web translator's pages that take no word: its start page and its Japanese start page.

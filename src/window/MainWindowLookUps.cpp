@@ -7,8 +7,10 @@
 #include "platform/runtime/controls/HTMLViewer.h"
 #include "platform/runtime/controls/TextArea.h"
 #include "platform/runtime/kernel/Clipboard.h"
+#include "platform/runtime/windows/Dialogs.h"
 
 #include <cmath>
+#include <string>
 
 using LookUpServices::Service;
 
@@ -34,8 +36,17 @@ bool showInSheet(MainWindow& window, const std::string& address, bool followWind
     return true;
 }
 
+// The address that looks the word up. Only the first part of a word too long to send is looked
+// up, and the user is told so first.
+std::string addressFor(Service service, const std::string& word) {
+    if (LookUpServices::WordToSend(word).size() < word.size())
+        rt::messageBox("調べる語が長すぎるため、最初の" +
+                       std::to_string(LookUpServices::WordCharacterLimit) + "文字だけを調べます。");
+    return LookUpServices::AddressFor(service, word);
+}
+
 bool lookUp(MainWindow& window, Service service) {
-    return showInSheet(window, LookUpServices::AddressFor(service, wordToLookUp(window)), true);
+    return showInSheet(window, addressFor(service, wordToLookUp(window)), true);
 }
 
 } // namespace
@@ -52,9 +63,8 @@ bool MainWindow::_proverbDictionary_Action() {
     // The selection only: with none, the translator's Japanese start page.
     const std::string selection = MainTextArea()->selText();
     return showInSheet(*this,
-                       selection.empty()
-                           ? LookUpServices::TranslatorJapaneseStartPage()
-                           : LookUpServices::AddressFor(Service::WebTranslator, selection),
+                       selection.empty() ? LookUpServices::TranslatorJapaneseStartPage()
+                                         : addressFor(Service::WebTranslator, selection),
                        true);
 }
 

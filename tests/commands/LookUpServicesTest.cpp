@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using LookUpServices::Service;
 
 TEST(LookUpServices, AddressesWithThePublicHosts) {
@@ -44,4 +46,38 @@ TEST(LookUpServices, AHostSetForOneServiceChangesOnlyItsAddresses) {
     EXPECT_EQ(LookUpServices::Host(Service::WebTranslator), "translate.google.com");
     EXPECT_EQ(LookUpServices::Host(Service::WebTranslator),
               LookUpServices::DefaultHost(Service::WebTranslator));
+}
+
+TEST(LookUpServices, ALongWordIsSentAsFarAsItsFirstThousandCharactersAndNeverCutInsideOne) {
+    const std::size_t limit = LookUpServices::WordCharacterLimit;
+    ASSERT_EQ(limit, 1000u);
+    auto repeat = [](const std::string& unit, std::size_t n) {
+        std::string s;
+        for (std::size_t i = 0; i < n; ++i)
+            s += unit;
+        return s;
+    };
+    const std::string kanji = "漢", face = "😀"; // three bytes; four (a surrogate pair in UTF-16)
+    const struct Case {
+        const char* what;
+        std::string word, sent;
+    } cases[] = {
+        {"a word", "apple", "apple"},
+        {"the empty word", "", ""},
+        {"exactly the limit", repeat(kanji, limit), repeat(kanji, limit)},
+        {"one over", repeat(kanji, limit + 1), repeat(kanji, limit)},
+        {"250,000 kanji", repeat(kanji, 250000), repeat(kanji, limit)},
+        {"a pair as the last character sent", repeat("a", limit - 1) + face + "bc",
+         repeat("a", limit - 1) + face},
+        {"a pair just past the limit", repeat("a", limit) + face, repeat("a", limit)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(LookUpServices::WordToSend(c.word), c.sent);
+    }
+    // The address holds no more than the bounded word, encoded.
+    LookUpServices::ResetHosts();
+    const std::string address =
+        LookUpServices::AddressFor(Service::Encyclopedia, repeat(kanji, 250000));
+    EXPECT_EQ(address, "https://ja.wikipedia.org/wiki/" + repeat("%E6%BC%A2", limit));
 }

@@ -203,9 +203,10 @@ TEST_F(RichTextFilesTest, ACancelledPdfExportLeavesTheOldFileAndSaysNothing) {
     int paints = 0;
     {
         const PaintCounter counter(editor()->viewport());
-        QTimer::singleShot(0, [&] {
+        QObject scope; // an export done sooner leaves no timer behind
+        QTimer::singleShot(0, &scope, [&] {
             editor()->viewport()->update();
-            QTimer::singleShot(50, [&] {
+            QTimer::singleShot(50, &scope, [&] {
                 if (QProgressDialog* dialog = visibleProgressDialog()) {
                     dialogShown = true;
                     dialog->cancel();

@@ -4,12 +4,11 @@
 #include "WindowTestSupport.h"
 
 #include "app/GlobalModule.h"
-#include "platform/runtime/windows/Dialogs.h"
-#include "platform/runtime/kernel/DragItem.h"
-#include "platform/runtime/kernel/Keyboard.h"
 #include "platform/runtime/controls/Label.h"
 #include "platform/runtime/controls/ListBox.h"
 #include "platform/runtime/controls/TextArea.h"
+#include "platform/runtime/kernel/DragItem.h"
+#include "platform/runtime/windows/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,11 +23,6 @@ using rt::DialogScript;
 
 class BookShelf : public WindowTest {
 protected:
-    void TearDown() override {
-        rt::Keyboard::reset();
-        WindowTest::TearDown();
-    }
-
     // A package of book 0 holding the plain text.
     void addDocument(const std::string& name, const std::string& text, int book = 0) {
         writeFile(bookFolder(book) + "/" + name + "/TXT.rtf", rtfOf(text));

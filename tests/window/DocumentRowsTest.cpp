@@ -20,13 +20,17 @@
 #include "platform/runtime/kernel/MenuBar.h"
 #include "platform/runtime/windows/Dialogs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QObject>
 #include <QTreeWidget>
+#include <QWidget>
+#include <QWindow>
 
 #include <filesystem>
 #include <fstream>
@@ -57,11 +61,6 @@ const char* nameOf(RowOperation op) {
 
 class DocumentRows : public WindowTest {
 protected:
-    void TearDown() override {
-        rt::Keyboard::reset();
-        WindowTest::TearDown();
-    }
-
     // A package holding the plain text; the path is used as bytes (it need not be UTF-8).
     void addPackage(const std::string& folder, const std::string& name, const std::string& text) {
         const fs::path package = fs::path(folder) / name;
@@ -188,6 +187,44 @@ TEST_F(DocumentRows, EachRowOfALetterCasePairStandsForItsOwnPackage) {
                 EXPECT_EQ(w->title(), p.package);
             }
         }
+}
+
+// A key release that never came (the window that had the focus closed, or a grab took it) leaves
+// no key held: once the focus moved to another window, a double-click on a row opens its document
+// however long ago the Delete key went down.
+TEST_F(DocumentRows, ALostKeyReleaseCannotTrashADocument) {
+    addPackage(bookFolder(0), "Plan.rtfd", "計画");
+    auto w = makeWindow(true);
+    auto other = makeWindow(true);
+    ASSERT_TRUE(runEventLoopUntil([&] { return QGuiApplication::focusWindow() != nullptr; }));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(documentEditor(*other), &press);
+    ASSERT_TRUE(rt::Keyboard::AsyncKeyDown(0x33)) << "the press was seen";
+
+    // The window with the focus goes, and its release with it: the focus moves to the list's.
+    QWidget* top = static_cast<QWidget*>(w->platformWidget());
+    other.reset();
+    top->activateWindow();
+    ASSERT_TRUE(
+        runEventLoopUntil([&] { return QGuiApplication::focusWindow() == top->windowHandle(); }));
+
+    auto* tree = static_cast<QTreeWidget*>(w->LB0()->platformWidget());
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QWidget* viewport = tree->viewport();
+    const QPoint at = tree->visualItemRect(tree->topLevelItem(0)).center();
+    auto mouse = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &e);
+    };
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, Qt::NoButton);
+    mouse(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, Qt::NoButton);
+
+    EXPECT_EQ(w->MainTextArea()->text(), "計画") << "the document opened";
+    EXPECT_TRUE(present(bookFolder(0) + "/Plan.rtfd/TXT.rtf"));
+    EXPECT_FALSE(present(trash() + "/files/Plan.rtfd"));
 }
 
 TEST_F(DocumentRows, ANameThatIsNotUtf8IsListedReadablyAndEachOperationReachesIt) {

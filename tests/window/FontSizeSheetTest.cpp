@@ -51,6 +51,8 @@ protected:
     static void key(SizeWindow& sheet, int code, const QString& text = {}) {
         QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
         QApplication::sendEvent(field(sheet), &press);
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
+        QApplication::sendEvent(field(sheet), &release);
     }
 
     // Runs the "その他..." size command; while its sheet is up, does what the test asks there.
@@ -107,6 +109,18 @@ TEST_F(FontSizeSheet, OnlyDigitsReachTheField) {
              key(s, Qt::Key_4, "4");
          },
          "24"},
+        {"ten, its 0 a digit like the others",
+         [](SizeWindow& s) {
+             key(s, Qt::Key_1, "1");
+             key(s, Qt::Key_0, "0");
+         },
+         "10"},
+        {"twenty",
+         [](SizeWindow& s) {
+             key(s, Qt::Key_2, "2");
+             key(s, Qt::Key_0, "0");
+         },
+         "20"},
         {"letters", [](SizeWindow& s) { key(s, Qt::Key_A, "a"); }, "14"},
         {"a decimal point and a minus sign",
          [](SizeWindow& s) {
@@ -145,6 +159,8 @@ TEST_F(FontSizeSheet, OkGivesTheFieldsNumberToTheSelection) {
     } cases[] = {
         {nullptr, 14},
         {"36", 36},
+        {"10", 10},
+        {"20", 20},
         {"12abc", 12},
         {"1.5", 1.5f},
         // No number gives 0, which the text view leaves as it was.

@@ -13,6 +13,7 @@
 #include "platform/appkit/TextViewWidget.h"
 #include "platform/runtime/controls/TextArea.h"
 #include "platform/runtime/kernel/Application.h"
+#include "platform/runtime/kernel/Clipboard.h"
 #include "platform/runtime/kernel/MenuBar.h"
 #include "platform/runtime/kernel/MenuItem.h"
 #include "platform/runtime/windows/Dialogs.h"
@@ -124,11 +125,13 @@ protected:
                    (a.selUnderline() ? 'U' : '-');
         });
     }
-    // Typing at the caret, as the keyboard does it.
+    // Typing at the caret, as the keyboard does it: each key pressed and released.
     void type(const QString& text) {
         for (QChar c : text) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(c));
             QApplication::sendEvent(editor(), &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(editor(), &release);
         }
     }
     // A key press with modifiers, as the platform delivers it: the override question first.
@@ -137,6 +140,8 @@ protected:
         QApplication::sendEvent(editor(), &override);
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
         QApplication::sendEvent(editor(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(editor(), &release);
     }
 
     std::unique_ptr<MainWindow> w;
@@ -528,4 +533,39 @@ TEST_F(FormattingCommands, TheOrientationItemSwitchesTheLayoutAndNamesTheNextOne
         EXPECT_EQ(w->OrientationFlag, a.flag);
     }
     EXPECT_EQ(area().text(), "abc def ghi");
+}
+
+// Plain paste over a selection: the text area's own font and size, and nothing of the character
+// before the selection (here bold, red and 30 points), from whichever end the selection was made.
+TEST_F(FormattingCommands, PlainPasteTakesTheSameStyleWhicheverWayTheSelectionWasMade) {
+    const struct {
+        const char* what;
+        bool fromTheRight; // made with Shift+Left from its end, so the caret is at its start
+    } cases[] = {{"made from left to right", false}, {"made from right to left", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        area().setText("abc def ghi");
+        select(0, 4);
+        area().setSelTextSize(30);
+        area().setSelBold(true);
+        area().setSelTextColor(rt::Color{255, 0, 0});
+        if (c.fromTheRight) {
+            select(7, 0);
+            for (int i = 0; i < 3; ++i)
+                shortcut(Qt::Key_Left, Qt::ShiftModifier);
+            ASSERT_EQ(editor()->textCursor().position(), 4);
+            ASSERT_EQ(editor()->textCursor().anchor(), 7);
+        } else {
+            select(4, 3);
+        }
+        rt::Clipboard::setText("XYZ");
+        EXPECT_TRUE(w->_EditPastePlain_Action());
+        EXPECT_EQ(area().text(), "abc XYZ ghi");
+        for (std::int64_t p = 4; p < 7; ++p) {
+            EXPECT_EQ(sizeAt(p), area().textSize()) << p;
+            EXPECT_EQ(fontAt(p), area().textFont()) << p;
+            EXPECT_EQ(stylesAt(p), "---") << p;
+            EXPECT_EQ(colorAt(p), colorAt(8)) << p;
+        }
+    }
 }

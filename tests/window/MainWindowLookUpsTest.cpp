@@ -12,6 +12,7 @@
 #include "platform/runtime/controls/TextArea.h"
 #include "platform/runtime/kernel/Clipboard.h"
 #include "platform/runtime/kernel/MenuItem.h"
+#include "platform/runtime/windows/Dialogs.h"
 #include "support/LocalWebServer.h"
 
 #include <QClipboard>
@@ -25,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 using LookUpServices::Service;
@@ -186,6 +188,37 @@ TEST_F(LookUps, TheWordComesFromTheSelectionElseTheClipboardElseAFixedText) {
             return c.proverb ? window->_proverbDictionary_Action() : window->_MMDictionary_Action(10);
         });
         EXPECT_EQ(seen.url, c.address);
+    }
+}
+
+TEST_F(LookUps, ASelectionTooLongToSendIsLookedUpByItsFirstPartAndTheUserIsTold) {
+    std::string kanji, sent;
+    for (int i = 0; i < 250000; ++i)
+        kanji += "漢";
+    for (std::size_t i = 0; i < LookUpServices::WordCharacterLimit; ++i)
+        sent += "%E6%BC%A2";
+    const std::string http = "http://" + server.host();
+    const struct Case {
+        const char* what;
+        std::string selection, address;
+        bool told;
+    } cases[] = {
+        {"250,000 kanji", kanji, http + "/word?p=" + sent + "&d=0", true},
+        {"a word", "漢", http + "/word?p=%E6%BC%A2&d=0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt::DialogScript::reset();
+        rt::DialogScript::enable(true);
+        select(c.selection);
+        const Seen seen = whileShown([&] { return window->_MMDictionary_Action(10); });
+        EXPECT_TRUE(seen.shown);
+        EXPECT_EQ(seen.url, c.address);
+        const auto& shown = rt::DialogScript::shown();
+        ASSERT_EQ(shown.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(shown[0].message, "調べる語が長すぎるため、最初の1000文字だけを調べます。");
+        }
     }
 }
 

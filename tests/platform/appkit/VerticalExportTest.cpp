@@ -140,9 +140,10 @@ TEST_F(VerticalExportTest, ACancelledExportLeavesTheOldFileAndSaysNothing) {
         bool dialogShown = false;
         const QPointer<QWidget> viewport = editor()->viewport();
         const PaintCounter counter(viewport);
-        QTimer::singleShot(0, [&] {
+        QObject scope; // an export done sooner leaves no timer behind
+        QTimer::singleShot(0, &scope, [&] {
             viewport->update();
-            QTimer::singleShot(50, [&] {
+            QTimer::singleShot(50, &scope, [&] {
                 QProgressDialog* dialog = visibleProgressDialog();
                 dialogShown = dialog != nullptr;
                 if (!dialog) return;
@@ -194,8 +195,9 @@ TEST_F(VerticalExportTest, AnExportRunToItsEndWritesThePagesOfTheWholeLayout) {
             richtext::pdfOfPages(editor()->document(), page, margins, {}, wholeLayoutPages);
         ASSERT_FALSE(expected.isEmpty());
         QPointer<QTextDocument> old = editor()->document();
+        QObject scope; // an export done sooner leaves no timer behind
         if (test.replace)
-            QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, &scope, [&] {
                 editor()->replaceDocument(new QTextDocument(QStringLiteral("別の文書")));
             });
         const std::string path = root() + "/vertical.pdf";

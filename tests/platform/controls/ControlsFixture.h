@@ -2,11 +2,10 @@
 // A shown window to place controls in, with pop-up menus and drags scripted so that nothing waits
 // for a person, and small helpers to drive the widgets behind the controls.
 
-#include "platform/runtime/kernel/ContextualMenu.h"
 #include "platform/runtime/controls/Control.h"
-#include "platform/runtime/windows/Dialogs.h"
+#include "platform/runtime/kernel/ContextualMenu.h"
 #include "platform/runtime/kernel/DragItem.h"
-#include "platform/runtime/kernel/Keyboard.h"
+#include "platform/runtime/windows/Dialogs.h"
 #include "platform/runtime/windows/Window.h"
 
 #include "support/EventLoop.h"
@@ -39,7 +38,6 @@ protected:
         rt::ContextualMenuScript::enable(true);
         rt::DragScript::reset();
         rt::DragScript::enable(true);
-        rt::Keyboard::reset();
         rt::DialogScript::reset();
         rt::DialogScript::enable(true); // an error report must not wait for a person
     }

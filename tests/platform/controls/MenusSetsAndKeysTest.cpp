@@ -5,15 +5,20 @@
 #include "platform/runtime/controls/BevelButton.h"
 #include "platform/runtime/controls/Canvas.h"
 #include "platform/runtime/controls/ControlSet.h"
-#include "platform/runtime/kernel/MenuItem.h"
-#include "platform/runtime/graphics/Picture.h"
 #include "platform/runtime/controls/TextField.h"
+#include "platform/runtime/graphics/Picture.h"
+#include "platform/runtime/kernel/Keyboard.h"
+#include "platform/runtime/kernel/MenuItem.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
+
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -239,3 +244,41 @@ TEST_F(MenusSetsAndKeysTest, HeldKeysByVirtualKeyCode) {
 }
 
 } // namespace
+
+// On X11 the server is asked: a press whose release was lost counts only while the server has the
+// key down, and a key held with xdotool counts with no event seen. Run under Xvfb by
+// tests/smoke/held-keys.sh; skipped on other platforms.
+TEST(HeldKeysOnX11, TheServerIsAskedAndKeysMadeInsideTheApplicationAreWatched) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "the X server is asked only on X11";
+    rt::Keyboard::watch();
+    QObject target;
+    auto send = [&](QEvent::Type type, int key, quint32 scanCode) {
+        QKeyEvent event(type, key, Qt::NoModifier, scanCode, 0, 0);
+        QCoreApplication::sendEvent(&target, &event);
+    };
+    auto xdotool = [](const std::string& action, const char* keysym) {
+        return std::system(("xdotool " + action + " " + keysym).c_str());
+    };
+    // A press that came from the server (its scan code, 22 for BackSpace under Xvfb): the server
+    // has the key up, so its lost release cannot keep it held.
+    send(QEvent::KeyPress, Qt::Key_Backspace, 22);
+    EXPECT_FALSE(rt::Keyboard::AsyncKeyDown(0x33));
+    const struct {
+        const char* keysym;
+        int code;
+    } keys[] = {{"BackSpace", 0x33}, {"Delete", 0x75}, {"a", 0x00}, {"Return", 0x24}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.keysym);
+        ASSERT_EQ(xdotool("keydown", k.keysym), 0);
+        EXPECT_TRUE(rt::Keyboard::AsyncKeyDown(k.code));
+        EXPECT_FALSE(rt::Keyboard::AsyncKeyDown(k.code == 0x33 ? 0x75 : 0x33));
+        ASSERT_EQ(xdotool("keyup", k.keysym), 0);
+        EXPECT_FALSE(rt::Keyboard::AsyncKeyDown(k.code));
+    }
+    // A key event the application made itself never reached the server: the watch knows it.
+    send(QEvent::KeyPress, Qt::Key_Backspace, 0);
+    EXPECT_TRUE(rt::Keyboard::AsyncKeyDown(0x33));
+    send(QEvent::KeyRelease, Qt::Key_Backspace, 0);
+    EXPECT_FALSE(rt::Keyboard::AsyncKeyDown(0x33));
+}

@@ -96,11 +96,14 @@ TEST(DragOutcome, ARealDragEndedWithEscapeIsCancelled) {
     source.show();
     rt::DragItem item = rt::DragItem::forDragFrom(&source);
     item.addFolderItem(rt::FolderItem("/tmp/Plan.RTFD"));
-    QTimer::singleShot(100, [] {
+    // Tied to the source: a drag that ended sooner leaves no Esc for a later test.
+    QTimer::singleShot(100, &source, [] {
         QObject* target = QApplication::focusObject();
         if (!target) target = qApp;
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(target, &esc);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
     });
     EXPECT_EQ(item.drag(), rt::DragAction::Default);
     EXPECT_EQ(item.outcome(), rt::DragOutcome::Cancelled);

@@ -171,6 +171,29 @@ TEST_F(FindTest, ReplaceReplaceAndFindAndReplaceAllAreUndoable) {
     EXPECT_EQ(finder()->matchCount(), 6);
 }
 
+TEST_F(FindTest, ReplaceAllCountsLetterCaseOnlyWhenAsked) {
+    const struct Case {
+        bool ignoresCase;
+        const char* find;
+        int replaced;
+        const char* text;
+    } cases[] = {
+        {true, "apple", 3, "pear Banana pear\npear pie"},
+        {false, "apple", 2, "pear Banana pear\nAPPLE pie"},
+        {false, "APPLE", 1, "apple Banana apple\npear pie"},
+        {false, "Apple", 0, "apple Banana apple\nAPPLE pie"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.find) + (c.ignoresCase ? " ignoring case" : " with case"));
+        area->setText("apple Banana apple\nAPPLE pie");
+        finder()->setIgnoresCase(c.ignoresCase);
+        finder()->setFindString(c.find);
+        finder()->setReplaceString("pear");
+        EXPECT_EQ(finder()->replaceAll(), c.replaced);
+        EXPECT_EQ(editor()->document()->toPlainText(), QString::fromUtf8(c.text));
+    }
+}
+
 TEST_F(FindTest, TheFindStringFromTheSelectionAndSelectAll) {
     QTextCursor c(editor()->document());
     c.setPosition(6);

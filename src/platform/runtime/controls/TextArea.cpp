@@ -316,7 +316,12 @@ std::string TextArea::selText() const {
 
 void TextArea::setSelText(const std::string& text) {
     QTextCursor c = impl_->view->textCursor();
-    c.insertText(QString::fromStdString(text));
+    // A cursor's own format is the one before its position, which is the selection's start or its
+    // end as the selection was made: a replaced selection gives its first character's instead.
+    if (c.hasSelection())
+        c.insertText(QString::fromStdString(text), impl_->selectionFormat());
+    else
+        c.insertText(QString::fromStdString(text));
     impl_->view->setTextCursor(c);
 }
 

@@ -39,8 +39,9 @@ public:
     std::string textWithListMarkers() const;
     void setText(const std::string& text);
 
-    // The selected text; setting it replaces the selection, or inserts at the insertion point
-    // when nothing is selected, in the selection's format. The insertion point then follows it.
+    // The selected text; setting it replaces the selection in the format of its first character
+    // (from whichever end the selection was made), or inserts at the insertion point in the
+    // typing format when nothing is selected. The insertion point then follows the new text.
     std::string selText() const;
     void setSelText(const std::string& text);
     // Setting the start places the insertion point there (nothing selected); the length then

@@ -1,28 +1,39 @@
 #include "platform/runtime/kernel/Keyboard.h"
 
 #include "platform/runtime/controls/ControlSupport.h"
+#include "platform/runtime/kernel/X11Server.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
-#include <set>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <vector>
 
 namespace rt {
 
 namespace {
 
-// The keys held now, as the key presses and releases that reached the application tell it.
+// The keys held now, as the key presses and releases that reached the application tell it, each
+// with the scan code its press came with (0 for a key event that the application made itself).
+// A release can be lost (a grab, a window that went away with the focus): the keys are forgotten
+// whenever the focus moves to another window, and the display server is asked where it can tell.
 class KeyWatch final : public QObject {
 public:
-    std::set<int> held;
+    std::map<int, quint32> held;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
-            held.insert(key->key());
+            held[key->key()] = key->nativeScanCode();
             break;
         }
         case QEvent::KeyRelease: {
@@ -102,9 +113,109 @@ Qt::KeyboardModifier modifierOf(int key) {
     }
 }
 
+// The X keysyms of a key: both cases of a letter, the keypad's twin of an editing key. None for
+// the modifiers, which are asked of the platform as modifiers.
+std::vector<xcb_keysym_t> keysymsOf(int key) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return {xcb_keysym_t(key), xcb_keysym_t(key + 0x20)};
+    if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde) return {xcb_keysym_t(key)};
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return {xcb_keysym_t(0xffbe + (key - Qt::Key_F1))};
+    switch (key) {
+    case Qt::Key_Backspace:
+        return {0xff08};
+    case Qt::Key_Tab:
+        return {0xff09};
+    case Qt::Key_Return:
+        return {0xff0d};
+    case Qt::Key_Escape:
+        return {0xff1b};
+    case Qt::Key_Enter:
+        return {0xff8d};
+    case Qt::Key_CapsLock:
+        return {0xffe5};
+    case Qt::Key_Delete:
+        return {0xffff, 0xff9f};
+    case Qt::Key_Insert:
+        return {0xff63, 0xff9e};
+    case Qt::Key_Home:
+        return {0xff50, 0xff95};
+    case Qt::Key_End:
+        return {0xff57, 0xff9c};
+    case Qt::Key_PageUp:
+        return {0xff55, 0xff9a};
+    case Qt::Key_PageDown:
+        return {0xff56, 0xff9b};
+    case Qt::Key_Left:
+        return {0xff51, 0xff96};
+    case Qt::Key_Up:
+        return {0xff52, 0xff97};
+    case Qt::Key_Right:
+        return {0xff53, 0xff98};
+    case Qt::Key_Down:
+        return {0xff54, 0xff99};
+    default:
+        return {};
+    }
+}
+
+// Whether the X server has the key down now (the keymap query, over the keyboard's mapping of
+// key codes to keysyms); nothing where the platform is not X11 or the key has no keysym here.
+std::optional<bool> x11KeyDown(int key) {
+    namespace x11 = platform::x11;
+    xcb_connection_t* connection = x11::connection();
+    const std::vector<xcb_keysym_t> keysyms = keysymsOf(key);
+    if (!connection || keysyms.empty()) return std::nullopt;
+    auto getSetup = x11::function<decltype(&xcb_get_setup)>("xcb_get_setup");
+    auto getMapping =
+        x11::function<decltype(&xcb_get_keyboard_mapping)>("xcb_get_keyboard_mapping");
+    auto getMappingReply =
+        x11::function<decltype(&xcb_get_keyboard_mapping_reply)>("xcb_get_keyboard_mapping_reply");
+    auto mappingKeysyms = x11::function<decltype(&xcb_get_keyboard_mapping_keysyms)>(
+        "xcb_get_keyboard_mapping_keysyms");
+    auto queryKeymap = x11::function<decltype(&xcb_query_keymap)>("xcb_query_keymap");
+    auto queryKeymapReply =
+        x11::function<decltype(&xcb_query_keymap_reply)>("xcb_query_keymap_reply");
+    if (!getSetup || !getMapping || !getMappingReply || !mappingKeysyms || !queryKeymap ||
+        !queryKeymapReply)
+        return std::nullopt;
+    const xcb_setup_t* setup = getSetup(connection);
+    if (!setup || setup->max_keycode < setup->min_keycode) return std::nullopt;
+    const xcb_keycode_t first = setup->min_keycode;
+    const int count = setup->max_keycode - first + 1;
+    // Both questions go out before either answer is awaited: one round trip.
+    const xcb_get_keyboard_mapping_cookie_t mappingAsked =
+        getMapping(connection, first, std::uint8_t(count));
+    const xcb_query_keymap_cookie_t keymapAsked = queryKeymap(connection);
+    xcb_get_keyboard_mapping_reply_t* mapping = getMappingReply(connection, mappingAsked, nullptr);
+    xcb_query_keymap_reply_t* keymap = queryKeymapReply(connection, keymapAsked, nullptr);
+    std::optional<bool> down;
+    if (mapping && keymap) {
+        down = false;
+        const xcb_keysym_t* table = mappingKeysyms(mapping);
+        const int perCode = mapping->keysyms_per_keycode;
+        for (int code = first; code < first + count && !*down; ++code) {
+            if (!(keymap->keys[code / 8] & (1u << (code % 8)))) continue;
+            for (int i = 0; i < perCode && !*down; ++i)
+                for (xcb_keysym_t wanted : keysyms)
+                    if (table[(code - first) * perCode + i] == wanted) down = true;
+        }
+    }
+    std::free(mapping);
+    std::free(keymap);
+    return down;
+}
+
 bool held(int key) {
     const QPointer<KeyWatch>& watch = keyWatch();
-    if (watch && watch->held.count(key)) return true;
+    std::optional<quint32> seen; // the scan code of the press the watch saw
+    if (watch)
+        if (const auto it = watch->held.find(key); it != watch->held.end()) seen = it->second;
+    // A key event the application made itself never reached the server: the watch alone knows it.
+    if (seen == 0u) return true;
+    if (const std::optional<bool> down = x11KeyDown(key)) {
+        if (!*down && seen) watch->held.erase(key); // its release was lost
+        return *down;
+    }
+    if (seen) return true;
     const Qt::KeyboardModifier modifier = modifierOf(key);
     if (modifier == Qt::NoModifier || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return false;
@@ -139,6 +250,9 @@ void Keyboard::watch() {
     w = new KeyWatch;
     w->setParent(app); // goes with the application
     app->installEventFilter(w);
+    if (auto* gui = qobject_cast<QGuiApplication*>(app))
+        QObject::connect(gui, &QGuiApplication::focusWindowChanged, w,
+                         [watch = w.data()] { watch->held.clear(); });
 }
 
 void Keyboard::reset() {

@@ -9,9 +9,11 @@ namespace rt {
 class Keyboard {
 public:
     // Whether the key with that virtual key code is down now. The modifier keys are asked of the
-    // platform directly; other keys are known from the key presses and releases that reached the
-    // application since it last became active (a key held while another application had the focus
-    // is not seen). Unknown codes answer false.
+    // platform directly; other keys are asked of the display server where it can tell (X11), and
+    // are otherwise known from the key presses and releases that reached the application since the
+    // focus last moved to one of its windows (a key held while another window had the focus is not
+    // seen, and a release lost on the way is forgotten at the next such move). Unknown codes
+    // answer false.
     static bool AsyncKeyDown(int keyCode);
 
     // Shift, Control (the program's command key), Alt (option) and Meta (control) held now.
@@ -23,7 +25,7 @@ public:
     // Starts watching key presses for AsyncKeyDown; every control does it when made, so the watch
     // runs before the first window takes keys. Safe to call again.
     static void watch();
-    // Forgets every key held (also done when the application loses the focus).
+    // Forgets every key held (also done whenever the focus moves to another window).
     static void reset();
 };
 

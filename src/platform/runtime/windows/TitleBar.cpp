@@ -1,5 +1,7 @@
 #include "platform/runtime/windows/TitleBar.h"
 
+#include "platform/runtime/kernel/X11Server.h"
+
 #include <QAbstractButton>
 #include <QEvent>
 #include <QGuiApplication>
@@ -9,7 +11,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <dlfcn.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -260,21 +261,15 @@ bool TitleBar::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 
-// On X11 a compositing manager owns the selection _NET_WM_CM_S<screen>. libxcb is already loaded
-// by the platform plugin; it is reached through the loader so that nothing more is linked.
+// On X11 a compositing manager owns the selection _NET_WM_CM_S<screen>.
 bool x11Composites() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = x11::connection();
     if (!connection) return false;
-    void* lib = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
-    if (!lib) return false;
-    auto internAtom = reinterpret_cast<decltype(&xcb_intern_atom)>(dlsym(lib, "xcb_intern_atom"));
-    auto internAtomReply =
-        reinterpret_cast<decltype(&xcb_intern_atom_reply)>(dlsym(lib, "xcb_intern_atom_reply"));
-    auto getOwner =
-        reinterpret_cast<decltype(&xcb_get_selection_owner)>(dlsym(lib, "xcb_get_selection_owner"));
-    auto getOwnerReply = reinterpret_cast<decltype(&xcb_get_selection_owner_reply)>(
-        dlsym(lib, "xcb_get_selection_owner_reply"));
+    auto internAtom = x11::function<decltype(&xcb_intern_atom)>("xcb_intern_atom");
+    auto internAtomReply = x11::function<decltype(&xcb_intern_atom_reply)>("xcb_intern_atom_reply");
+    auto getOwner = x11::function<decltype(&xcb_get_selection_owner)>("xcb_get_selection_owner");
+    auto getOwnerReply =
+        x11::function<decltype(&xcb_get_selection_owner_reply)>("xcb_get_selection_owner_reply");
     bool composites = false;
     if (internAtom && internAtomReply && getOwner && getOwnerReply) {
         // The screen number of DISPLAY (":0.1" is screen 1); 0 without one.
@@ -300,7 +295,6 @@ bool x11Composites() {
             std::free(atom);
         }
     }
-    dlclose(lib);
     return composites;
 }
 
