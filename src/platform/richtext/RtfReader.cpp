@@ -4,6 +4,7 @@
 #include "platform/richtext/FontNameMap.h"
 #include "platform/richtext/RichTextProperties.h"
 #include "platform/richtext/RtfTokenizer.h"
+#include "platform/richtext/TextSizeRange.h"
 #include "platform/richtext/TextEncodings.h"
 
 #include <QBrush>
@@ -628,7 +629,7 @@ QTextCharFormat Reader::makeFormat(const CharState& ch) {
     auto font = fonts_.find(ch.font);
     if (font == fonts_.end()) font = fonts_.find(defaultFont_);
     if (font != fonts_.end()) f.setFontFamilies(FontNameMap::fontFamilies(font->second.name));
-    f.setFontPointSize(std::clamp(ch.size, 1, 3276) / 2.0);
+    f.setFontPointSize(boundedTextSize(std::max(ch.size, 1) / 2.0));
     if (ch.bold) f.setFontWeight(QFont::Bold);
     if (ch.italic) f.setFontItalic(true);
     if (ch.strike) f.setFontStrikeOut(true);
@@ -1262,7 +1263,7 @@ void Reader::handleWord(std::string_view w, bool has, int p) {
     else if (w == "up") ch.valign = has && p == 0 ? 0 : 1;
     else if (w == "dn") ch.valign = has && p == 0 ? 0 : 2;
     else if (w == "f") ch.font = has ? p : 0;
-    else if (w == "fs") ch.size = has && p > 0 ? std::clamp(p, 1, 3276) : 24;
+    else if (w == "fs") ch.size = has && p > 0 ? std::clamp(p, 1, int(kLargestTextSize * 2)) : 24;
     else if (w == "cf") ch.fg = p;
     else if (w == "cb" || w == "highlight" || w == "chcbpat") ch.bg = p;
     else if (w == "plain") {
