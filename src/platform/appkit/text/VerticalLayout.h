@@ -13,11 +13,14 @@
 // hit); until then its width is estimated from its length. An index of the widths places every
 // paragraph without shaping it, and shapeSome() shapes the rest in slices from the event loop.
 
+#include <QGlyphRun>
 #include <QObject>
 #include <QPalette>
 #include <QPointer>
 #include <QRectF>
 #include <QTextCharFormat>
+
+#include "platform/appkit/text/VerticalTableGrid.h"
 
 #include <memory>
 #include <vector>
@@ -25,6 +28,10 @@
 class QPainter;
 class QTextBlock;
 class QTextDocument;
+
+namespace richtext {
+class ListNumbering;
+}
 
 namespace appkit {
 
@@ -57,6 +64,12 @@ public:
     QRectF characterRect(int position) const;
     // The ink of the glyphs drawn for the character at the position, as painted.
     QRectF glyphInkRect(int position) const;
+    // The face and glyph numbers drawn for the character at the position (none at the end of a
+    // paragraph).
+    QGlyphRun glyphsAt(int position) const;
+    // What the paragraph holding the position shows: a list item's marker before its text, the
+    // input method's pre-edit text within it.
+    QString shownText(int position) const;
     // The position the caret takes for a click at the point.
     int hitTest(const QPointF& point) const;
     // The position at the same height in the next column (step 1, to the left) or the previous
@@ -119,6 +132,20 @@ private:
     void documentChanged(int position, int removed, int added);
     Block* shaped(int blockNumber) const;
     void setEntryWidth(int blockNumber, double width) const;
+    // A paragraph's own width changed (in a table, the table's may follow).
+    void setOwnWidth(int blockNumber, double width) const;
+    // Tables: their grids read afresh, and the widths of their paragraphs placed in them.
+    void readTables();
+    void placeTables();
+    int tableOf(int blockNumber) const; // -1: in no table
+    int blockInTableAt(int table, const QPointF& point) const;
+    double columnLengthOf(int blockNumber) const; // 0: the view's
+    // The right edge and the top of a paragraph's first column.
+    double blockRight(int blockNumber) const;
+    double blockTop(int blockNumber) const;
+    // The last paragraph that lies at x: a table's last when x falls within the table.
+    int lastBlockAtX(double x) const;
+    void drawTableGrid(QPainter* painter, int table, const PaintContext& context) const;
     double estimatedWidth(const QTextBlock& block) const;
     std::unique_ptr<Block> shapeBlock(const QTextBlock& block) const;
     void breakColumns(Block& block) const;
@@ -138,12 +165,19 @@ private:
     int positionInColumn(int blockNumber, const Block& b, int column, double y) const;
     void drawBlock(QPainter* painter, int blockNumber, const PaintContext& context) const;
 
+    // The list numbers, read afresh after each change of the document.
+    richtext::ListNumbering& numbering() const;
+
     QPointer<QTextDocument> document_;
+    mutable std::unique_ptr<richtext::ListNumbering> numbering_;
     double viewWidth_ = 0;
     double viewHeight_ = 0;
     double estimatedAdvance_ = 16;
     double estimatedPitch_ = 23;
     mutable std::vector<Entry> entries_;
+    // The top-level tables, and for each paragraph the table it is in (empty without tables).
+    mutable std::vector<VerticalTableGrid> tables_;
+    std::vector<int> tableOf_;
     mutable std::vector<double> suffix_; // suffix_[i]: the widths of the paragraphs i.. summed
     mutable bool sumsDirty_ = true;
     mutable int estimated_ = 0;
