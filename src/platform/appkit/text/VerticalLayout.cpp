@@ -1041,6 +1041,7 @@ std::vector<double> VerticalLayout::columnLefts() const {
     if (!document_) return lefts;
     for (int bn = 0; bn < int(entries_.size()); ++bn)
         shaped(bn);
+    std::size_t inked = 0;
     for (int bn = 0; bn < int(entries_.size()); ++bn) {
         if (const int t = tableOf(bn); t >= 0) {
             // A table's rows are cut between, never within.
@@ -1048,13 +1049,17 @@ std::vector<double> VerticalLayout::columnLefts() const {
             const std::vector<double> bands =
                 grid.bandLefts(blockLeft(grid.firstBlock()) + grid.width());
             lefts.insert(lefts.end(), bands.begin(), bands.end());
+            inked = lefts.size();
             bn = grid.lastBlock();
             continue;
         }
         const Block* b = entries_[bn].block.get();
         for (int ci = 0; ci < int(b->columns.size()); ++ci)
             lefts.push_back(columnRight(bn, *b, ci) - b->columns[ci].width);
+        if (!b->clusters.empty()) inked = lefts.size();
     }
+    // Empty paragraphs at the end (the one a table leaves after it) start no page of their own.
+    if (inked > 0) lefts.resize(inked);
     return lefts;
 }
 

@@ -101,8 +101,9 @@ public:
     void draw(QPainter* painter, const PaintContext& context) const;
 
     // The left edges of all columns, right to left (each column's right edge is the left edge of
-    // the one before it; the first one's is width() less the document's margin). Shapes the
-    // whole text: for printing.
+    // the one before it; the first one's is width() less the document's margin); a table gives
+    // the left edges of its rows, empty paragraphs at the end give none. Shapes the whole text:
+    // for printing.
     std::vector<double> columnLefts() const;
 
     // Shapes estimated paragraphs for up to the time given; answers whether any remain.
