@@ -576,6 +576,35 @@ TEST_F(VerticalLayoutTest, TextAfterTablesIsShownAndReachedByTheKeys) {
     EXPECT_EQ(caret(), end) << "column by column, to the last";
 }
 
+// A style given to many paragraphs at once: those in view are drawn with it straight away, the
+// rest follow in the background, and the layout ends as one made afresh.
+TEST_F(VerticalLayoutTest, AChangeOverManyParagraphsIsShapedAsItIsShownAndThenInTheBackground) {
+    QString text;
+    for (int i = 0; i < 300; ++i)
+        text += QStringLiteral("段落%1の Latin と日本語の文。\n").arg(i);
+    appkit::VerticalLayout& layout = vertical(text);
+    ASSERT_TRUE(waitFor([&] { return layout.fullyShaped(); }));
+    QTextCursor all(editor()->document());
+    all.select(QTextCursor::Document);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    bold.setFontPointSize(20);
+    all.mergeCharFormat(bold);
+    EXPECT_FALSE(layout.fullyShaped()) << "not all at once";
+    ASSERT_TRUE(waitFor([&] { return layout.fullyShaped(); }));
+    appkit::VerticalLayout fresh(editor()->document());
+    fresh.setViewSize(layout.width() > 0 ? editor()->viewport()->width() : 0, layout.height());
+    while (fresh.shapeSome(100)) {
+    }
+    EXPECT_DOUBLE_EQ(fresh.width(), layout.width());
+    const int end = editor()->document()->characterCount() - 2;
+    EXPECT_EQ(fresh.characterRect(end), layout.characterRect(end));
+    EXPECT_EQ(layout.glyphsAt(end).rawFont().styleName(),
+              fresh.glyphsAt(end).rawFont().styleName());
+    EXPECT_EQ(layout.glyphsAt(end).rawFont().pixelSize(),
+              fresh.glyphsAt(end).rawFont().pixelSize());
+}
+
 // Every way a size comes in is bounded to what the fonts and layouts draw, and vertical writing
 // lives through what is stored: the size commands, a file, a format set by other means.
 TEST_F(VerticalLayoutTest, SizesPastTheRangeAreBoundedAndVerticalWritingLives) {

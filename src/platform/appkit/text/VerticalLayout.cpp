@@ -233,6 +233,11 @@ void VerticalLayout::setViewSize(double width, double height) {
     emit changed(-kEverywhere, kEverywhere);
 }
 
+namespace {
+// A change over more paragraphs than this reshapes only its first and last at once.
+constexpr int kShapedAtOnce = 8;
+} // namespace
+
 void VerticalLayout::documentChanged(int position, int removed, int added) {
     Q_UNUSED(removed);
     if (!document_) return;
@@ -258,18 +263,36 @@ void VerticalLayout::documentChanged(int position, int removed, int added) {
     updateSums();
     const double totalBefore = suffix_.empty() ? 0 : suffix_[0];
     estimated_ -= lastOld - first + 1;
+    // The old widths stand for those of paragraphs left to be shaped later (a change of format
+    // keeps the paragraphs).
+    std::vector<double> oldOwn;
+    if (lastOld == lastNew)
+        for (int i = first; i <= lastOld; ++i)
+            oldOwn.push_back(entries_[i].own);
+    // Many shaped paragraphs are let go of in the background slices, not while the user waits.
+    if (lastOld - first >= kShapedAtOnce)
+        for (int i = first; i <= lastOld; ++i)
+            if (entries_[i].block) retired_.push_back(std::move(entries_[i].block));
     entries_.erase(entries_.begin() + first, entries_.begin() + lastOld + 1);
     std::vector<Entry> fresh(static_cast<std::size_t>(lastNew - first + 1));
     entries_.insert(entries_.begin() + first, std::make_move_iterator(fresh.begin()),
                     std::make_move_iterator(fresh.end()));
     const bool hadTables = !tables_.empty();
     readTables();
+    // The paragraphs where the change begins and ends are shaped at once: the caret stands in
+    // one of them. Of a change over many paragraphs (a style given to a long selection, or its
+    // undo) the others are shaped as they are drawn, or by the slices in the background.
+    const bool all = lastNew - first < kShapedAtOnce;
     QTextBlock b = document_->findBlockByNumber(first);
     for (int i = first; i <= lastNew && b.isValid(); ++i, b = b.next()) {
         Entry& e = entries_[i];
-        // The changed paragraphs are shaped at once: the caret stands in them.
-        e.block = shapeBlock(b);
-        e.width = e.own = e.block->width;
+        if (all || i == first || i == lastNew) {
+            e.block = shapeBlock(b);
+            e.width = e.own = e.block->width;
+        } else {
+            e.width = e.own = oldOwn.empty() ? estimatedWidth(b) : oldOwn[i - first];
+            ++estimated_;
+        }
     }
     placeTables();
     shapeCursor_ = std::min(shapeCursor_, first);
@@ -1067,6 +1090,8 @@ bool VerticalLayout::shapeSome(int milliseconds) {
     QElapsedTimer clock;
     clock.start();
     shapingInBackground_ = true;
+    while (!retired_.empty() && clock.elapsed() < milliseconds)
+        retired_.pop_back();
     while (estimated_ > 0 && clock.elapsed() < milliseconds) {
         while (shapeCursor_ < int(entries_.size()) && entries_[shapeCursor_].block)
             ++shapeCursor_;
@@ -1077,7 +1102,7 @@ bool VerticalLayout::shapeSome(int milliseconds) {
         shaped(shapeCursor_);
     }
     shapingInBackground_ = false;
-    return estimated_ > 0;
+    return estimated_ > 0 || !retired_.empty();
 }
 
 double VerticalLayout::shapedShare() const {

@@ -106,9 +106,11 @@ public:
     // for printing.
     std::vector<double> columnLefts() const;
 
-    // Shapes estimated paragraphs for up to the time given; answers whether any remain.
+    // Shapes estimated paragraphs for up to the time given (and frees what a change let go of);
+    // answers whether any work remains.
     bool shapeSome(int milliseconds);
     bool fullyShaped() const { return estimated_ == 0; }
+    bool hasBackgroundWork() const { return estimated_ > 0 || !retired_.empty(); }
     // The share of the paragraphs shaped so far, 0 to 1.
     double shapedShare() const;
 
@@ -176,6 +178,8 @@ private:
     double estimatedAdvance_ = 16;
     double estimatedPitch_ = 23;
     mutable std::vector<Entry> entries_;
+    // Shaped paragraphs a change let go of, freed by the slices in the background.
+    std::vector<std::unique_ptr<Block>> retired_;
     // The top-level tables, and for each paragraph the table it is in (empty without tables).
     mutable std::vector<VerticalTableGrid> tables_;
     std::vector<int> tableOf_;
