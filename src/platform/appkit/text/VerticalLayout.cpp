@@ -164,6 +164,7 @@ struct VerticalLayout::Entry {
     std::unique_ptr<Block> block;
     double width = 0; // what the paragraph takes of the layout's width (a table: its first one)
     double own = 0;   // the paragraph's own width (within a table's cell, less than the table's)
+    bool exact = false; // the widths are those of the shaped paragraph (kept or not)
 };
 
 VerticalLayout::VerticalLayout(QTextDocument* document, QObject* parent)
@@ -224,6 +225,8 @@ void VerticalLayout::setViewSize(double width, double height) {
                 breakColumns(*e.block);
                 e.width = e.own = e.block->width;
             } else {
+                if (e.exact) ++estimated_; // to be shaped again for the new length
+                e.exact = false;
                 e.width = e.own = estimatedWidth(b);
             }
         }
@@ -256,7 +259,7 @@ void VerticalLayout::documentChanged(int position, int removed, int added) {
     double oldWidth = 0;
     for (int i = first; i <= lastOld; ++i) {
         oldWidth += entries_[i].width;
-        if (entries_[i].block) ++estimated_; // counted back below
+        if (entries_[i].exact) ++estimated_; // counted back below
     }
     const double oldLeft = blockLeft(std::max(first, lastOld));
     const double before = width();
@@ -289,6 +292,7 @@ void VerticalLayout::documentChanged(int position, int removed, int added) {
         if (all || i == first || i == lastNew) {
             e.block = shapeBlock(b);
             e.width = e.own = e.block->width;
+            e.exact = true;
         } else {
             e.width = e.own = oldOwn.empty() ? estimatedWidth(b) : oldOwn[i - first];
             ++estimated_;
@@ -468,8 +472,10 @@ VerticalLayout::Block* VerticalLayout::shaped(int blockNumber) const {
         const QString preedit = own ? own->preeditAreaText() : QString();
         const int at = preedit.isEmpty() ? -1 : own->preeditAreaPosition();
         if (preedit == e.block->preedit && at == e.block->preeditPosition) return e.block.get();
-    } else {
+    }
+    if (!e.exact) {
         --estimated_;
+        e.exact = true;
     }
     e.block = shapeBlock(block);
     setOwnWidth(blockNumber, e.block->width);
@@ -1093,13 +1099,15 @@ bool VerticalLayout::shapeSome(int milliseconds) {
     while (!retired_.empty() && clock.elapsed() < milliseconds)
         retired_.pop_back();
     while (estimated_ > 0 && clock.elapsed() < milliseconds) {
-        while (shapeCursor_ < int(entries_.size()) && entries_[shapeCursor_].block)
+        while (shapeCursor_ < int(entries_.size()) && entries_[shapeCursor_].exact)
             ++shapeCursor_;
         if (shapeCursor_ >= int(entries_.size())) {
             shapeCursor_ = 0;
             continue;
         }
         shaped(shapeCursor_);
+        // Only its width is wanted: out of view, the shapes would hold a record per character.
+        if (!keepsShapes_) entries_[shapeCursor_].block.reset();
     }
     shapingInBackground_ = false;
     return estimated_ > 0 || !retired_.empty();

@@ -11,7 +11,8 @@
 //
 // The layout is lazy: a paragraph is shaped when something asks for it (painting, the caret, a
 // hit); until then its width is estimated from its length. An index of the widths places every
-// paragraph without shaping it, and shapeSome() shapes the rest in slices from the event loop.
+// paragraph without shaping it, and shapeSome() shapes the rest in slices from the event loop
+// for their widths.
 
 #include <QGlyphRun>
 #include <QObject>
@@ -49,6 +50,11 @@ public:
     // their vertical alternates (nearly the same design), so that the PDF's text map, which
     // knows only those, reads them back. Small kana and turned marks keep their vertical forms.
     void setPrefersMappedKana(bool on) { prefersMappedKana_ = on; }
+
+    // Whether the paragraphs the background slices shape keep their shapes (for paper, where
+    // every column is drawn next), or only their widths (on screen, where the view shapes what
+    // it shows again as it shows it).
+    void setKeepsShapes(bool on) { keepsShapes_ = on; }
 
     // The view's size in layout units: its height is the length of the columns (less the
     // document's margin above and below), its width the least width of the layout.
@@ -188,6 +194,7 @@ private:
     mutable int estimated_ = 0;
     int shapeCursor_ = 0;
     bool prefersMappedKana_ = false;
+    bool keepsShapes_ = false;
     mutable bool shapingInBackground_ = false;
 };
 

@@ -54,6 +54,7 @@ bool printVertically(const QTextDocument* document, QPagedPaintDevice* device,
     const double pageHeight = frame.text.height() / scale;
     VerticalLayout layout(copy.get());
     layout.setPrefersMappedKana(true);
+    layout.setKeepsShapes(true);
     layout.setViewSize(0, pageHeight);
     // The columns of a long text are shaped in slices with the progress heard in between.
     while (layout.shapeSome(ShapingSlice))
