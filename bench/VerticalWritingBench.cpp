@@ -168,13 +168,13 @@ void BM_PaintView(benchmark::State& state) {
         editor.paint();
 }
 
-// The resident memory of the process, in MB.
-double residentMegabytes() {
+// The resident memory of the process (VmRSS), or its peak so far (VmHWM), in MB.
+double residentMegabytes(const char* field = "VmRSS:") {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
     return 0;
 }
 
@@ -257,6 +257,7 @@ void BM_ExportVerticalPdfLongestStep(benchmark::State& state) {
         state.counters["after_last_ms"] = double(tail);
         state.counters["reports"] = reports;
         state.counters["pdf_bytes"] = double(pdf.size());
+        state.counters["peak_mb"] = residentMegabytes("VmHWM:");
     }
 }
 
@@ -292,6 +293,7 @@ BENCHMARK(BM_ExportVerticalPdfLongestStep)
     ->ArgNames({"bytes", "styled"})
     ->Args({10000000, 0})
     ->Args({10000000, 1})
+    ->Args({20000000, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);

@@ -162,9 +162,13 @@ struct VerticalLayout::Block {
 
 struct VerticalLayout::Entry {
     std::unique_ptr<Block> block;
-    double width = 0; // what the paragraph takes of the layout's width (a table: its first one)
-    double own = 0;   // the paragraph's own width (within a table's cell, less than the table's)
+    double width = 0;   // what the paragraph takes of the layout's width (a table: its first one)
+    double own = 0;     // the paragraph's own width (within a table's cell, less than the table's)
     bool exact = false; // the widths are those of the shaped paragraph (kept or not)
+    // Paper, its shapes let go of: the left edges of its columns from its right edge, and
+    // whether it has any text.
+    std::vector<float> columnLefts;
+    bool inked = false;
 };
 
 VerticalLayout::VerticalLayout(QTextDocument* document, QObject* parent)
@@ -1069,7 +1073,7 @@ std::vector<double> VerticalLayout::columnLefts() const {
     std::vector<double> lefts;
     if (!document_) return lefts;
     for (int bn = 0; bn < int(entries_.size()); ++bn)
-        shaped(bn);
+        if (!entries_[bn].exact) shaped(bn);
     std::size_t inked = 0;
     for (int bn = 0; bn < int(entries_.size()); ++bn) {
         if (const int t = tableOf(bn); t >= 0) {
@@ -1082,14 +1086,32 @@ std::vector<double> VerticalLayout::columnLefts() const {
             bn = grid.lastBlock();
             continue;
         }
-        const Block* b = entries_[bn].block.get();
-        for (int ci = 0; ci < int(b->columns.size()); ++ci)
-            lefts.push_back(columnRight(bn, *b, ci) - b->columns[ci].width);
-        if (!b->clusters.empty()) inked = lefts.size();
+        const Entry& e = entries_[bn];
+        if (const Block* b = e.block.get()) {
+            for (int ci = 0; ci < int(b->columns.size()); ++ci)
+                lefts.push_back(columnRight(bn, *b, ci) - b->columns[ci].width);
+            if (!b->clusters.empty()) inked = lefts.size();
+        } else {
+            const double right = blockRight(bn);
+            for (const float left : e.columnLefts)
+                lefts.push_back(right - left);
+            if (e.inked) inked = lefts.size();
+        }
     }
     // Empty paragraphs at the end (the one a table leaves after it) start no page of their own.
     if (inked > 0) lefts.resize(inked);
     return lefts;
+}
+
+void VerticalLayout::releaseShapesRightOf(double x) {
+    while (releasedUpTo_ < int(entries_.size())) {
+        int last = releasedUpTo_;
+        if (const int t = tableOf(last); t >= 0) last = tables_[t].lastBlock();
+        if (blockLeft(releasedUpTo_) < x) return;
+        for (int bn = releasedUpTo_; bn <= last && bn < int(entries_.size()); ++bn)
+            entries_[bn].block.reset();
+        releasedUpTo_ = last + 1;
+    }
 }
 
 bool VerticalLayout::shapeSome(int milliseconds) {
@@ -1107,7 +1129,14 @@ bool VerticalLayout::shapeSome(int milliseconds) {
         }
         shaped(shapeCursor_);
         // Only its width is wanted: out of view, the shapes would hold a record per character.
-        if (!keepsShapes_) entries_[shapeCursor_].block.reset();
+        Entry& e = entries_[shapeCursor_];
+        if (keepsColumnPlaces_) {
+            e.columnLefts.clear();
+            for (const Column& c : e.block->columns)
+                e.columnLefts.push_back(c.right + c.width);
+            e.inked = !e.block->clusters.empty();
+        }
+        e.block.reset();
     }
     shapingInBackground_ = false;
     return estimated_ > 0 || !retired_.empty();

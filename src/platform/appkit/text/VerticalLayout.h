@@ -51,10 +51,12 @@ public:
     // knows only those, reads them back. Small kana and turned marks keep their vertical forms.
     void setPrefersMappedKana(bool on) { prefersMappedKana_ = on; }
 
-    // Whether the paragraphs the background slices shape keep their shapes (for paper, where
-    // every column is drawn next), or only their widths (on screen, where the view shapes what
-    // it shows again as it shows it).
-    void setKeepsShapes(bool on) { keepsShapes_ = on; }
+    // The paragraphs the background slices shape keep only their widths: the view shapes what
+    // it shows again as it shows it. For paper they also keep where their columns stand, so that
+    // the pages can be cut without shaping again, and each page shapes what it draws.
+    void setKeepsColumnPlaces(bool on) { keepsColumnPlaces_ = on; }
+    // Lets go of the shapes of the paragraphs that lie wholly right of x (paper: pages drawn).
+    void releaseShapesRightOf(double x);
 
     // The view's size in layout units: its height is the length of the columns (less the
     // document's margin above and below), its width the least width of the layout.
@@ -194,7 +196,8 @@ private:
     mutable int estimated_ = 0;
     int shapeCursor_ = 0;
     bool prefersMappedKana_ = false;
-    bool keepsShapes_ = false;
+    bool keepsColumnPlaces_ = false;
+    int releasedUpTo_ = 0;
     mutable bool shapingInBackground_ = false;
 };
 

@@ -54,7 +54,7 @@ bool printVertically(const QTextDocument* document, QPagedPaintDevice* device,
     const double pageHeight = frame.text.height() / scale;
     VerticalLayout layout(copy.get());
     layout.setPrefersMappedKana(true);
-    layout.setKeepsShapes(true);
+    layout.setKeepsColumnPlaces(true);
     layout.setViewSize(0, pageHeight);
     // The columns of a long text are shaped in slices with the progress heard in between.
     while (layout.shapeSome(ShapingSlice))
@@ -88,6 +88,7 @@ bool printVertically(const QTextDocument* document, QPagedPaintDevice* device,
         painter.setClipRect(context.clip);
         layout.draw(&painter, context);
         painter.restore();
+        layout.releaseShapesRightOf(left);
         painter.save();
         richtext::paintPageNumber(painter, frame, copy->defaultFont(), ++pageNumber);
         painter.restore();
