@@ -6,6 +6,7 @@
 #include "ShownTextArea.h"
 #include "StyledJapaneseRtf.h"
 
+#include "platform/appkit/DeferredLayout.h"
 #include "platform/appkit/TextViewWidget.h"
 #include "platform/appkit/text/VerticalLayout.h"
 #include "platform/appkit/text/VerticalPrinting.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -166,6 +168,55 @@ void BM_PaintView(benchmark::State& state) {
         editor.paint();
 }
 
+// The resident memory of the process (VmRSS), or its peak so far (VmHWM), in MB.
+double residentMegabytes(const char* field = "VmRSS:") {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+// Select all and bold (or its undo), in either orientation, on the styled document: the change
+// and the painting it asks for, through the event loop. `resident_mb`: the process's memory once
+// the document is open in the orientation (vertical: with every paragraph shaped).
+void BM_BoldWholeDocument(benchmark::State& state) {
+    ShownEditor editor(styledDocument(static_cast<int>(state.range(0))));
+    const bool vertical = state.range(1) != 0;
+    const bool undo = state.range(2) != 0;
+    if (vertical) {
+        editor.view->setVertical(true);
+        while (editor.view->verticalLayout()->shapeSome(1000)) {
+        }
+    }
+    bench::finishLayout(editor.view->document());
+    editor.paint();
+    state.counters["resident_mb"] = residentMegabytes();
+    bool bold = true;
+    for (auto _ : state) {
+        if (undo) {
+            state.PauseTiming();
+        }
+        // As the text view's bold does it: a large edit with the horizontal layout deferred.
+        QTextDocument* document = editor.view->document();
+        appkit::editDeferringLayout(editor.view.get(), 0, document->characterCount(), [&] {
+            QTextCursor all(document);
+            all.select(QTextCursor::Document);
+            QTextCharFormat format;
+            format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+            all.mergeCharFormat(format);
+        });
+        bold = !bold;
+        if (undo) {
+            QApplication::processEvents();
+            state.ResumeTiming();
+            appkit::undoDeferringLayout(editor.view.get());
+        }
+        QApplication::processEvents();
+    }
+}
+
 // The vertical PDF export of the document with a progress function: the whole time and
 // longest_step_ms, the longest stretch between two reports (the window repaints and Cancel is seen
 // at each report), from the call to the first report and from the last one to the end included;
@@ -206,6 +257,7 @@ void BM_ExportVerticalPdfLongestStep(benchmark::State& state) {
         state.counters["after_last_ms"] = double(tail);
         state.counters["reports"] = reports;
         state.counters["pdf_bytes"] = double(pdf.size());
+        state.counters["peak_mb"] = residentMegabytes("VmHWM:");
     }
 }
 
@@ -232,10 +284,16 @@ BENCHMARK(BM_SwitchBackToHorizontal)->Apply(sizes);
 BENCHMARK(BM_ShapeWholeDocument)->Apply(sizes)->Iterations(2);
 BENCHMARK(BM_TypeCharacter)->Apply(typing);
 BENCHMARK(BM_PaintView)->Apply(typing);
+BENCHMARK(BM_BoldWholeDocument)
+    ->ArgNames({"bytes", "vertical", "undo"})
+    ->ArgsProduct({{10'000'000, 20'000'000}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
 BENCHMARK(BM_ExportVerticalPdfLongestStep)
     ->ArgNames({"bytes", "styled"})
     ->Args({10000000, 0})
     ->Args({10000000, 1})
+    ->Args({20000000, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);

@@ -14,9 +14,29 @@ namespace {
 
 constexpr unsigned LeftTop = rt::AnchorLeft | rt::AnchorTop;
 
-// The decimal number at the start of the text ("12pt" gives 12, "1.5" 1.5); 0 when the text does
-// not start with one.
-double leadingNumber(const std::string& text) {
+// The text with full-width digits (as a Japanese input method commits them) as ASCII digits.
+std::string withAsciiDigits(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // U+FF10 to U+FF19 are EF BC 90 to EF BC 99 in UTF-8.
+        if (i + 2 < text.size() && static_cast<unsigned char>(text[i]) == 0xEF &&
+            static_cast<unsigned char>(text[i + 1]) == 0xBC &&
+            static_cast<unsigned char>(text[i + 2]) >= 0x90 &&
+            static_cast<unsigned char>(text[i + 2]) <= 0x99) {
+            out += static_cast<char>('0' + (static_cast<unsigned char>(text[i + 2]) - 0x90));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The decimal number at the start of the text ("12pt" gives 12, "1.5" 1.5, "２４" 24); 0 when
+// the text does not start with one.
+double leadingNumber(const std::string& typed) {
+    const std::string text = withAsciiDigits(typed);
     const char* first = text.data();
     const char* last = first + text.size();
     while (first != last && (*first == ' ' || *first == '\t'))
@@ -26,6 +46,28 @@ double leadingNumber(const std::string& text) {
     const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
     if (error != std::errc() || end == first || !std::isfinite(value)) return 0;
     return value;
+}
+
+// The keys that edit the field or answer the sheet: Backspace, forward Delete, the arrows, Home
+// and End, and Return, Enter and Escape, which press OK and キャンセル.
+bool isEditingKey(const std::string& key) {
+    if (key.size() != 1) return false;
+    switch (key[0]) {
+    case 1:
+    case 3:
+    case 4:
+    case 8:
+    case '\r':
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 127:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The front document window that is shown, or nullptr.
@@ -115,10 +157,12 @@ rt::PushButton* SizeWindow::PB(std::int64_t index) const {
     return pb_(index);
 }
 
-// Keys are compared as texts: whatever sorts outside "0".."9" is refused, which leaves only the
-// digits (editing and movement keys carry control characters, which sort before "0").
+// Only digits reach the field, ASCII or full-width (what an input method commits), besides the
+// keys that edit it or answer the sheet.
 bool SizeWindow::TextSize_KeyDown(rt::TextField&, const std::string& key) {
-    return key < "0" || key > "9";
+    if (isEditingKey(key)) return false;
+    const std::string digit = withAsciiDigits(key);
+    return digit.size() != 1 || digit < "0" || digit > "9";
 }
 
 void SizeWindow::PB_Action(rt::PushButton& button) {

@@ -281,6 +281,8 @@ public:
     void CopyStyle();
     void PasteStyle();
     void ShowTabBar();
+    // Sets the Orientation item's caption to the direction this window would switch to.
+    void ShowOrientationCaption();
 
     // ---- Native objects, asked for afresh each time: the NSWindow, the text area's scroll view
     // and the scroll view's document view (the rich text view).

@@ -79,16 +79,18 @@ bool MainWindow::_Style_Action(std::int64_t index) {
 
 // The caption always names the direction the next choice switches to.
 bool MainWindow::_Orientation_Action() {
-    rt::MenuItem* item = MenuItemNamed("Orientation");
-    if (!OrientationFlag) {
-        objc::send(textView(), "setLayoutOrientation:", VerticalLayout);
-        if (item) item->setText("横書きに変更");
-    } else {
-        objc::send(textView(), "setLayoutOrientation:", HorizontalLayout);
-        if (item) item->setText("縦書きに変更");
-    }
+    objc::send(textView(),
+               "setLayoutOrientation:", OrientationFlag ? HorizontalLayout : VerticalLayout);
     OrientationFlag = !OrientationFlag;
+    ShowOrientationCaption();
     return true;
+}
+
+// The menu bar is one for all windows: the caption is set again from the front window whenever
+// the menus are brought up to date.
+void MainWindow::ShowOrientationCaption() {
+    if (rt::MenuItem* item = MenuItemNamed("Orientation"))
+        item->setText(OrientationFlag ? "横書きに変更" : "縦書きに変更");
 }
 
 // Shows or hides the inspector bar alone, by a flag of its own: neither the other flags nor the

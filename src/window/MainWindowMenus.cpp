@@ -5,9 +5,9 @@
 #include "window/MainWindow.h"
 
 #include "app/GlobalModule.h"
+#include "platform/runtime/controls/TextArea.h"
 #include "platform/runtime/kernel/Clipboard.h"
 #include "platform/runtime/kernel/MenuBar.h"
-#include "platform/runtime/controls/TextArea.h"
 
 void MainWindow::AddMenuHandlers() {
     // In this order; names that no item carries are bound like the others.
@@ -107,6 +107,8 @@ void MainWindow::Event_EnableMenuItems() {
 
     if (rt::Clipboard::hasText())
         if (rt::MenuItem* item = SpeachCripfile()) item->setEnabled(true);
+
+    ShowOrientationCaption();
 }
 
 bool MainWindow::_HelpAbout_Action() {

@@ -14,6 +14,12 @@ QWidget* documentEditor(MainWindow& window) {
     return static_cast<appkit::NSTextView*>(window.textView())->widget();
 }
 
+// QtGui's entry for a key through the shortcut map before it is delivered (exported for Qt's test
+// library, which declares it the same way).
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
+                                               Qt::KeyboardModifiers mods, const QString& text,
+                                               bool autorep, ushort count);
+
 namespace {
 
 // Where the platform delivers keys and input-method text: the focused widget, which is the
@@ -46,12 +52,25 @@ void typeKeys(MainWindow& window, const QString& text) {
 }
 
 void commitInput(MainWindow& window, const QString& text) {
-    QWidget* editor = focusedEditor(window);
+    commitInputIn(focusedEditor(window), text);
+}
+
+void commitInputIn(QWidget* widget, const QString& text) {
     QInputMethodEvent composing(text, {});
-    QApplication::sendEvent(editor, &composing);
+    QApplication::sendEvent(widget, &composing);
     QInputMethodEvent commit;
     commit.setCommitString(text);
-    QApplication::sendEvent(editor, &commit);
+    QApplication::sendEvent(widget, &commit);
+}
+
+void pressKeyIn(QWidget* widget, int key, const QString& text) {
+    // Qt's own first step for a key press, which its test library takes too: the shortcut map.
+    if (!qt_sendShortcutOverrideEvent(widget, 0, key, Qt::NoModifier, text, false, 1)) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(widget, &down);
+    }
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &up);
 }
 
 void editText(MainWindow& window, const std::string& text) {

@@ -21,6 +21,11 @@ void pressKey(MainWindow& window, int key, Qt::KeyboardModifiers modifiers = Qt:
 // An input method's composition of the text, then its commit, as a Japanese input method
 // sends them: no key press reaches the editor.
 void commitInput(MainWindow& window, const QString& text);
+// A key pressed and released in the widget (which has the focus) as the platform delivers it:
+// the window's shortcuts (a sheet's default and cancel buttons) see it first.
+void pressKeyIn(QWidget* widget, int key, const QString& text = {});
+// The input method's composition and commit of the text in the widget.
+void commitInputIn(QWidget* widget, const QString& text);
 // The user puts the text in place of the whole document (an edit, so the document counts as
 // changed): everything selected, then the text committed by the input method; an empty text
 // is typed and deleted again.

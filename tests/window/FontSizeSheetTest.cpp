@@ -17,6 +17,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class FontSizeSheet : public WindowTest {
 protected:
@@ -97,59 +99,79 @@ TEST_F(FontSizeSheet, OpensWithItsDesignAndFourteenSelected) {
     ASSERT_NE(shown, nullptr);
 }
 
-TEST_F(FontSizeSheet, OnlyDigitsReachTheField) {
+// The field as the user edits it: keys, an input method's commits, the editing keys, Return for
+// OK and Escape for キャンセル.
+TEST_F(FontSizeSheet, TheFieldTakesDigitsAndItsEditingKeys) {
+    using Keys = std::function<void(QWidget*)>;
+    auto keys = [](std::vector<std::pair<int, QString>> presses) -> Keys {
+        return [presses](QWidget* f) {
+            for (const auto& [code, text] : presses)
+                pressKeyIn(f, code, text);
+        };
+    };
+    auto commit = [](const QString& text) -> Keys {
+        return [text](QWidget* f) { commitInputIn(f, text); };
+    };
     struct Case {
         const char* what;
-        std::function<void(SizeWindow&)> typing;
-        const char* field;
+        Keys typing;
+        const char* field; // nullptr: the sheet is closed by then
+        float size;        // the selection's size once the sheet closed (OK, Return or Escape)
     } cases[] = {
-        {"two digits replace the selection",
-         [](SizeWindow& s) {
-             key(s, Qt::Key_2, "2");
-             key(s, Qt::Key_4, "4");
-         },
-         "24"},
-        {"ten, its 0 a digit like the others",
-         [](SizeWindow& s) {
-             key(s, Qt::Key_1, "1");
-             key(s, Qt::Key_0, "0");
-         },
-         "10"},
-        {"twenty",
-         [](SizeWindow& s) {
-             key(s, Qt::Key_2, "2");
-             key(s, Qt::Key_0, "0");
-         },
-         "20"},
-        {"letters", [](SizeWindow& s) { key(s, Qt::Key_A, "a"); }, "14"},
-        {"a decimal point and a minus sign",
-         [](SizeWindow& s) {
-             key(s, Qt::Key_Period, ".");
-             key(s, Qt::Key_Minus, "-");
-         },
-         "14"},
-        {"space", [](SizeWindow& s) { key(s, Qt::Key_Space, " "); }, "14"},
-        {"backspace and delete",
-         [](SizeWindow& s) {
-             key(s, Qt::Key_Backspace);
-             key(s, Qt::Key_Delete);
-         },
-         "14"},
-        {"arrows keep the selection, so the next digit still replaces it",
-         [](SizeWindow& s) {
-             key(s, Qt::Key_Right);
-             key(s, Qt::Key_Left);
-             key(s, Qt::Key_9, "9");
-         },
-         "9"},
-        {"full-width digits", [](SizeWindow& s) { key(s, Qt::Key_unknown, "２"); }, "14"},
+        {"two digits replace the selection", keys({{Qt::Key_2, "2"}, {Qt::Key_4, "4"}}), "24", 24},
+        {"ten, its 0 a digit like the others", keys({{Qt::Key_1, "1"}, {Qt::Key_0, "0"}}), "10",
+         10},
+        {"twenty", keys({{Qt::Key_2, "2"}, {Qt::Key_0, "0"}}), "20", 20},
+        {"letters", keys({{Qt::Key_A, "a"}}), "14", 14},
+        {"a decimal point, a minus sign, a space",
+         keys({{Qt::Key_Period, "."}, {Qt::Key_Minus, "-"}, {Qt::Key_Space, " "}}), "14", 14},
+        {"a full-width digit typed", keys({{Qt::Key_unknown, "２"}}), "２", 2},
+        {"full-width digits committed", commit("２４"), "２４", 24},
+        {"a committed mix keeps its digits", commit("３ab６"), "３６", 36},
+        {"committed letters are refused", commit("abc"), "", 12},
+        {"backspace corrects a mistyped digit",
+         keys({{Qt::Key_1, "1"}, {Qt::Key_7, "7"}, {Qt::Key_Backspace, ""}, {Qt::Key_6, "6"}}),
+         "16", 16},
+        {"the arrows and delete edit within the field",
+         keys({{Qt::Key_3, "3"},
+               {Qt::Key_0, "0"},
+               {Qt::Key_Left, ""},
+               {Qt::Key_Left, ""},
+               {Qt::Key_Delete, ""},
+               {Qt::Key_2, "2"}}),
+         "20", 20},
+        {"home and end",
+         keys({{Qt::Key_5, "5"},
+               {Qt::Key_Home, ""},
+               {Qt::Key_1, "1"},
+               {Qt::Key_End, ""},
+               {Qt::Key_0, "0"}}),
+         "150", 150},
+        {"Return presses OK", keys({{Qt::Key_3, "3"}, {Qt::Key_6, "6"}, {Qt::Key_Return, "\r"}}),
+         nullptr, 36},
+        {"Escape cancels", keys({{Qt::Key_3, "3"}, {Qt::Key_6, "6"}, {Qt::Key_Escape, ""}}),
+         nullptr, 12},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        w->MainTextArea()->setTextSize(12);
+        select(*w, 4, 3);
         chooseOtherSize(*w, [&](SizeWindow& sheet) {
-            c.typing(sheet);
-            EXPECT_EQ(sheet.TextSize()->text(), c.field) << c.what;
-            sheet.PB(0)->push();
+            QWidget* f = field(sheet);
+            f->window()->activateWindow();
+            ASSERT_TRUE(runEventLoopUntil(
+                [&] { return QApplication::activeWindow() == f->window(); }, 2000));
+            f->setFocus();
+            c.typing(f);
+            if (c.field) {
+                ASSERT_FALSE(sheet.isClosed()) << c.what;
+                EXPECT_EQ(sheet.TextSize()->text(), c.field) << c.what;
+                sheet.PB(1)->push();
+            } else {
+                EXPECT_TRUE(sheet.isClosed()) << c.what;
+            }
         });
+        EXPECT_EQ(sizeAt(*w, 4), c.size) << c.what;
+    }
 }
 
 TEST_F(FontSizeSheet, OkGivesTheFieldsNumberToTheSelection) {

@@ -569,3 +569,23 @@ TEST_F(FormattingCommands, PlainPasteTakesTheSameStyleWhicheverWayTheSelectionWa
         }
     }
 }
+
+// One menu bar serves every window: its caption follows the window in front.
+TEST_F(FormattingCommands, TheOrientationCaptionNamesTheFrontWindowsNextLayout) {
+    rt::MenuItem* item = TheMainMenuBar().find("Orientation");
+    ASSERT_TRUE(w->_Orientation_Action()); // this one vertical
+    auto other = makeWindow(true);         // the other horizontal, in front
+    QApplication::processEvents();
+    const struct {
+        MainWindow* front;
+        const char* caption;
+    } cases[] = {
+        {other.get(), "縦書きに変更"}, {w.get(), "横書きに変更"}, {other.get(), "縦書きに変更"}};
+    for (const auto& c : cases) {
+        c.front->show();
+        QApplication::processEvents();
+        ASSERT_EQ(rt::Window::frontWindow(), c.front);
+        rt::Application::instance()->updateMenus();
+        EXPECT_EQ(item->text(), c.caption);
+    }
+}

@@ -4,6 +4,7 @@
 #include "platform/appkit/TextViewWidget.h"
 #include "platform/objc/WidgetResponders.h"
 #include "platform/richtext/RichTextProperties.h"
+#include "platform/richtext/TextSizeRange.h"
 
 #include <QApplication>
 #include <QDoubleValidator>
@@ -25,8 +26,6 @@ namespace appkit {
 
 namespace {
 
-// The largest size the text view takes.
-constexpr double MaximumSize = 1638;
 // The preview shows large sizes at this size, so that a few characters stay in view.
 constexpr double LargestPreviewSize = 48;
 constexpr int CommonSizes[] = {9, 10, 11, 12, 13, 14, 18, 24, 36, 48, 64, 72, 96, 144, 288};
@@ -122,7 +121,8 @@ FontPanel::FontPanel() : QWidget(nullptr, Qt::Tool) {
     families = new QListWidget(this);
     typefaces = new QListWidget(this);
     size = new QLineEdit(this);
-    size->setValidator(new QDoubleValidator(1, MaximumSize, 1, size));
+    size->setValidator(
+        new QDoubleValidator(richtext::kSmallestTextSize, richtext::kLargestTextSize, 1, size));
     size->setAlignment(Qt::AlignRight);
     sizes = new QListWidget(this);
     for (int s : CommonSizes)
@@ -320,7 +320,8 @@ void FontPanel::chooseTypeface(const QString& typeface) {
 }
 
 void FontPanel::chooseSize(double points) {
-    if (!(points > 0) || points > MaximumSize) return;
+    points = richtext::boundedTextSize(points);
+    if (points == 0) return;
     QTextCharFormat format;
     format.setFontPointSize(points);
     merge(format);

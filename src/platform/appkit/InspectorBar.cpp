@@ -2,8 +2,9 @@
 
 #include "platform/appkit/DeferredLayout.h"
 #include "platform/appkit/ListEditing.h"
-#include "platform/richtext/FontNameMap.h"
 #include "platform/appkit/TextViewWidget.h"
+#include "platform/richtext/FontNameMap.h"
+#include "platform/richtext/TextSizeRange.h"
 #include "platform/runtime/controls/ControlSupport.h"
 #include "platform/runtime/windows/Dialogs.h"
 #include "platform/richtext/RichTextProperties.h"
@@ -306,7 +307,8 @@ void InspectorBar::applyFontFamily(const QString& family) {
 }
 
 void InspectorBar::applyFontSize(double points) {
-    if (!(points > 0) || points > 1638) return;
+    points = richtext::boundedTextSize(points);
+    if (points == 0) return;
     QTextCharFormat f;
     f.setFontPointSize(points);
     mergeCharFormat(f);
@@ -380,7 +382,7 @@ void InspectorBar::applyListStyle(ListStyle style) {
         removeFromLists(c);
     else
         appkit::applyListStyle(c, style == BulletList ? QTextListFormat::ListDisc
-                                                       : QTextListFormat::ListDecimal);
+                                                      : QTextListFormat::ListDecimal);
     c.endEditBlock();
     reflectSelection();
 }

@@ -147,6 +147,9 @@ void TextViewWidget::updateVerticalCaret() {
 }
 
 void TextViewWidget::updateVerticalSpan(double left, double right) {
+    // A change over many paragraphs leaves some of them to the slices in the background.
+    if (shapeTimer_ && vertical_ && vertical_->hasBackgroundWork() && !shapeTimer_->isActive())
+        shapeTimer_->start();
     if (left <= -VerticalLayout::kEverywhere || right >= VerticalLayout::kEverywhere) {
         viewport()->update();
         return;

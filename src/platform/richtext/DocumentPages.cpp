@@ -46,7 +46,7 @@ constexpr double SnapshotShare = CopyShare / 2;
 constexpr double LayoutLimit = 32'000'000;
 
 void paintPage(int index, QPainter& painter, const QTextDocument* doc, const QRectF& body,
-               const QPointF& pageNumberPos) {
+               const PageFrame& frame) {
     painter.save();
     painter.translate(body.left(), body.top() - (index - 1) * body.height());
     const QRectF view(0, (index - 1) * body.height(), body.width(), body.height());
@@ -61,14 +61,7 @@ void paintPage(int index, QPainter& painter, const QTextDocument* doc, const QRe
     // Lists that show numbers of their own (a start other than 1, parts of a long list).
     paintOwnListMarkers(painter, *doc, view, context.palette);
     paintRubies(painter, *doc, view, context.palette);
-    if (!pageNumberPos.isNull()) {
-        painter.setClipping(false);
-        painter.setFont(QFont(doc->defaultFont()));
-        const QString number = QString::number(index);
-        painter.drawText(
-            qRound(pageNumberPos.x() - painter.fontMetrics().horizontalAdvance(number)),
-            qRound(pageNumberPos.y() + view.top()), number);
-    }
+    paintPageNumber(painter, frame, doc->defaultFont(), index, view.top());
     painter.restore();
 }
 
@@ -141,6 +134,37 @@ void setSmallCapitals(QTextDocument& doc) {
 
 } // namespace
 
+PageFrame pageFrameOf(QPagedPaintDevice* device, const QFont& font) {
+    QMarginsF margins = device->pageLayout().margins(QPageLayout::Millimeter);
+    if (margins.isNull()) {
+        margins = QMarginsF(2, 2, 2, 2);
+        device->setPageMargins(margins, QPageLayout::Millimeter);
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal sourceDpiX = screen ? qRound(screen->logicalDotsPerInchX()) : 100;
+    const qreal sourceDpiY = screen ? qRound(screen->logicalDotsPerInchY()) : 100;
+    PageFrame frame;
+    frame.sourceMarginX = int((2 / 2.54) * sourceDpiX);
+    frame.sourceMarginY = int((2 / 2.54) * sourceDpiY);
+    const double marginX = frame.sourceMarginX * device->logicalDpiX() / sourceDpiX;
+    const double marginY = frame.sourceMarginY * device->logicalDpiY() / sourceDpiY;
+    const QRectF body(0, 0, device->width(), device->height());
+    frame.text = body.adjusted(marginX, marginY, -marginX, -marginY);
+    frame.numberEnd = QPointF(body.width() - marginX, body.height() - marginY +
+                                                          QFontMetrics(font, device).ascent() +
+                                                          5 * device->logicalDpiY() / 72.0);
+    return frame;
+}
+
+void paintPageNumber(QPainter& painter, const PageFrame& frame, const QFont& font, int number,
+                     double top) {
+    painter.setClipping(false);
+    painter.setFont(font);
+    const QString text = QString::number(number);
+    painter.drawText(qRound(frame.numberEnd.x() - painter.fontMetrics().horizontalAdvance(text)),
+                     qRound(frame.numberEnd.y() + top), text);
+}
+
 bool hasPagesOfItsOwn(const QTextDocument* document) {
     const QSizeF page = document->pageSize();
     return page.isValid() && !page.isNull() && page.height() != qreal(INT_MAX);
@@ -175,11 +199,8 @@ PagesOutcome paintSnapshotPages(const DocumentSnapshot& snapshot, QPagedPaintDev
     using enum PagesOutcome;
     if (!device) return Painted;
     auto goOn = [&](double fraction) { return !progress || progress(fraction); };
-    QMarginsF margins = device->pageLayout().margins(QPageLayout::Millimeter);
-    if (margins.isNull()) {
-        margins = QMarginsF(2, 2, 2, 2);
-        device->setPageMargins(margins, QPageLayout::Millimeter);
-    }
+    if (device->pageLayout().margins(QPageLayout::Millimeter).isNull())
+        device->setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
     QPainter painter(device);
     if (!painter.isActive()) return Painted;
 
@@ -190,30 +211,19 @@ PagesOutcome paintSnapshotPages(const DocumentSnapshot& snapshot, QPagedPaintDev
         return goOn(SnapshotShare + (CopyShare - SnapshotShare) * fraction);
     });
     if (!copy) return Stopped;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal sourceDpiX = screen ? qRound(screen->logicalDotsPerInchX()) : 100;
-    const qreal sourceDpiY = screen ? qRound(screen->logicalDotsPerInchY()) : 100;
-    const qreal dpiScaleX = qreal(device->logicalDpiX()) / sourceDpiX;
-    const qreal dpiScaleY = qreal(device->logicalDpiY()) / sourceDpiY;
-    const int horizontalMargin = int((2 / 2.54) * sourceDpiX);
-    const int verticalMargin = int((2 / 2.54) * sourceDpiY);
+    const PageFrame pageFrame = pageFrameOf(device, copy->defaultFont());
     QTextFrameFormat frame = copy->rootFrame()->frameFormat();
-    frame.setLeftMargin(horizontalMargin);
-    frame.setRightMargin(horizontalMargin);
-    frame.setTopMargin(verticalMargin);
-    frame.setBottomMargin(verticalMargin);
+    frame.setLeftMargin(pageFrame.sourceMarginX);
+    frame.setRightMargin(pageFrame.sourceMarginX);
+    frame.setTopMargin(pageFrame.sourceMarginY);
+    frame.setBottomMargin(pageFrame.sourceMarginY);
     copy->rootFrame()->setFrameFormat(frame);
     mapIndentsToDevice(*copy, dpiScaleX);
     if (!qFuzzyCompare(dpiScaleY, 1.0)) setSmallCapitals(*copy);
     // The layout is made once the copy has its margins: a change of the root frame's format
     // has a layout look over the whole text again (at 200,000 cells, a tenth of a second).
     copy->documentLayout()->setPaintDevice(painter.device());
-    const int dpiY = painter.device()->logicalDpiY();
     const QRectF body(0, 0, device->width(), device->height());
-    const QPointF pageNumberPos(body.width() - horizontalMargin * dpiScaleX,
-                                body.height() - verticalMargin * dpiScaleY +
-                                    QFontMetrics(copy->defaultFont(), painter.device()).ascent() +
-                                    5 * dpiY / 72.0);
     if (!goOn(CopyShare)) return Stopped;
     copy->setPageSize(body.size());
     const QTextDocument* doc = copy.get();
@@ -228,7 +238,8 @@ PagesOutcome paintSnapshotPages(const DocumentSnapshot& snapshot, QPagedPaintDev
         // Once a twentieth is laid out, the rest is judged by it, so that a document far too
         // long is not laid out to the limit first.
         const double projected = laidOut.bottom() * length / position;
-        if (laidOut.bottom() > LayoutLimit || (position * 20 >= length && projected > LayoutLimit)) {
+        if (laidOut.bottom() > LayoutLimit ||
+            (position * 20 >= length && projected > LayoutLimit)) {
             if (reached) *reached = std::min(double(position) / length, LayoutLimit / projected);
             return TooLong;
         }
@@ -258,7 +269,7 @@ PagesOutcome paintSnapshotPages(const DocumentSnapshot& snapshot, QPagedPaintDev
     // does; only those in the ranges are painted.
     for (int page = fromPage;; ++page) {
         if (ranges.isEmpty() || ranges.contains(page))
-            paintPage(page, painter, doc, body, pageNumberPos);
+            paintPage(page, painter, doc, body, pageFrame);
         const double painted = double(page - fromPage + 1) / (toPage - fromPage + 1);
         if (!goOn(LayoutShare + (1 - LayoutShare) * painted)) return Stopped;
         if (page == toPage) break;

@@ -6,10 +6,15 @@
 // work.
 #pragma once
 
+#include <QPointF>
+#include <QRectF>
+
 #include <functional>
 #include <memory>
 
+class QFont;
 class QPagedPaintDevice;
+class QPainter;
 class QTextDocument;
 
 namespace richtext {
@@ -19,6 +24,22 @@ class DocumentSnapshot;
 // How far the work got, from 0 (nothing read yet) to 1 (the last page painted); answering false
 // stops it.
 using PageProgress = std::function<bool(double fraction)>;
+
+// The frame of every page the text is printed on, horizontal or vertical: the text kept 2 cm
+// within the device's own margins (2 mm where the device has none), the page number at the foot
+// on the right. All in device pixels, from the top left of the device's paint rectangle.
+struct PageFrame {
+    QRectF text;              // where the text goes
+    QPointF numberEnd;        // the right end of the page number's baseline
+    double sourceMarginX = 0; // the 2 cm in the units of the screen the text is laid out for
+    double sourceMarginY = 0;
+};
+// Gives the device its least margins first, where it has none.
+PageFrame pageFrameOf(QPagedPaintDevice* device, const QFont& font);
+// The page's number, at the frame's place for it: the painter unscaled, on the device, moved
+// up by `top` (a page of a long layout). The painter is left unclipped with the font set.
+void paintPageNumber(QPainter& painter, const PageFrame& frame, const QFont& font, int number,
+                     double top = 0);
 
 // Whether the document has a page size of its own: it is then printed as Qt prints it, in one go.
 bool hasPagesOfItsOwn(const QTextDocument* document);

@@ -1,5 +1,7 @@
 #include "platform/richtext/PdfTextMap.h"
 
+#include "platform/richtext/DrawableFonts.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QRawFont>
@@ -677,8 +679,8 @@ RadicalPreference radicalPreferencesFor(const QTextDocument* document) {
     QSet<QString> faces;
     for (const QFont& font : std::as_const(fonts)) {
         for (auto system : {QFontDatabase::Any, QFontDatabase::Japanese}) {
-            const QRawFont raw = QRawFont::fromFont(font, system);
-            if (!raw.isValid()) continue;
+            const QRawFont raw = QRawFont::fromFont(drawnFont(font), system);
+            if (!isUsableFace(raw)) continue;
             const QString face = raw.familyName() + QLatin1Char('\n') + raw.styleName();
             if (faces.contains(face)) continue;
             faces.insert(face);

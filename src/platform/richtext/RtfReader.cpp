@@ -8,6 +8,7 @@
 #include "platform/richtext/RichTextProperties.h"
 #include "platform/richtext/RtfTokenizer.h"
 #include "platform/richtext/TextLengths.h"
+#include "platform/richtext/TextSizeRange.h"
 #include "platform/richtext/TextEncodings.h"
 
 #include <QBrush>
@@ -792,7 +793,7 @@ QTextCharFormat Reader::makeFormat(const CharState& ch) {
     auto font = fonts_.find(ch.font);
     if (font == fonts_.end()) font = fonts_.find(defaultFont_);
     if (font != fonts_.end()) setFontFamilies(f, FontNameMap::fontFamilies(font->second.name));
-    f.setFontPointSize(std::clamp(ch.size, 1, 3276) / 2.0);
+    f.setFontPointSize(boundedTextSize(std::max(ch.size, 1) / 2.0));
     if (ch.bold) f.setFontWeight(QFont::Bold);
     if (ch.italic) f.setFontItalic(true);
     if (ch.strike) f.setFontStrikeOut(true);
@@ -1686,14 +1687,14 @@ void Reader::handleWord(std::string_view w, bool has, int p) {
     else if (w == "f") {
         if (st_.kinds.target == CharKind::Double) setKindProps([&](KindProps& k) { k.font = has ? p : 0; });
         else ch.font = has ? p : 0;
-    } else if (w == "fs") ch.size = has && p > 0 ? std::clamp(p, 1, 3276) : 24;
+    } else if (w == "fs") ch.size = has && p > 0 ? std::clamp(p, 1, int(kLargestTextSize * 2)) : 24;
     else if (w == "loch") st_.kinds.target = CharKind::Low;
     else if (w == "hich") st_.kinds.target = CharKind::High;
     else if (w == "dbch") st_.kinds.target = CharKind::Double;
     else if (w == "rtlch" || w == "ltrch") st_.kinds.target = CharKind::Complex;
     else if (w == "af") setKindProps([&](KindProps& k) { k.font = has ? std::max(0, p) : 0; });
     else if (w == "afs")
-        setKindProps([&](KindProps& k) { k.size = has && p > 0 ? std::clamp(p, 1, 3276) : 24; });
+        setKindProps([&](KindProps& k) { k.size = has && p > 0 ? std::clamp(p, 1, int(kLargestTextSize * 2)) : 24; });
     else if (w == "ab") setKindProps([&](KindProps& k) { k.bold = on; });
     else if (w == "ai") setKindProps([&](KindProps& k) { k.italic = on; });
     else if (w == "cf") ch.fg = p;

@@ -8,6 +8,7 @@
 #include "platform/richtext/TableChain.h"
 #include "platform/richtext/TableGrid.h"
 #include "platform/richtext/TextLengths.h"
+#include "platform/richtext/TextSizeRange.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -287,7 +288,8 @@ class Writer {
         QString family = FontNameMap::documentName(f.fontFamilies().toStringList());
         if (family.isEmpty()) family = f.property(QTextFormat::FontFamily).toString();
         if (family.isEmpty()) family = defaultFamily_;
-        const double pt = f.fontPointSize() > 0 ? f.fontPointSize() : defaultSize_;
+        const double own = boundedTextSize(f.fontPointSize());
+        const double pt = own > 0 ? own : boundedTextSize(defaultSize_);
         Written w;
         w.font = fontIndex(family);
         w.size = std::max(1, static_cast<int>(std::lround(pt * 2)));

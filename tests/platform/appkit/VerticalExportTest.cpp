@@ -17,6 +17,7 @@
 #include "support/StablePdf.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
@@ -24,11 +25,15 @@
 #include <QPdfWriter>
 #include <QPointer>
 #include <QPrinter>
+#include <QProcess>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextTable>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -55,11 +60,11 @@ richtext::PagesOutcome wholeLayoutPages(const QTextDocument* document, QPagedPai
                                         const richtext::PageProgress&, double*) {
     std::unique_ptr<QTextDocument> copy(document->clone());
     copy->setDocumentMargin(0);
-    const QRect page = device->pageLayout().paintRectPixels(device->logicalDpiY());
+    const richtext::PageFrame frame = richtext::pageFrameOf(device, copy->defaultFont());
     const double scale =
         device->logicalDpiY() / QGuiApplication::primaryScreen()->logicalDotsPerInchY();
-    const double pageWidth = page.width() / scale;
-    const double pageHeight = page.height() / scale;
+    const double pageWidth = frame.text.width() / scale;
+    const double pageHeight = frame.text.height() / scale;
     appkit::VerticalLayout layout(copy.get());
     layout.setPrefersMappedKana(true);
     layout.setViewSize(0, pageHeight);
@@ -69,6 +74,7 @@ richtext::PagesOutcome wholeLayoutPages(const QTextDocument* document, QPagedPai
     context.palette.setColor(QPalette::Text, Qt::black);
     double right = layout.width();
     std::size_t next = 0;
+    int number = 0;
     do {
         std::size_t end = next;
         while (end < lefts.size() && lefts[end] >= right - pageWidth - 0.01)
@@ -77,11 +83,15 @@ richtext::PagesOutcome wholeLayoutPages(const QTextDocument* document, QPagedPai
         const double left = end > next ? lefts[end - 1] : right;
         if (next > 0) device->newPage();
         painter.save();
+        painter.translate(frame.text.topLeft());
         painter.scale(scale, scale);
         painter.translate(pageWidth - right, 0);
         context.clip = QRectF(left, 0, right - left, pageHeight);
         painter.setClipRect(context.clip);
         layout.draw(&painter, context);
+        painter.restore();
+        painter.save();
+        richtext::paintPageNumber(painter, frame, copy->defaultFont(), ++number);
         painter.restore();
         right = left;
         next = end;
@@ -233,4 +243,171 @@ TEST(VerticalExport, ALongTextReportsItsProgressWhileItsColumnsAreShaped) {
     // shaping of a text this long reports in between.
     EXPECT_GE(beforeSecondPage.size(), 5u);
     EXPECT_TRUE(std::is_sorted(beforeSecondPage.begin(), beforeSecondPage.end()));
+}
+
+namespace {
+
+// The words of a PDF's text layer with their boxes (points, y down), page by page.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+std::vector<std::vector<PdfWord>> pdfWords(const QByteArray& pdf, const std::string& folder) {
+    const QString path = QString::fromStdString(folder + "/words.pdf");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.write(pdf);
+    file.close();
+    QProcess p;
+    p.start("pdftotext", {"-bbox", "-enc", "UTF-8", path, "-"});
+    p.waitForFinished(60000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    std::vector<std::vector<PdfWord>> pages;
+    static const QRegularExpression tag(
+        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (const QRegularExpressionMatch& m : tag.globalMatch(html)) {
+        if (m.captured(0).startsWith(QLatin1String("<page"))) {
+            pages.emplace_back();
+            continue;
+        }
+        if (pages.empty()) continue;
+        pages.back().push_back(
+            {m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                   QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return pages;
+}
+
+// The box of the first word holding the text, on the page.
+QRectF boxOf(const std::vector<PdfWord>& page, const QString& text) {
+    for (const PdfWord& w : page)
+        if (w.text.contains(text)) return w.box;
+    return {};
+}
+
+// The page's number: the word that is the number and stands lowest.
+QRectF numberOf(const std::vector<PdfWord>& page, int number) {
+    QRectF found;
+    for (const PdfWord& w : page)
+        if (w.text == QString::number(number) && (found.isNull() || w.box.top() > found.top()))
+            found = w.box;
+    return found;
+}
+
+// What the page holds besides its number.
+QRectF inkOf(const std::vector<PdfWord>& page, int number) {
+    QRectF ink;
+    for (const PdfWord& w : page)
+        if (w.text != QString::number(number)) ink = ink.isNull() ? w.box : ink.united(w.box);
+    return ink;
+}
+
+bool hasPdfTools() {
+    return !QStandardPaths::findExecutable("pdftotext").isEmpty() &&
+           !QStandardPaths::findExecutable("pdftoppm").isEmpty();
+}
+
+// A table of two rows of three cells, each cell holding one kanji of its own.
+void insertMarkedTable(QTextCursor& at, const QString& marks) {
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setCellPadding(2);
+    QTextTable* table = at.insertTable(2, 3, format);
+    for (int i = 0; i < 6; ++i)
+        table->cellAt(i / 3, i % 3).firstCursorPosition().insertText(marks.mid(i, 1));
+    at.movePosition(QTextCursor::End);
+}
+
+class VerticalPages : public TestFolders {};
+
+} // namespace
+
+// Vertical and horizontal pages of one document have the same margins and page numbers.
+TEST_F(VerticalPages, HaveTheMarginsAndNumbersOfHorizontalPages) {
+    if (!hasPdfTools()) GTEST_SKIP() << "no pdftotext or pdftoppm";
+    QTextDocument doc;
+    QString text;
+    for (int i = 0; i < 120; ++i)
+        text += QStringLiteral("縦書きと横書きで同じ余白の頁になる文章です。\n");
+    doc.setPlainText(text);
+    const QPageSize page(QPageSize::A4);
+    const QMarginsF margins(10, 10, 10, 10);
+    const auto horizontal = pdfWords(richtext::pdfFromDocument(&doc, page, margins), root());
+    const auto vertical = pdfWords(appkit::verticalPdf(&doc, page, margins), root());
+    ASSERT_GE(horizontal.size(), 2u);
+    ASSERT_GE(vertical.size(), 2u);
+    const double pageWidth = page.size(QPageSize::Point).width();
+    const QRectF across = inkOf(horizontal[0], 1);
+    const QRectF down = inkOf(vertical[0], 1);
+    // The text starts as far from the top, and ends as far from the right edge as horizontal
+    // text starts from the left one (its first column within one column's width of it).
+    EXPECT_NEAR(down.top(), across.top(), 6);
+    EXPECT_LE(down.right(), pageWidth - across.left() + 1);
+    EXPECT_GE(down.right(), pageWidth - across.left() - 30);
+    EXPECT_LE(down.bottom(), across.bottom() + 30);
+    EXPECT_GE(down.left(), across.left() - 1);
+    for (std::size_t p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p + 1);
+        const QRectF h = numberOf(horizontal[p], int(p + 1));
+        const QRectF v = numberOf(vertical[p], int(p + 1));
+        ASSERT_FALSE(h.isNull());
+        ASSERT_FALSE(v.isNull());
+        EXPECT_NEAR(v.right(), h.right(), 1);
+        EXPECT_NEAR(v.bottom(), h.bottom(), 1);
+    }
+}
+
+// In the vertical PDF a table's rows are bands, their cells one below the other; the text after
+// the tables fills the pages, and no page is left blank at the end.
+TEST_F(VerticalPages, ShowTablesAsBandsOfRowsAndAreFilled) {
+    if (!hasPdfTools()) GTEST_SKIP() << "no pdftotext or pdftoppm";
+    const QPageSize page(QPageSize::A5);
+    const QMarginsF margins(10, 10, 10, 10);
+    {
+        QTextDocument doc;
+        QTextCursor c(&doc);
+        c.insertText(QStringLiteral("始まりの段落"));
+        insertMarkedTable(c, QStringLiteral("甲乙丙丁戊己"));
+        c.insertText(QStringLiteral("終わりの段落"));
+        const auto pages = pdfWords(appkit::verticalPdf(&doc, page, margins), root());
+        ASSERT_EQ(pages.size(), 1u);
+        const auto& words = pages[0];
+        const QString marks = QStringLiteral("甲乙丙丁戊己");
+        std::vector<QRectF> cells;
+        for (const QChar mark : marks) {
+            cells.push_back(boxOf(words, mark));
+            ASSERT_FALSE(cells.back().isNull()) << QString(mark).toStdString();
+        }
+        for (int r = 0; r < 2; ++r)
+            for (int col = 1; col < 3; ++col) {
+                EXPECT_NEAR(cells[r * 3 + col].center().x(), cells[r * 3].center().x(), 1);
+                EXPECT_GT(cells[r * 3 + col].top(), cells[r * 3 + col - 1].bottom());
+            }
+        EXPECT_LT(cells[3].right(), cells[0].left());
+        EXPECT_GT(boxOf(words, QStringLiteral("始")).left(), cells[0].right());
+        EXPECT_LT(boxOf(words, QStringLiteral("終")).right(), cells[3].left());
+    }
+    {
+        // A long text ending in tables.
+        QTextDocument doc;
+        QTextCursor c(&doc);
+        for (int i = 0; i < 60; ++i)
+            c.insertText(QStringLiteral("表の前に続く長い文章の段落です。\n"));
+        for (int t = 0; t < 6; ++t)
+            insertMarkedTable(c, QStringLiteral("甲乙丙丁戊己"));
+        const auto pages = pdfWords(appkit::verticalPdf(&doc, page, margins), root());
+        ASSERT_GE(pages.size(), 2u);
+        const QRectF first = inkOf(pages[0], 1);
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            SCOPED_TRACE(p + 1);
+            const QRectF ink = inkOf(pages[p], int(p + 1));
+            ASSERT_FALSE(ink.isNull()) << "a blank page";
+            EXPECT_FALSE(numberOf(pages[p], int(p + 1)).isNull());
+            // Every page but the last is filled to its left margin.
+            if (p + 1 < pages.size()) {
+                EXPECT_LT(ink.left(), first.left() + 40);
+            }
+        }
+    }
 }

@@ -7,25 +7,36 @@
 #include "platform/appkit/Printing.h"
 #include "platform/appkit/text/VerticalLayout.h"
 #include "platform/appkit/text/VerticalPrinting.h"
+#include "platform/richtext/RichTextProperties.h"
+#include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfWriter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QGlyphRun>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextLayout>
 #include <QTextList>
+#include <QTextTable>
 #include <QWheelEvent>
 #include <QtPrintSupport/QPrinter>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -174,6 +185,28 @@ TEST_F(VerticalLayoutTest, ListItemsShowTheirMarkersAtTheTopOfTheirColumns) {
         EXPECT_EQ(caret(), item);
     }
     EXPECT_NEAR(layout.characterRect(0).top(), top, 0.5);
+}
+
+// The markers are the numbers horizontal text shows: a list that starts at 5 counts from 5, an
+// unnumbered one shows the middle dot.
+TEST_F(VerticalLayoutTest, ListMarkersAreTheNumbersOfHorizontalText) {
+    appkit::VerticalLayout& layout = vertical(QStringLiteral("林檎\n梨\n桃\n栗"));
+    QTextCursor c(editor()->document());
+    c.setPosition(0);
+    c.setPosition(4, QTextCursor::KeepAnchor);
+    QTextListFormat numbered;
+    numbered.setStyle(QTextListFormat::ListDecimal);
+    numbered.setProperty(richtext::ListStartNumber, 5);
+    c.createList(numbered);
+    c.setPosition(5);
+    c.setPosition(7, QTextCursor::KeepAnchor);
+    c.createList(QTextListFormat::ListDisc);
+    const struct {
+        int position;
+        const char* shown;
+    } cases[] = {{0, "5.　林檎"}, {3, "6.　梨"}, {5, "・　桃"}, {7, "・　栗"}};
+    for (const auto& k : cases)
+        EXPECT_EQ(layout.shownText(k.position).toStdString(), k.shown);
 }
 
 TEST_F(VerticalLayoutTest, APictureTakesACellOfItsOwnSize) {
@@ -422,6 +455,302 @@ std::string pdfText(const QString& pdf) {
         .toStdString();
 }
 
+// A table of two rows and three columns between two paragraphs; answers the positions of its
+// cells, row by row.
+std::vector<int> insertTable(QTextDocument* document, int at, double border = 1) {
+    QTextCursor c(document);
+    c.setPosition(at);
+    QTextTableFormat format;
+    format.setBorder(border);
+    format.setCellPadding(2);
+    QTextTable* table = c.insertTable(2, 3, format);
+    std::vector<int> cells;
+    for (int r = 0; r < 2; ++r)
+        for (int col = 0; col < 3; ++col) {
+            QTextCursor in = table->cellAt(r, col).firstCursorPosition();
+            in.insertText(QStringLiteral("表%1%2").arg(QChar(0x4E00 + r)).arg(col));
+        }
+    for (int r = 0; r < 2; ++r)
+        for (int col = 0; col < 3; ++col)
+            cells.push_back(table->cellAt(r, col).firstPosition());
+    return cells;
+}
+
+// A row of a table runs down one band of columns, its cells one below the other, and the next row
+// stands left of it; the text before and after the table keeps its place on either side.
+TEST_F(VerticalLayoutTest, ATableTurnsWithTheTextRowsAsBandsCellsDownThem) {
+    appkit::VerticalLayout& layout = vertical(QStringLiteral("前の段落\n後の段落"));
+    const std::vector<int> cells = insertTable(editor()->document(), 5);
+    const int after = editor()->document()->characterCount() - 1 - 4;
+    ASSERT_EQ(editor()->document()->characterAt(after), QChar(0x5F8C)); // 後
+    auto cell = [&](int r, int c) { return layout.characterRect(cells[r * 3 + c]); };
+    for (int r = 0; r < 2; ++r)
+        for (int c = 1; c < 3; ++c) {
+            SCOPED_TRACE(QString("row %1, column %2").arg(r).arg(c).toStdString());
+            EXPECT_NEAR(cell(r, c).center().x(), cell(r, 0).center().x(), 0.5) << "one band";
+            EXPECT_GT(cell(r, c).top(), cell(r, c - 1).bottom() + 4) << "one below the other";
+        }
+    EXPECT_LT(cell(1, 0).right(), cell(0, 0).left()) << "the next row stands left";
+    EXPECT_NEAR(cell(1, 1).top(), cell(0, 1).top(), 0.5);
+    // The table between the paragraph before (right) and the one after (left).
+    EXPECT_LT(cell(0, 0).right(), layout.characterRect(0).left());
+    EXPECT_LT(layout.characterRect(after).right(), cell(1, 0).left());
+    // The cell's text runs down its own column, within the cell.
+    EXPECT_NEAR(layout.characterRect(cells[0] + 1).center().x(), cell(0, 0).center().x(), 0.5);
+    EXPECT_GT(layout.characterRect(cells[0] + 1).top(), cell(0, 0).top());
+    // A click in a cell puts the caret there.
+    click(layout.characterRect(cells[4] + 1).center() - QPointF(0, 1));
+    EXPECT_EQ(caret(), cells[4] + 1);
+
+    // The borders: drawn around each cell, between the rows' bands and the cells of a band.
+    editor()->viewport()->update();
+    QApplication::processEvents();
+    const QImage shot = editor()->viewport()->grab().toImage();
+    auto dark = [&](const QPointF& layoutPoint) {
+        const QPoint at = editor()->viewportRect(QRectF(layoutPoint, QSizeF())).topLeft().toPoint();
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (qGray(shot.pixel(at + QPoint(dx, dy))) < 128) return true;
+        return false;
+    };
+    int between = 0; // along a line across the gap between the bands
+    for (double x = cell(1, 0).right() + 1; x < cell(0, 0).left() - 1; x += 1)
+        between += dark(QPointF(x, cell(0, 0).center().y())) ? 1 : 0;
+    EXPECT_GT(between, 0) << "a line between the rows' bands";
+    int across = 0; // down the gap between the first two cells of the band
+    for (double y = layout.characterRect(cells[0] + 2).bottom() + 1; y < cell(0, 1).top() - 1;
+         y += 1)
+        across += dark(QPointF(cell(0, 0).center().x(), y)) ? 1 : 0;
+    EXPECT_GT(across, 0) << "a line between the cells of a band";
+}
+
+// Tables one after the other: everything after them stays in the layout, can be scrolled to and
+// reached by the keys.
+TEST_F(VerticalLayoutTest, TextAfterTablesIsShownAndReachedByTheKeys) {
+    QString text;
+    for (int i = 0; i < 9; ++i)
+        text += QStringLiteral("段落%1\n").arg(i);
+    text += QStringLiteral("最後");
+    appkit::VerticalLayout& layout = vertical(text);
+    for (int i = 8; i >= 0; --i) {
+        const QTextBlock block = editor()->document()->findBlockByNumber(i);
+        insertTable(editor()->document(), block.position() + block.length() - 1);
+    }
+    const int end = editor()->document()->characterCount() - 1;
+    ASSERT_EQ(editor()->document()->characterAt(end - 1), QChar(0x5F8C)); // 後
+    // Every paragraph lies left of the one before, the tables between them.
+    double previousLeft = layout.width() + 1;
+    for (QTextBlock b = editor()->document()->begin(); b.isValid(); b = b.next()) {
+        if (QTextCursor(b).currentTable() || b.length() <= 1) continue;
+        const QRectF r = layout.characterRect(b.position());
+        SCOPED_TRACE(b.text().toStdString());
+        EXPECT_LT(r.right(), previousLeft);
+        previousLeft = r.left();
+    }
+    EXPECT_GT(previousLeft, 0);
+    EXPECT_LT(layout.characterRect(end - 1).right(), layout.width());
+
+    // Ctrl+End puts the caret after the last character, in view.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(editor(), &down);
+    EXPECT_EQ(caret(), end);
+    const QRectF shown = editor()->viewportRect(layout.caretRect(end));
+    EXPECT_TRUE(QRectF(editor()->viewport()->rect()).contains(shown.center()));
+    EXPECT_NEAR(layout.caretRect(end).center().x(), layout.characterRect(end - 1).center().x(),
+                0.5);
+    // The arrows walk from the start through the tables to the end.
+    QTextCursor start(editor()->document());
+    editor()->setTextCursor(start);
+    int presses = 0;
+    while (caret() != end && presses++ < 2000)
+        press(editor(), Qt::Key_Down);
+    EXPECT_EQ(caret(), end);
+    QTextCursor home(editor()->document());
+    editor()->setTextCursor(home);
+    presses = 0;
+    int last = -1;
+    while (caret() != last && presses++ < 500) {
+        last = caret();
+        press(editor(), Qt::Key_Left);
+    }
+    EXPECT_EQ(caret(), end) << "column by column, to the last";
+}
+
+// A style given to many paragraphs at once: those in view are drawn with it straight away, the
+// rest follow in the background, and the layout ends as one made afresh.
+TEST_F(VerticalLayoutTest, AChangeOverManyParagraphsIsShapedAsItIsShownAndThenInTheBackground) {
+    QString text;
+    for (int i = 0; i < 300; ++i)
+        text += QStringLiteral("段落%1の Latin と日本語の文。\n").arg(i);
+    appkit::VerticalLayout& layout = vertical(text);
+    ASSERT_TRUE(waitFor([&] { return layout.fullyShaped(); }));
+    QTextCursor all(editor()->document());
+    all.select(QTextCursor::Document);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    bold.setFontPointSize(20);
+    all.mergeCharFormat(bold);
+    EXPECT_FALSE(layout.fullyShaped()) << "not all at once";
+    ASSERT_TRUE(waitFor([&] { return layout.fullyShaped(); }));
+    appkit::VerticalLayout fresh(editor()->document());
+    fresh.setViewSize(layout.width() > 0 ? editor()->viewport()->width() : 0, layout.height());
+    while (fresh.shapeSome(100)) {
+    }
+    EXPECT_DOUBLE_EQ(fresh.width(), layout.width());
+    const int end = editor()->document()->characterCount() - 2;
+    EXPECT_EQ(fresh.characterRect(end), layout.characterRect(end));
+    EXPECT_EQ(layout.glyphsAt(end).rawFont().styleName(),
+              fresh.glyphsAt(end).rawFont().styleName());
+    EXPECT_EQ(layout.glyphsAt(end).rawFont().pixelSize(),
+              fresh.glyphsAt(end).rawFont().pixelSize());
+}
+
+// Every way a size comes in is bounded to what the fonts and layouts draw, and vertical writing
+// lives through what is stored: the size commands, a file, a format set by other means.
+TEST_F(VerticalLayoutTest, SizesPastTheRangeAreBoundedAndVerticalWritingLives) {
+    const struct {
+        const char* what;
+        std::function<void()> apply;
+        double stored; // the size the selection holds afterwards
+    } cases[] = {
+        {"the size sheet's 50000", [&] { area->setSelTextSize(50000); }, 1638},
+        {"4294967296", [&] { area->setSelTextSize(4294967296.0f); }, 1638},
+        {"999999999999", [&] { area->setSelTextSize(999999999999.0f); }, 1638},
+        {"a file's \\fs100000",
+         [&] {
+             ASSERT_TRUE(richtext::readRtf(
+                 "{\\rtf1\\ansi{\\fonttbl\\f0 Noto Sans CJK JP;}\\f0\\fs24 \\u26085?\\fs100000 "
+                 "\\u26412?\\u35486?\\fs24 \\u12290?}",
+                 editor()->document()));
+         },
+         1638},
+        {"a format set around the commands (pasted HTML)",
+         [&] {
+             QTextCursor c(editor()->document());
+             c.setPosition(1);
+             c.setPosition(3, QTextCursor::KeepAnchor);
+             QTextCharFormat huge;
+             huge.setFontPointSize(50000);
+             c.mergeCharFormat(huge);
+         },
+         50000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        objc::send(textView(), "setLayoutOrientation:", 0);
+        editor()->setPlainText(QStringLiteral("日本語。"));
+        QTextCursor select(editor()->document());
+        select.setPosition(1);
+        select.setPosition(3, QTextCursor::KeepAnchor);
+        editor()->setTextCursor(select);
+        c.apply();
+        QTextCursor at(editor()->document());
+        at.setPosition(2);
+        EXPECT_DOUBLE_EQ(at.charFormat().fontPointSize(), c.stored);
+        objc::send(textView(), "setLayoutOrientation:", 1);
+        appkit::VerticalLayout& layout = *editor()->verticalLayout();
+        // Drawn at most at the largest size: a column no wider than its glyphs at 1638 points.
+        const QRectF big = layout.characterRect(2);
+        EXPECT_GT(big.width(), 1000);
+        EXPECT_LT(big.width(), 1638 * 96 / 72 * 2);
+        EXPECT_GT(layout.glyphsAt(2).glyphIndexes().value(0), 0u);
+        editor()->viewport()->grab();
+        // Written within the range: RTF half points of at most 3276.
+        const QByteArray rtf = richtext::writeRtf(editor()->document());
+        const QRegularExpression sizes(QStringLiteral("\\\\fs(\\d+)"));
+        int largest = 0;
+        for (const QRegularExpressionMatch& m : sizes.globalMatch(QString::fromLatin1(rtf)))
+            largest = std::max(largest, m.captured(1).toInt());
+        EXPECT_EQ(largest, 3276) << rtf.toStdString();
+    }
+}
+
+// Letters of other scripts, marks and symbols that the text's own fonts lack are drawn with the
+// faces horizontal text falls back to, never as boxes.
+TEST_F(VerticalLayoutTest, CharactersTheFontsLackTakeTheFallbackOfHorizontalText) {
+    QFont cjk(QStringLiteral("Noto Sans CJK JP"));
+    cjk.setPointSize(14);
+    editor()->document()->setDefaultFont(cjk);
+    const QString text = QStringLiteral("日שלום سلام e\u0301");
+    appkit::VerticalLayout& layout = vertical(text);
+    QTextLayout horizontal(text, cjk);
+    horizontal.beginLayout();
+    horizontal.createLine();
+    horizontal.endLayout();
+    for (int position : {1, 2, 6, 7, 11}) {
+        SCOPED_TRACE(position);
+        const QGlyphRun glyphs = layout.glyphsAt(position);
+        ASSERT_FALSE(glyphs.glyphIndexes().isEmpty());
+        EXPECT_NE(glyphs.glyphIndexes().front(), 0u) << "a box in place of the character";
+        // The face is one horizontal text draws the character with.
+        bool sameFace = false;
+        for (const QGlyphRun& run : horizontal.glyphRuns(position, 1))
+            sameFace = sameFace || run.rawFont().familyName() == glyphs.rawFont().familyName();
+        EXPECT_TRUE(sameFace) << glyphs.rawFont().familyName().toStdString();
+    }
+    // The mark goes with its letter: one cluster, one cell.
+    EXPECT_EQ(layout.characterRect(11), layout.characterRect(12));
+}
+
+// Vertical writing where no usable font is found: a font configuration whose one folder is empty,
+// or whose one font file is cut short. Each runs in a child process of its own, as fonts are read
+// once per process.
+TEST(VerticalWritingWithoutFonts, LaysOutAndDrawsWithBlankCells) {
+    if (qEnvironmentVariableIsSet("VELMARIN_FONTLESS_CHILD")) {
+        QTextDocument document;
+        document.setPlainText(QStringLiteral("日本語の文、Latin と 123。\n二行目"));
+        appkit::VerticalLayout layout(&document);
+        layout.setViewSize(400, 300);
+        while (layout.shapeSome(50)) {
+        }
+        QImage image(400, 300, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        appkit::VerticalLayout::PaintContext context;
+        context.clip = QRectF(0, 0, layout.width(), 300);
+        layout.draw(&painter, context);
+        // Every character keeps a place the caret can stand at.
+        for (int i = 1; i < 6; ++i)
+            EXPECT_GT(layout.characterRect(i).top(), layout.characterRect(i - 1).top()) << i;
+        return;
+    }
+    const QString dejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    for (const bool truncated : {false, true}) {
+        SCOPED_TRACE(truncated ? "a truncated font file" : "an empty font folder");
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString fonts = folder.filePath("fonts");
+        ASSERT_TRUE(QDir().mkpath(fonts));
+        if (truncated) {
+            QFile source(dejaVu);
+            if (!source.open(QIODevice::ReadOnly)) GTEST_SKIP() << "no DejaVu Sans to cut short";
+            QFile cut(fonts + "/DejaVuSans.ttf");
+            ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+            cut.write(source.read(2000));
+        }
+        QFile config(folder.filePath("fonts.conf"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral("<?xml version=\"1.0\"?><fontconfig><dir>%1</dir>"
+                                    "<cachedir>%2</cachedir></fontconfig>")
+                         .arg(fonts, folder.filePath("cache"))
+                         .toUtf8());
+        config.close();
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("FONTCONFIG_FILE", config.fileName());
+        environment.insert("VELMARIN_FONTLESS_CHILD", "1");
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=VerticalWritingWithoutFonts.*"});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    }
+}
+
 TEST_F(VerticalLayoutTest, PdfAndPrintoutOfAVerticalTextAreVerticalToo) {
     if (QStandardPaths::findExecutable("pdftoppm").isEmpty() ||
         QStandardPaths::findExecutable("pdftotext").isEmpty())
@@ -468,11 +797,12 @@ TEST_F(VerticalLayoutTest, PdfAndPrintoutOfAVerticalTextAreVerticalToo) {
 TEST(VerticalPrinting, ProgressIsToldPageByPageAndAStopGivesNoData) {
     QTextDocument doc;
     QString text;
-    for (int i = 0; i < 200; ++i) text += QStringLiteral("縦書きの文章が何頁にも続きます。\n");
+    for (int i = 0; i < 200; ++i)
+        text += QStringLiteral("縦書きの文章が何頁にも続きます。\n");
     doc.setPlainText(text);
     std::vector<double> told;
-    const QByteArray pdf = appkit::verticalPdf(&doc, QPageSize(QPageSize::A5), QMarginsF(15, 15, 15, 15),
-                                               [&](double done) {
+    const QByteArray pdf = appkit::verticalPdf(&doc, QPageSize(QPageSize::A5),
+                                               QMarginsF(15, 15, 15, 15), [&](double done) {
                                                    told.push_back(done);
                                                    return true;
                                                });
@@ -483,10 +813,10 @@ TEST(VerticalPrinting, ProgressIsToldPageByPageAndAStopGivesNoData) {
     EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
 
     int calls = 0;
-    const QByteArray stopped = appkit::verticalPdf(&doc, QPageSize(QPageSize::A5),
-                                                   QMarginsF(15, 15, 15, 15), [&](double) {
-                                                       return ++calls < 2; // stops after the first page
-                                                   });
+    const QByteArray stopped =
+        appkit::verticalPdf(&doc, QPageSize(QPageSize::A5), QMarginsF(15, 15, 15, 15), [&](double) {
+            return ++calls < 2; // stops after the first page
+        });
     EXPECT_TRUE(stopped.isEmpty());
     EXPECT_EQ(calls, 2);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/appkit/text/GlyphShaper.h"
 #include "platform/appkit/text/VerticalOrientation.h"
+#include "platform/richtext/DrawableFonts.h"
 #include "platform/richtext/ListNumbering.h"
 #include "platform/richtext/RichTextProperties.h"
 #include "platform/richtext/RubyPainter.h"
@@ -20,6 +21,7 @@
 #include <QTextImageFormat>
 #include <QTextLayout>
 #include <QTextList>
+#include <QTextTable>
 
 #include <algorithm>
 #include <cmath>
@@ -28,17 +30,40 @@ namespace appkit {
 
 namespace {
 
+using richtext::drawnFont;
+using richtext::isUsableFace;
+
 constexpr char16_t kObjectReplacement = 0xFFFC;
 
-QRawFont rawFontFor(const QFont& font, QFontDatabase::WritingSystem system) {
-    static QHash<QString, QRawFont> cache;
-    const QString key = font.key() + QLatin1Char('/') + QString::number(system);
+// A face and whether it has vertical advances of its own (else its upright glyphs are better
+// taken from the face with vertical forms). An unusable face comes back as an invalid one.
+struct Face {
+    QRawFont raw;
+    bool vertical = false;
+};
+
+const Face& faceFor(const QFont& font, QFontDatabase::WritingSystem system) {
+    static QHash<QString, Face> cache;
+    const QFont drawn = drawnFont(font);
+    const QString key = drawn.key() + QLatin1Char('/') + QString::number(system);
     auto it = cache.find(key);
-    if (it == cache.end()) it = cache.insert(key, QRawFont::fromFont(font, system));
+    if (it == cache.end()) {
+        Face face;
+        face.raw = QRawFont::fromFont(drawn, system);
+        if (isUsableFace(face.raw))
+            face.vertical = !face.raw.fontTable("vmtx").isEmpty();
+        else
+            face.raw = QRawFont();
+        it = cache.insert(key, face);
+    }
     return *it;
 }
 
-// The face that carries the vertical forms where a format's own font has no glyph.
+QRawFont rawFontFor(const QFont& font, QFontDatabase::WritingSystem system) {
+    return faceFor(font, system).raw;
+}
+
+// The face carrying the vertical forms where a format's own font has no glyph.
 QRawFont verticalFallback(const QFont& font) {
     QFont f = font;
     const QString family = font.family();
@@ -50,13 +75,27 @@ QRawFont verticalFallback(const QFont& font) {
     return rawFontFor(f, QFontDatabase::Japanese);
 }
 
-// Whether the face has vertical advances of its own (else its glyphs are better taken from the
-// face with vertical forms).
-bool hasVerticalMetrics(const QRawFont& font) {
-    static QHash<QString, bool> known;
-    const QString key = font.familyName() + QLatin1Char('/') + font.styleName();
-    auto it = known.find(key);
-    if (it == known.end()) it = known.insert(key, !font.fontTable("vmtx").isEmpty());
+// The face that horizontal text takes for a cluster that neither of a format's faces covers (a
+// letter of another script with its marks, an emoji): the one Qt's own layout falls back to.
+QRawFont horizontalFallback(const QFont& font, const QString& cluster) {
+    static QHash<QString, QRawFont> cache;
+    const QFont drawn = drawnFont(font);
+    const QString key = drawn.key() + QLatin1Char('/') + cluster;
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        QRawFont found;
+        QTextLayout layout(cluster, drawn);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            if (isUsableFace(run.rawFont())) {
+                found = run.rawFont();
+                break;
+            }
+        }
+        it = cache.insert(key, found);
+    }
     return *it;
 }
 
@@ -121,11 +160,18 @@ struct VerticalLayout::Block {
     float before = 0;
     float after = 0;
     float width = 0;
+    float columnLength = 0; // within a table's cell; 0: the view's
 };
 
 struct VerticalLayout::Entry {
     std::unique_ptr<Block> block;
-    double width = 0;
+    double width = 0;   // what the paragraph takes of the layout's width (a table: its first one)
+    double own = 0;     // the paragraph's own width (within a table's cell, less than the table's)
+    bool exact = false; // the widths are those of the shaped paragraph (kept or not)
+    // Paper, its shapes let go of: the left edges of its columns from its right edge, and
+    // whether it has any text.
+    std::vector<float> columnLefts;
+    bool inked = false;
 };
 
 VerticalLayout::VerticalLayout(QTextDocument* document, QObject* parent)
@@ -141,20 +187,30 @@ VerticalLayout::VerticalLayout(QTextDocument* document, QObject* parent)
 
 VerticalLayout::~VerticalLayout() = default;
 
+richtext::ListNumbering& VerticalLayout::numbering() const {
+    if (!numbering_) numbering_ = std::make_unique<richtext::ListNumbering>(document_);
+    return *numbering_;
+}
+
 void VerticalLayout::rebuild() {
+    numbering_.reset();
     entries_.clear();
     if (!document_) return;
     entries_.resize(static_cast<std::size_t>(document_->blockCount()));
+    readTables();
     int i = 0;
     for (QTextBlock b = document_->begin(); b.isValid(); b = b.next(), ++i)
-        entries_[i].width = estimatedWidth(b);
+        entries_[i].width = entries_[i].own = estimatedWidth(b);
+    placeTables();
     estimated_ = static_cast<int>(entries_.size());
     shapeCursor_ = 0;
     sumsDirty_ = true;
 }
 
 double VerticalLayout::estimatedWidth(const QTextBlock& block) const {
-    const double length = std::max(1.0, viewHeight_ - 2 * document_->documentMargin());
+    const double inCell = columnLengthOf(block.blockNumber());
+    const double length =
+        inCell > 0 ? inCell : std::max(1.0, viewHeight_ - 2 * document_->documentMargin());
     const double columns =
         std::max(1.0, std::ceil((block.length() - 1) * estimatedAdvance_ / length));
     return columns * estimatedPitch_;
@@ -166,25 +222,36 @@ void VerticalLayout::setViewSize(double width, double height) {
     viewWidth_ = width;
     viewHeight_ = height;
     if (relayout && document_) {
+        readTables();
         int i = 0;
         for (QTextBlock b = document_->begin(); b.isValid() && i < int(entries_.size());
              b = b.next(), ++i) {
             Entry& e = entries_[i];
             if (e.block) {
+                e.block->columnLength = static_cast<float>(columnLengthOf(i));
                 breakColumns(*e.block);
-                e.width = e.block->width;
+                e.width = e.own = e.block->width;
             } else {
-                e.width = estimatedWidth(b);
+                if (e.exact) ++estimated_; // to be shaped again for the new length
+                e.exact = false;
+                e.width = e.own = estimatedWidth(b);
             }
         }
+        placeTables();
     }
     sumsDirty_ = true;
     emit changed(-kEverywhere, kEverywhere);
 }
 
+namespace {
+// A change over more paragraphs than this reshapes only its first and last at once.
+constexpr int kShapedAtOnce = 8;
+} // namespace
+
 void VerticalLayout::documentChanged(int position, int removed, int added) {
     Q_UNUSED(removed);
     if (!document_) return;
+    numbering_.reset(); // the lists may have changed
     const int newCount = document_->blockCount();
     const int oldCount = static_cast<int>(entries_.size());
     const int end = document_->characterCount() - 1;
@@ -199,31 +266,53 @@ void VerticalLayout::documentChanged(int position, int removed, int added) {
     double oldWidth = 0;
     for (int i = first; i <= lastOld; ++i) {
         oldWidth += entries_[i].width;
-        if (entries_[i].block) ++estimated_; // counted back below
+        if (entries_[i].exact) ++estimated_; // counted back below
     }
     const double oldLeft = blockLeft(std::max(first, lastOld));
     const double before = width();
     updateSums();
     const double totalBefore = suffix_.empty() ? 0 : suffix_[0];
     estimated_ -= lastOld - first + 1;
+    // The old widths stand for those of paragraphs left to be shaped later (a change of format
+    // keeps the paragraphs).
+    std::vector<double> oldOwn;
+    if (lastOld == lastNew)
+        for (int i = first; i <= lastOld; ++i)
+            oldOwn.push_back(entries_[i].own);
+    // Many shaped paragraphs are let go of in the background slices, not while the user waits.
+    if (lastOld - first >= kShapedAtOnce)
+        for (int i = first; i <= lastOld; ++i)
+            if (entries_[i].block) retired_.push_back(std::move(entries_[i].block));
     entries_.erase(entries_.begin() + first, entries_.begin() + lastOld + 1);
     std::vector<Entry> fresh(static_cast<std::size_t>(lastNew - first + 1));
     entries_.insert(entries_.begin() + first, std::make_move_iterator(fresh.begin()),
                     std::make_move_iterator(fresh.end()));
+    const bool hadTables = !tables_.empty();
+    readTables();
+    // The paragraphs where the change begins and ends are shaped at once: the caret stands in
+    // one of them. Of a change over many paragraphs (a style given to a long selection, or its
+    // undo) the others are shaped as they are drawn, or by the slices in the background.
+    const bool all = lastNew - first < kShapedAtOnce;
     QTextBlock b = document_->findBlockByNumber(first);
     for (int i = first; i <= lastNew && b.isValid(); ++i, b = b.next()) {
         Entry& e = entries_[i];
-        // The changed paragraphs are shaped at once: the caret stands in them.
-        e.block = shapeBlock(b);
-        e.width = e.block->width;
+        if (all || i == first || i == lastNew) {
+            e.block = shapeBlock(b);
+            e.width = e.own = e.block->width;
+            e.exact = true;
+        } else {
+            e.width = e.own = oldOwn.empty() ? estimatedWidth(b) : oldOwn[i - first];
+            ++estimated_;
+        }
     }
+    placeTables();
     shapeCursor_ = std::min(shapeCursor_, first);
     sumsDirty_ = true;
     Q_UNUSED(oldWidth);
     const double growth = width() - before;
     if (growth != 0) emit blockResized(oldLeft, growth);
     updateSums();
-    if (suffix_[0] == totalBefore && lastOld == lastNew) {
+    if (suffix_[0] == totalBefore && lastOld == lastNew && !hadTables && tables_.empty()) {
         // Nothing moved but the changed paragraphs themselves, from the column of the change on
         // (and the one before it, which may take a closing mark from it or give one back).
         const QRectF column = caretRect(std::clamp(position, 0, end));
@@ -240,8 +329,8 @@ std::pair<double, double> VerticalLayout::paragraphSpan(int position) const {
     const int bn = document_->findBlock(position).blockNumber();
     if (bn < 0 || bn >= int(entries_.size())) return {0, 0};
     shaped(bn);
-    const double left = blockLeft(bn);
-    return {left, left + entries_[bn].width};
+    const double right = blockRight(bn);
+    return {right - entries_[bn].own, right};
 }
 
 void VerticalLayout::updateSums() const {
@@ -297,6 +386,89 @@ void VerticalLayout::setEntryWidth(int blockNumber, double w) const {
     if (!shapingInBackground_) emit self->changed(-kEverywhere, kEverywhere);
 }
 
+void VerticalLayout::setOwnWidth(int blockNumber, double w) const {
+    Entry& e = entries_[blockNumber];
+    const int t = tableOf(blockNumber);
+    if (t < 0) {
+        e.own = w;
+        setEntryWidth(blockNumber, w);
+        return;
+    }
+    VerticalTableGrid& grid = tables_[t];
+    const double old = e.own;
+    e.own = w;
+    if (grid.setBlockWidth(blockNumber, old, w))
+        setEntryWidth(grid.firstBlock(), grid.width());
+    else if (old != w && !shapingInBackground_)
+        emit const_cast<VerticalLayout*>(this)->changed(-kEverywhere, kEverywhere);
+}
+
+int VerticalLayout::tableOf(int blockNumber) const {
+    if (blockNumber < 0 || blockNumber >= int(tableOf_.size())) return -1;
+    return tableOf_[blockNumber];
+}
+
+void VerticalLayout::readTables() {
+    tables_.clear();
+    tableOf_.clear();
+    if (!document_ || document_->rootFrame()->childFrames().isEmpty()) return;
+    tables_ = VerticalTableGrid::read(document_);
+    if (tables_.empty()) return;
+    tableOf_.assign(entries_.size(), -1);
+    const double length = std::max(1.0, viewHeight_ - 2 * document_->documentMargin());
+    for (int t = 0; t < int(tables_.size()); ++t) {
+        VerticalTableGrid& grid = tables_[t];
+        grid.setColumnLength(length, estimatedAdvance_);
+        for (int bn = grid.firstBlock(); bn <= grid.lastBlock() && bn < int(tableOf_.size()); ++bn)
+            tableOf_[bn] = t;
+    }
+}
+
+void VerticalLayout::placeTables() {
+    for (VerticalTableGrid& grid : tables_) {
+        const int last = std::min(grid.lastBlock(), int(entries_.size()) - 1);
+        for (int bn = grid.firstBlock(); bn <= last; ++bn) {
+            grid.setBlockWidth(bn, 0, entries_[bn].own);
+            entries_[bn].width = 0;
+        }
+        if (grid.firstBlock() <= last) entries_[grid.firstBlock()].width = grid.width();
+    }
+    sumsDirty_ = true;
+}
+
+double VerticalLayout::columnLengthOf(int blockNumber) const {
+    const int t = tableOf(blockNumber);
+    if (t < 0) return 0;
+    const VerticalTableGrid& grid = tables_[t];
+    return grid.innerLength(grid.cellOfBlock(blockNumber));
+}
+
+double VerticalLayout::blockRight(int blockNumber) const {
+    const int t = tableOf(blockNumber);
+    if (t < 0) return blockLeft(blockNumber) + entries_[blockNumber].width;
+    const VerticalTableGrid& grid = tables_[t];
+    const int cell = grid.cellOfBlock(blockNumber);
+    double right = grid.innerRight(cell, blockLeft(blockNumber) + grid.width());
+    // The paragraphs of a cell follow each other to the left.
+    for (int bn = grid.cells()[cell].firstBlock; bn < blockNumber; ++bn)
+        right -= entries_[bn].own;
+    return right;
+}
+
+double VerticalLayout::blockTop(int blockNumber) const {
+    const double margin = document_->documentMargin();
+    const int t = tableOf(blockNumber);
+    if (t < 0) return margin;
+    const VerticalTableGrid& grid = tables_[t];
+    return grid.innerTop(grid.cellOfBlock(blockNumber), margin);
+}
+
+int VerticalLayout::lastBlockAtX(double x) const {
+    const int bn = blockAtX(x);
+    const int t = tableOf(bn);
+    return t < 0 ? bn : std::min(tables_[t].lastBlock(), int(entries_.size()) - 1);
+}
+
 VerticalLayout::Block* VerticalLayout::shaped(int blockNumber) const {
     if (!document_ || blockNumber < 0 || blockNumber >= int(entries_.size())) return nullptr;
     Entry& e = entries_[blockNumber];
@@ -307,11 +479,13 @@ VerticalLayout::Block* VerticalLayout::shaped(int blockNumber) const {
         const QString preedit = own ? own->preeditAreaText() : QString();
         const int at = preedit.isEmpty() ? -1 : own->preeditAreaPosition();
         if (preedit == e.block->preedit && at == e.block->preeditPosition) return e.block.get();
-    } else {
+    }
+    if (!e.exact) {
         --estimated_;
+        e.exact = true;
     }
     e.block = shapeBlock(block);
-    setEntryWidth(blockNumber, e.block->width);
+    setOwnWidth(blockNumber, e.block->width);
     return e.block.get();
 }
 
@@ -326,13 +500,15 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
         text.insert(b->preeditPosition, b->preedit);
     }
     // A list item's marker stands before its text, as the document does not hold it.
-    if (QTextList* list = block.textList()) {
-        // As the horizontal layouts number it; Qt's bullets stand as a middle dot.
+    // The numbers are those horizontal text shows (a list may start anywhere, or go on from an
+    // earlier part, or spell its marker as its list table says); an unnumbered item of Qt's
+    // bullets takes the middle dot of vertical type.
+    if (const QTextList* list = block.textList()) {
         const QTextListFormat format = list->format();
-        const bool asText = richtext::isNumberedStyle(format.style()) ||
-                            richtext::hasMarkerOfItsOwn(format);
+        const bool asText =
+            richtext::isNumberedStyle(format.style()) || richtext::hasMarkerOfItsOwn(format);
         const QString marker =
-            (asText ? richtext::ListNumbering(block.document()).marker(block) : QStringLiteral("・")) +
+            (asText ? numbering().marker(block) : QStringLiteral("・")) +
             QChar(0x3000);
         text.prepend(marker);
         b->markerLength = static_cast<int>(marker.size());
@@ -372,6 +548,7 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
 
     // The faces of each format, looked up once.
     struct Faces {
+        QFont font;
         QRawFont upright, any, fallback;
         bool uprightVertical = false;
         bool known = false;
@@ -380,11 +557,12 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
     auto facesOf = [&](int format) -> const Faces& {
         Faces& f = facesByFormat[format];
         if (!f.known) {
-            const QFont font = formats[format].font();
-            f.upright = rawFontFor(font, QFontDatabase::Japanese);
-            f.any = rawFontFor(font, QFontDatabase::Any);
-            f.fallback = verticalFallback(font);
-            f.uprightVertical = hasVerticalMetrics(f.upright);
+            f.font = formats[format].font();
+            const Face& upright = faceFor(f.font, QFontDatabase::Japanese);
+            f.upright = upright.raw;
+            f.uprightVertical = upright.vertical;
+            f.any = rawFontFor(f.font, QFontDatabase::Any);
+            f.fallback = verticalFallback(f.font);
             f.known = true;
         }
         return f;
@@ -452,41 +630,86 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
             }
             return c;
         };
+        // The characters that go with the one at k: marks, joiners and variation selectors.
+        auto clusterEnd = [&](int k) {
+            int s = 1;
+            codeAt(k, &s);
+            int end = k + s;
+            while (end < n) {
+                const char32_t c = codeAt(end, &s);
+                const bool follows = QChar::category(c) == QChar::Mark_NonSpacing ||
+                                     QChar::category(c) == QChar::Mark_Enclosing || c == 0x200D ||
+                                     (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+                if (!follows) break;
+                end += s;
+            }
+            return end;
+        };
+        auto covers = [&](const QRawFont& face, int from, int to) {
+            if (!face.isValid()) return false;
+            for (int k = from; k < to;) {
+                int s = 1;
+                const char32_t c = codeAt(k, &s);
+                if (c != 0x200D && !(c >= 0xFE00 && c <= 0xFE0F) && !face.supportsCharacter(c))
+                    return false;
+                k += s;
+            }
+            return true;
+        };
         int size = 1;
         const char32_t first = codeAt(i, &size);
         const bool upright = standsUprightInVerticalText(first);
         const Faces& faces = facesOf(format);
-        // 0: the format's own face for Japanese, 1: its own face, 2: the one with vertical forms.
-        auto faceFor = [&](char32_t c, bool up) {
+        // Upright: the format's own face where it has vertical forms, else the face that has them.
+        // Rotated: the format's own face. Either way, a cluster that none of them covers takes
+        // the face horizontal text falls back to.
+        auto faceOf = [&](int from, int to, bool up) -> QRawFont {
             if (up) {
-                if (faces.uprightVertical && faces.upright.supportsCharacter(c)) return 0;
-                if (faces.fallback.supportsCharacter(c)) return 2;
-                return faces.upright.supportsCharacter(c) ? 0 : 2;
+                if (faces.uprightVertical && covers(faces.upright, from, to)) return faces.upright;
+                if (covers(faces.fallback, from, to)) return faces.fallback;
+                if (covers(faces.upright, from, to)) return faces.upright;
+            } else {
+                if (covers(faces.any, from, to)) return faces.any;
+                if (covers(faces.fallback, from, to)) return faces.fallback;
             }
-            if (faces.any.supportsCharacter(c)) return 1;
-            return faces.fallback.supportsCharacter(c) ? 2 : 1;
+            const QRawFont other = horizontalFallback(faces.font, text.mid(from, to - from));
+            if (other.isValid()) return other;
+            const QRawFont& own = up ? faces.upright : faces.any;
+            return own.isValid() ? own : faces.fallback;
         };
-        const int choice = faceFor(first, upright);
-        const QRawFont& face = choice == 0   ? faces.upright
-                               : choice == 1 ? faces.any
-                                             : faces.fallback;
-        int j = i + size;
+        int j = clusterEnd(i);
+        const QRawFont face = faceOf(i, j, upright);
         while (j < n) {
             if (formatAt(j) != format || inPreedit(j) != preedit || inMarker(j) != marker) break;
             if (text.at(j) == kObjectReplacement) break;
             int s = 1;
-            const char32_t c = codeAt(j, &s);
-            const bool up = standsUprightInVerticalText(c);
-            // Marks and joiners go with what they follow.
-            const bool follows = QChar::category(c) == QChar::Mark_NonSpacing ||
-                                 QChar::category(c) == QChar::Mark_Enclosing || c == 0x200D;
-            if (!follows && (up != upright || faceFor(c, up) != choice)) break;
-            j += s;
+            const bool up = standsUprightInVerticalText(codeAt(j, &s));
+            if (up != upright) break;
+            const int end = clusterEnd(j);
+            if (!(faceOf(j, end, up) == face)) break;
+            j = end;
         }
         const int run = addRun(face, format, !upright, false, preedit);
-        const std::vector<ShapedGlyph> glyphs =
+        std::vector<ShapedGlyph> glyphs =
             shapeRun(face, text, i, j - i,
                      upright ? ShapeDirection::TopToBottom : ShapeDirection::LeftToRight);
+        if (glyphs.empty()) {
+            // No face to draw with: each character keeps a blank cell, so that the caret and the
+            // selection still step over it.
+            const double points = drawnFont(faces.font).pointSizeF();
+            const float advance =
+                static_cast<float>(points > 0 ? points * 4 / 3 : estimatedAdvance_);
+            for (int k = i; k < j;) {
+                int s = 1;
+                codeAt(k, &s);
+                ShapedGlyph blank;
+                blank.cluster = static_cast<std::uint32_t>(k);
+                blank.advance = advance;
+                glyphs.push_back(blank);
+                k += s;
+            }
+            b->runs[run].pitch = std::max(b->runs[run].pitch, advance);
+        }
         const int base = static_cast<int>(b->glyphs.size());
         b->glyphs.insert(b->glyphs.end(), glyphs.begin(), glyphs.end());
         if (prefersMappedKana_ && upright) {
@@ -540,6 +763,7 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
     b->emptyPitch = emptyFace.isValid()
                         ? static_cast<float>(emptyFace.ascent() + emptyFace.descent())
                         : static_cast<float>(estimatedPitch_);
+    b->columnLength = static_cast<float>(columnLengthOf(block.blockNumber()));
     breakColumns(*b);
     return b;
 }
@@ -547,7 +771,9 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
 void VerticalLayout::breakColumns(Block& b) const {
     b.columns.clear();
     const double margin = document_ ? document_->documentMargin() : 0;
-    const float length = static_cast<float>(std::max(1.0, viewHeight_ - 2 * margin));
+    const float length = b.columnLength > 0
+                             ? b.columnLength
+                             : static_cast<float>(std::max(1.0, viewHeight_ - 2 * margin));
     // What a column holds, less the paragraph's margins (a column holds one glyph at least).
     auto startOf = [&](std::size_t column) {
         return std::max(0.0f, b.head + (column == 0 ? b.firstIndent : 0.0f));
@@ -644,7 +870,7 @@ int VerticalLayout::clusterAt(const Block& b, int offset) const {
 }
 
 double VerticalLayout::columnRight(int blockNumber, const Block& b, int column) const {
-    return blockLeft(blockNumber) + b.width - b.columns[column].right;
+    return blockRight(blockNumber) - b.columns[column].right;
 }
 
 VerticalLayout::Place VerticalLayout::placeOf(int position, bool trailing) const {
@@ -680,7 +906,7 @@ QRectF VerticalLayout::caretRect(int position, bool trailing) const {
     if (!place.b) return {};
     const double right = columnRight(place.block, *place.b, place.column);
     const double w = place.b->columns[place.column].width;
-    return QRectF(right - w, document_->documentMargin() + place.y - 1, w, 2);
+    return QRectF(right - w, blockTop(place.block) + place.y - 1, w, 2);
 }
 
 VerticalLayout::ClusterPlace VerticalLayout::clusterPlaceOf(int position) const {
@@ -700,7 +926,7 @@ QRectF VerticalLayout::characterRect(int position) const {
     const Cluster& c = b->clusters[place.cluster];
     const double right = columnRight(place.blockNumber, *b, c.column);
     const double w = b->columns[c.column].width;
-    return QRectF(right - w, document_->documentMargin() + c.top, w, c.advance);
+    return QRectF(right - w, blockTop(place.blockNumber) + c.top, w, c.advance);
 }
 
 QRectF VerticalLayout::glyphInkRect(int position) const {
@@ -711,7 +937,7 @@ QRectF VerticalLayout::glyphInkRect(int position) const {
     const Run& run = b->runs[c.run];
     const double right = columnRight(place.blockNumber, *b, c.column);
     const double centre = right - b->columns[c.column].width / 2;
-    const double top = document_->documentMargin();
+    const double top = blockTop(place.blockNumber);
     QRectF ink;
     double pen = c.top;
     for (int g = c.firstGlyph; g < c.firstGlyph + c.glyphCount; ++g) {
@@ -733,6 +959,26 @@ QRectF VerticalLayout::glyphInkRect(int position) const {
     return ink;
 }
 
+QGlyphRun VerticalLayout::glyphsAt(int position) const {
+    QGlyphRun glyphs;
+    const ClusterPlace place = clusterPlaceOf(position);
+    if (!place.block) return glyphs;
+    const Block* b = place.block;
+    const Cluster& c = b->clusters[place.cluster];
+    QList<quint32> indexes;
+    for (int g = c.firstGlyph; g < c.firstGlyph + c.glyphCount; ++g)
+        indexes.append(b->glyphs[g].glyph);
+    glyphs.setRawFont(b->runs[c.run].font);
+    glyphs.setGlyphIndexes(indexes);
+    return glyphs;
+}
+
+QString VerticalLayout::shownText(int position) const {
+    if (!document_) return {};
+    const Block* b = shaped(document_->findBlock(position).blockNumber());
+    return b ? b->text : QString();
+}
+
 int VerticalLayout::positionInColumn(int blockNumber, const Block& b, int column, double y) const {
     const int base = document_->findBlockByNumber(blockNumber).position();
     const Column& col = b.columns[column];
@@ -751,24 +997,43 @@ int VerticalLayout::hitTest(const QPointF& point) const {
     int bn = blockAtX(point.x());
     const Block* b = shaped(bn);
     bn = blockAtX(point.x()); // shaping may have moved the edges
+    if (const int t = tableOf(bn); t >= 0) bn = blockInTableAt(t, point);
     b = shaped(bn);
     if (!b) return 0;
-    const double left = blockLeft(bn);
+    const double right = blockRight(bn);
     int column = static_cast<int>(b->columns.size()) - 1;
     for (int i = 0; i < int(b->columns.size()); ++i) {
-        const double right = left + b->width - b->columns[i].right;
-        if (point.x() >= right - b->columns[i].width) {
+        if (point.x() >= right - b->columns[i].right - b->columns[i].width) {
             column = i;
             break;
         }
     }
-    return positionInColumn(bn, *b, column, point.y() - document_->documentMargin());
+    return positionInColumn(bn, *b, column, point.y() - blockTop(bn));
+}
+
+int VerticalLayout::blockInTableAt(int table, const QPointF& point) const {
+    const VerticalTableGrid& grid = tables_[table];
+    const double margin = document_->documentMargin();
+    const auto tableRight = [&] { return blockLeft(grid.firstBlock()) + grid.width(); };
+    int cell = grid.cellAt(grid.rowAt(point.x(), tableRight()), grid.columnAt(point.y(), margin));
+    if (cell < 0) cell = grid.cellOfBlock(grid.firstBlock());
+    const VerticalTableGrid::Cell& c = grid.cells()[cell];
+    for (int bn = c.firstBlock; bn <= c.lastBlock; ++bn)
+        shaped(bn);
+    // The cell's paragraphs stand right to left: the first one whose left edge is left of the
+    // point, else the last.
+    cell = grid.cellAt(grid.rowAt(point.x(), tableRight()), grid.columnAt(point.y(), margin));
+    if (cell < 0) return c.firstBlock;
+    const VerticalTableGrid::Cell& found = grid.cells()[cell];
+    for (int bn = found.firstBlock; bn < found.lastBlock; ++bn)
+        if (point.x() >= blockRight(bn) - entries_[bn].own) return bn;
+    return found.lastBlock;
 }
 
 int VerticalLayout::positionInNeighbourColumn(int position, int step, bool trailing) const {
     Place place = placeOf(position, trailing);
     if (!place.b) return position;
-    const double y = place.y + 1;
+    const double y = blockTop(place.block) + place.y + 1;
     int bn = place.block;
     const Block* b = place.b;
     int column = place.column + step;
@@ -781,7 +1046,7 @@ int VerticalLayout::positionInNeighbourColumn(int position, int step, bool trail
         b = shaped(++bn);
         column = 0;
     }
-    return positionInColumn(bn, *b, column, y);
+    return positionInColumn(bn, *b, column, y - blockTop(bn));
 }
 
 int VerticalLayout::columnStart(int position, bool trailing) const {
@@ -806,7 +1071,7 @@ int VerticalLayout::columnEnd(int position, bool trailing) const {
 std::pair<int, int> VerticalLayout::positionRange(double left, double right) const {
     if (!document_ || entries_.empty()) return {0, 0};
     const QTextBlock first = document_->findBlockByNumber(blockAtX(right));
-    const QTextBlock last = document_->findBlockByNumber(blockAtX(left));
+    const QTextBlock last = document_->findBlockByNumber(lastBlockAtX(left));
     return {first.position(), last.position() + last.length() - 1};
 }
 
@@ -814,30 +1079,73 @@ std::vector<double> VerticalLayout::columnLefts() const {
     std::vector<double> lefts;
     if (!document_) return lefts;
     for (int bn = 0; bn < int(entries_.size()); ++bn)
-        shaped(bn);
+        if (!entries_[bn].exact) shaped(bn);
+    std::size_t inked = 0;
     for (int bn = 0; bn < int(entries_.size()); ++bn) {
-        const Block* b = entries_[bn].block.get();
-        for (int ci = 0; ci < int(b->columns.size()); ++ci)
-            lefts.push_back(columnRight(bn, *b, ci) - b->columns[ci].width);
+        if (const int t = tableOf(bn); t >= 0) {
+            // A table's rows are cut between, never within.
+            const VerticalTableGrid& grid = tables_[t];
+            const std::vector<double> bands =
+                grid.bandLefts(blockLeft(grid.firstBlock()) + grid.width());
+            lefts.insert(lefts.end(), bands.begin(), bands.end());
+            inked = lefts.size();
+            bn = grid.lastBlock();
+            continue;
+        }
+        const Entry& e = entries_[bn];
+        if (const Block* b = e.block.get()) {
+            for (int ci = 0; ci < int(b->columns.size()); ++ci)
+                lefts.push_back(columnRight(bn, *b, ci) - b->columns[ci].width);
+            if (!b->clusters.empty()) inked = lefts.size();
+        } else {
+            const double right = blockRight(bn);
+            for (const float left : e.columnLefts)
+                lefts.push_back(right - left);
+            if (e.inked) inked = lefts.size();
+        }
     }
+    // Empty paragraphs at the end (the one a table leaves after it) start no page of their own.
+    if (inked > 0) lefts.resize(inked);
     return lefts;
+}
+
+void VerticalLayout::releaseShapesRightOf(double x) {
+    while (releasedUpTo_ < int(entries_.size())) {
+        int last = releasedUpTo_;
+        if (const int t = tableOf(last); t >= 0) last = tables_[t].lastBlock();
+        if (blockLeft(releasedUpTo_) < x) return;
+        for (int bn = releasedUpTo_; bn <= last && bn < int(entries_.size()); ++bn)
+            entries_[bn].block.reset();
+        releasedUpTo_ = last + 1;
+    }
 }
 
 bool VerticalLayout::shapeSome(int milliseconds) {
     QElapsedTimer clock;
     clock.start();
     shapingInBackground_ = true;
+    while (!retired_.empty() && clock.elapsed() < milliseconds)
+        retired_.pop_back();
     while (estimated_ > 0 && clock.elapsed() < milliseconds) {
-        while (shapeCursor_ < int(entries_.size()) && entries_[shapeCursor_].block)
+        while (shapeCursor_ < int(entries_.size()) && entries_[shapeCursor_].exact)
             ++shapeCursor_;
         if (shapeCursor_ >= int(entries_.size())) {
             shapeCursor_ = 0;
             continue;
         }
         shaped(shapeCursor_);
+        // Only its width is wanted: out of view, the shapes would hold a record per character.
+        Entry& e = entries_[shapeCursor_];
+        if (keepsColumnPlaces_) {
+            e.columnLefts.clear();
+            for (const Column& c : e.block->columns)
+                e.columnLefts.push_back(c.right + c.width);
+            e.inked = !e.block->clusters.empty();
+        }
+        e.block.reset();
     }
     shapingInBackground_ = false;
-    return estimated_ > 0;
+    return estimated_ > 0 || !retired_.empty();
 }
 
 double VerticalLayout::shapedShare() const {
@@ -852,7 +1160,7 @@ void VerticalLayout::prepare(double left, double right) const {
     if (!document_ || entries_.empty()) return;
     for (int pass = 0; pass < 2; ++pass) {
         const int first = blockAtX(right);
-        const int last = blockAtX(left);
+        const int last = lastBlockAtX(left);
         for (int bn = first; bn <= last; ++bn)
             shaped(bn);
     }
@@ -862,7 +1170,11 @@ void VerticalLayout::draw(QPainter* painter, const PaintContext& context) const 
     if (!document_ || entries_.empty()) return;
     prepare(context.clip.left(), context.clip.right());
     const int first = blockAtX(context.clip.right());
-    const int last = blockAtX(context.clip.left());
+    const int last = lastBlockAtX(context.clip.left());
+    for (int t = std::max(0, tableOf(first)); t < int(tables_.size()); ++t) {
+        if (tables_[t].firstBlock() > last) break;
+        if (tables_[t].lastBlock() >= first) drawTableGrid(painter, t, context);
+    }
     for (int bn = first; bn <= last; ++bn)
         drawBlock(painter, bn, context);
     drawRubies(painter, first, last, context);
@@ -886,12 +1198,38 @@ void drawWavyLine(QPainter* painter, double x, double y0, double y1, const QColo
 
 } // namespace
 
+void VerticalLayout::drawTableGrid(QPainter* painter, int table, const PaintContext& ctx) const {
+    const VerticalTableGrid& grid = tables_[table];
+    const double right = blockLeft(grid.firstBlock()) + grid.width();
+    const double top = document_->documentMargin();
+    const QTextTable* qtable = nullptr;
+    if (QTextFrame* frame =
+            document_->frameAt(document_->findBlockByNumber(grid.firstBlock()).position()))
+        qtable = qobject_cast<QTextTable*>(frame);
+    painter->save();
+    for (int i = 0; i < int(grid.cells().size()); ++i) {
+        const QRectF rect = grid.cellRect(i, right, top);
+        if (rect.right() < ctx.clip.left() || rect.left() > ctx.clip.right()) continue;
+        if (qtable) {
+            const VerticalTableGrid::Cell& c = grid.cells()[i];
+            const QBrush background = qtable->cellAt(c.row, c.column).format().background();
+            if (background.style() != Qt::NoBrush) painter->fillRect(rect, background);
+        }
+        if (grid.border() > 0) {
+            painter->setPen(QPen(ctx.palette.color(QPalette::Text), grid.border()));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(rect);
+        }
+    }
+    painter->restore();
+}
+
 void VerticalLayout::drawBlock(QPainter* painter, int blockNumber, const PaintContext& ctx) const {
     const Block* b = shaped(blockNumber);
     if (!b) return;
     const QTextBlock block = document_->findBlockByNumber(blockNumber);
     const int base = block.position();
-    const double top = document_->documentMargin();
+    const double top = blockTop(blockNumber);
     const QColor text = ctx.palette.color(QPalette::Text);
 
     for (int ci = 0; ci < int(b->columns.size()); ++ci) {

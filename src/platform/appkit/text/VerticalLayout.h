@@ -11,13 +11,17 @@
 //
 // The layout is lazy: a paragraph is shaped when something asks for it (painting, the caret, a
 // hit); until then its width is estimated from its length. An index of the widths places every
-// paragraph without shaping it, and shapeSome() shapes the rest in slices from the event loop.
+// paragraph without shaping it, and shapeSome() shapes the rest in slices from the event loop
+// for their widths.
 
+#include <QGlyphRun>
 #include <QObject>
 #include <QPalette>
 #include <QPointer>
 #include <QRectF>
 #include <QTextCharFormat>
+
+#include "platform/appkit/text/VerticalTableGrid.h"
 
 #include <memory>
 #include <vector>
@@ -25,6 +29,10 @@
 class QPainter;
 class QTextBlock;
 class QTextDocument;
+
+namespace richtext {
+class ListNumbering;
+}
 
 namespace appkit {
 
@@ -43,6 +51,13 @@ public:
     // knows only those, reads them back. Small kana and turned marks keep their vertical forms.
     void setPrefersMappedKana(bool on) { prefersMappedKana_ = on; }
 
+    // The paragraphs the background slices shape keep only their widths: the view shapes what
+    // it shows again as it shows it. For paper they also keep where their columns stand, so that
+    // the pages can be cut without shaping again, and each page shapes what it draws.
+    void setKeepsColumnPlaces(bool on) { keepsColumnPlaces_ = on; }
+    // Lets go of the shapes of the paragraphs that lie wholly right of x (paper: pages drawn).
+    void releaseShapesRightOf(double x);
+
     // The view's size in layout units: its height is the length of the columns (less the
     // document's margin above and below), its width the least width of the layout.
     void setViewSize(double width, double height);
@@ -57,6 +72,12 @@ public:
     QRectF characterRect(int position) const;
     // The ink of the glyphs drawn for the character at the position, as painted.
     QRectF glyphInkRect(int position) const;
+    // The face and glyph numbers drawn for the character at the position (none at the end of a
+    // paragraph).
+    QGlyphRun glyphsAt(int position) const;
+    // What the paragraph holding the position shows: a list item's marker before its text, the
+    // input method's pre-edit text within it.
+    QString shownText(int position) const;
     // The position the caret takes for a click at the point.
     int hitTest(const QPointF& point) const;
     // The position at the same height in the next column (step 1, to the left) or the previous
@@ -88,13 +109,16 @@ public:
     void draw(QPainter* painter, const PaintContext& context) const;
 
     // The left edges of all columns, right to left (each column's right edge is the left edge of
-    // the one before it; the first one's is width() less the document's margin). Shapes the
-    // whole text: for printing.
+    // the one before it; the first one's is width() less the document's margin); a table gives
+    // the left edges of its rows, empty paragraphs at the end give none. Shapes the whole text:
+    // for printing.
     std::vector<double> columnLefts() const;
 
-    // Shapes estimated paragraphs for up to the time given; answers whether any remain.
+    // Shapes estimated paragraphs for up to the time given (and frees what a change let go of);
+    // answers whether any work remains.
     bool shapeSome(int milliseconds);
     bool fullyShaped() const { return estimated_ == 0; }
+    bool hasBackgroundWork() const { return estimated_ > 0 || !retired_.empty(); }
     // The share of the paragraphs shaped so far, 0 to 1.
     double shapedShare() const;
 
@@ -119,6 +143,20 @@ private:
     void documentChanged(int position, int removed, int added);
     Block* shaped(int blockNumber) const;
     void setEntryWidth(int blockNumber, double width) const;
+    // A paragraph's own width changed (in a table, the table's may follow).
+    void setOwnWidth(int blockNumber, double width) const;
+    // Tables: their grids read afresh, and the widths of their paragraphs placed in them.
+    void readTables();
+    void placeTables();
+    int tableOf(int blockNumber) const; // -1: in no table
+    int blockInTableAt(int table, const QPointF& point) const;
+    double columnLengthOf(int blockNumber) const; // 0: the view's
+    // The right edge and the top of a paragraph's first column.
+    double blockRight(int blockNumber) const;
+    double blockTop(int blockNumber) const;
+    // The last paragraph that lies at x: a table's last when x falls within the table.
+    int lastBlockAtX(double x) const;
+    void drawTableGrid(QPainter* painter, int table, const PaintContext& context) const;
     double estimatedWidth(const QTextBlock& block) const;
     std::unique_ptr<Block> shapeBlock(const QTextBlock& block) const;
     void breakColumns(Block& block) const;
@@ -141,17 +179,28 @@ private:
     void drawRubies(QPainter* painter, int firstBlock, int lastBlock,
                     const PaintContext& context) const;
 
+    // The list numbers, read afresh after each change of the document.
+    richtext::ListNumbering& numbering() const;
+
     QPointer<QTextDocument> document_;
+    mutable std::unique_ptr<richtext::ListNumbering> numbering_;
     double viewWidth_ = 0;
     double viewHeight_ = 0;
     double estimatedAdvance_ = 16;
     double estimatedPitch_ = 23;
     mutable std::vector<Entry> entries_;
+    // Shaped paragraphs a change let go of, freed by the slices in the background.
+    std::vector<std::unique_ptr<Block>> retired_;
+    // The top-level tables, and for each paragraph the table it is in (empty without tables).
+    mutable std::vector<VerticalTableGrid> tables_;
+    std::vector<int> tableOf_;
     mutable std::vector<double> suffix_; // suffix_[i]: the widths of the paragraphs i.. summed
     mutable bool sumsDirty_ = true;
     mutable int estimated_ = 0;
     int shapeCursor_ = 0;
     bool prefersMappedKana_ = false;
+    bool keepsColumnPlaces_ = false;
+    int releasedUpTo_ = 0;
     mutable bool shapingInBackground_ = false;
 };
 

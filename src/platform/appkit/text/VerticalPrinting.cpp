@@ -5,7 +5,6 @@
 #include "platform/richtext/PdfExport.h"
 
 #include <QGuiApplication>
-#include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QScreen>
@@ -48,12 +47,14 @@ bool printVertically(const QTextDocument* document, QPagedPaintDevice* device,
     if (!copy) return false;
     copy->setDocumentMargin(0);
     if (!goOn(CopyShare)) return false;
-    const QRect page = device->pageLayout().paintRectPixels(device->logicalDpiY());
+    // The pages have the margins and numbers of horizontal pages.
+    const richtext::PageFrame frame = richtext::pageFrameOf(device, copy->defaultFont());
     const double scale = device->logicalDpiY() / screenDpi();
-    const double pageWidth = page.width() / scale;
-    const double pageHeight = page.height() / scale;
+    const double pageWidth = frame.text.width() / scale;
+    const double pageHeight = frame.text.height() / scale;
     VerticalLayout layout(copy.get());
     layout.setPrefersMappedKana(true);
+    layout.setKeepsColumnPlaces(true);
     layout.setViewSize(0, pageHeight);
     // The columns of a long text are shaped in slices with the progress heard in between.
     while (layout.shapeSome(ShapingSlice))
@@ -68,6 +69,7 @@ bool printVertically(const QTextDocument* document, QPagedPaintDevice* device,
     double right = layout.width();
     std::size_t next = 0;
     bool first = true;
+    int pageNumber = 0;
     do {
         // Whole columns from the right as far as the page is wide (at least one).
         const double pageLeft = right - pageWidth;
@@ -79,11 +81,16 @@ bool printVertically(const QTextDocument* document, QPagedPaintDevice* device,
         if (!first) device->newPage();
         first = false;
         painter.save();
+        painter.translate(frame.text.topLeft());
         painter.scale(scale, scale);
         painter.translate(pageWidth - right, 0);
         context.clip = QRectF(left, 0, right - left, pageHeight);
         painter.setClipRect(context.clip);
         layout.draw(&painter, context);
+        painter.restore();
+        layout.releaseShapesRightOf(left);
+        painter.save();
+        richtext::paintPageNumber(painter, frame, copy->defaultFont(), ++pageNumber);
         painter.restore();
         right = left;
         next = end;

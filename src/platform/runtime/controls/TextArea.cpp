@@ -9,10 +9,11 @@
 #include "platform/richtext/ListNumbering.h"
 #include "platform/richtext/RichTextProperties.h"
 #include "platform/richtext/TableChain.h"
-#include "platform/runtime/kernel/ContextualMenu.h"
+#include "platform/richtext/TextSizeRange.h"
 #include "platform/runtime/controls/ControlSupport.h"
 #include "platform/runtime/controls/FocusReport.h"
 #include "platform/runtime/controls/TextCounts.h"
+#include "platform/runtime/kernel/ContextualMenu.h"
 #include "platform/runtime/kernel/MenuItem.h"
 #include "platform/runtime/kernel/Text.h"
 
@@ -326,8 +327,9 @@ void TextArea::setSelText(const std::string& text) {
 }
 
 std::int64_t TextArea::selStart() const {
-    return pointsForUnits(impl_->plain(),
-                          richtext::plainIndexOf(impl_->doc(), impl_->view->textCursor().selectionStart()));
+    return pointsForUnits(
+        impl_->plain(),
+        richtext::plainIndexOf(impl_->doc(), impl_->view->textCursor().selectionStart()));
 }
 
 void TextArea::setSelStart(std::int64_t start) {
@@ -388,9 +390,10 @@ float TextArea::selTextSize() const {
 }
 
 void TextArea::setSelTextSize(float size) {
-    if (!(size > 0) || !std::isfinite(size)) return;
+    const double points = richtext::boundedTextSize(size);
+    if (points == 0) return;
     QTextCharFormat f;
-    f.setFontPointSize(size);
+    f.setFontPointSize(points);
     impl_->mergeSelection(f);
 }
 
@@ -466,11 +469,12 @@ float TextArea::textSize() const {
 }
 
 void TextArea::setTextSize(float size) {
-    if (!(size > 0) || !std::isfinite(size)) return;
-    impl_->size = size;
+    const double points = richtext::boundedTextSize(size);
+    if (points == 0) return;
+    impl_->size = static_cast<float>(points);
     impl_->setDefaultFont();
     QTextCharFormat f;
-    f.setFontPointSize(size);
+    f.setFontPointSize(points);
     impl_->mergeWhole(f);
 }
 

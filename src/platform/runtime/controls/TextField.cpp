@@ -4,6 +4,7 @@
 #include "platform/runtime/controls/FocusReport.h"
 
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -26,6 +27,28 @@ protected:
             }
         }
         QLineEdit::keyPressEvent(event);
+    }
+
+    // An input method's committed text passes the field's KeyDown as typed text does: one
+    // character at a time, the refused ones left out.
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        TextField* f = owner;
+        if (!f || !f->KeyDown || event->commitString().isEmpty())
+            return QLineEdit::inputMethodEvent(event);
+        QString kept;
+        const QString commit = event->commitString();
+        for (qsizetype i = 0; i < commit.size();) {
+            const qsizetype length =
+                commit.at(i).isHighSurrogate() && i + 1 < commit.size() ? 2 : 1;
+            const QString character = commit.mid(i, length);
+            const std::string key = character.toStdString();
+            if (!platform::guardedResult(false, [&] { return f->KeyDown(key); })) kept += character;
+            i += length;
+        }
+        QInputMethodEvent filtered(event->preeditString(), event->attributes());
+        filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
+        QLineEdit::inputMethodEvent(&filtered);
+        event->accept();
     }
 
     void focusInEvent(QFocusEvent* event) override {

@@ -1,0 +1,178 @@
+#include "platform/appkit/text/VerticalTableGrid.h"
+
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <algorithm>
+
+namespace appkit {
+
+std::vector<VerticalTableGrid> VerticalTableGrid::read(const QTextDocument* document) {
+    std::vector<VerticalTableGrid> tables;
+    if (!document) return tables;
+    for (QTextFrame* frame : document->rootFrame()->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(frame);
+            table && table->rows() > 0 && table->columns() > 0)
+            tables.emplace_back(table);
+    return tables;
+}
+
+VerticalTableGrid::VerticalTableGrid(QTextTable* table)
+    : table_(table), rows_(table->rows()), columns_(table->columns()) {
+    const QTextTableFormat format = table->format();
+    border_ = std::max(0.0, format.border());
+    padding_ = std::max(0.0, format.cellPadding());
+    placeCells_.assign(static_cast<std::size_t>(rows_) * columns_, -1);
+    for (int r = 0; r < rows_; ++r) {
+        for (int c = 0; c < columns_; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (!cell.isValid() || cell.row() != r || cell.column() != c) continue;
+            Cell made;
+            made.row = r;
+            made.column = c;
+            made.rowSpan = std::clamp(cell.rowSpan(), 1, rows_ - r);
+            made.columnSpan = std::clamp(cell.columnSpan(), 1, columns_ - c);
+            made.firstBlock = cell.firstCursorPosition().block().blockNumber();
+            made.lastBlock =
+                std::max(made.firstBlock, cell.lastCursorPosition().block().blockNumber());
+            cells_.push_back(made);
+        }
+    }
+    std::sort(cells_.begin(), cells_.end(),
+              [](const Cell& a, const Cell& b) { return a.firstBlock < b.firstBlock; });
+    for (int i = 0; i < int(cells_.size()); ++i) {
+        const Cell& cell = cells_[i];
+        for (int r = cell.row; r < cell.row + cell.rowSpan; ++r)
+            for (int c = cell.column; c < cell.column + cell.columnSpan; ++c)
+                placeCells_[std::size_t(r) * columns_ + c] = i;
+    }
+    firstBlock_ = cells_.empty() ? 0 : cells_.front().firstBlock;
+    lastBlock_ = cells_.empty() ? 0 : cells_.back().lastBlock;
+    bands_.assign(rows_, 2 * padding_ + border_);
+    rights_.assign(rows_ + 1, border_);
+    for (int r = 0; r < rows_; ++r)
+        rights_[r + 1] = rights_[r] + bands_[r];
+    width_ = rights_[rows_];
+    setColumnLength(0, 0);
+}
+
+int VerticalTableGrid::cellOfBlock(int blockNumber) const {
+    const auto it = std::partition_point(cells_.begin(), cells_.end(),
+                                         [&](const Cell& c) { return c.lastBlock < blockNumber; });
+    return it == cells_.end() ? int(cells_.size()) - 1 : int(it - cells_.begin());
+}
+
+int VerticalTableGrid::cellAt(int row, int column) const {
+    if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return -1;
+    return placeCells_[std::size_t(row) * columns_ + column];
+}
+
+void VerticalTableGrid::setColumnLength(double length, double leastCharacter) {
+    lengths_.assign(columns_, 0);
+    const QTextTableFormat format = table_ ? table_->format() : QTextTableFormat();
+    double total = std::max(0.0, length);
+    if (format.width().type() == QTextLength::FixedLength)
+        total = std::min(total, format.width().rawValue());
+    else if (format.width().type() == QTextLength::PercentageLength)
+        total = total * std::clamp(format.width().rawValue(), 0.0, 100.0) / 100;
+    const double available = std::max(0.0, total - border_ * (columns_ + 1));
+    const double least = leastCharacter + 2 * padding_;
+    const QList<QTextLength> constraints = format.columnWidthConstraints();
+    double taken = 0;
+    int variable = 0;
+    for (int c = 0; c < columns_; ++c) {
+        const QTextLength constraint = c < constraints.size() ? constraints[c] : QTextLength();
+        if (constraint.type() == QTextLength::FixedLength)
+            lengths_[c] = constraint.rawValue();
+        else if (constraint.type() == QTextLength::PercentageLength)
+            lengths_[c] = total * constraint.rawValue() / 100;
+        else
+            ++variable;
+        taken += lengths_[c];
+    }
+    const double share = variable > 0 ? std::max(0.0, available - taken) / variable : 0;
+    double sum = 0;
+    for (int c = 0; c < columns_; ++c) {
+        const QTextLength constraint = c < constraints.size() ? constraints[c] : QTextLength();
+        if (constraint.type() == QTextLength::VariableLength) lengths_[c] = share;
+        sum += lengths_[c];
+    }
+    // More than the columns hold: every table column gives up its share of the excess.
+    const double scale = sum > available && sum > 0 ? available / sum : 1;
+    tops_.assign(columns_ + 1, border_);
+    for (int c = 0; c < columns_; ++c) {
+        lengths_[c] = std::max(least, lengths_[c] * scale);
+        tops_[c + 1] = tops_[c] + lengths_[c] + border_;
+    }
+}
+
+double VerticalTableGrid::innerLength(int cell) const {
+    const Cell& c = cells_[cell];
+    return std::max(1.0, tops_[c.column + c.columnSpan] - border_ - tops_[c.column] - 2 * padding_);
+}
+
+bool VerticalTableGrid::setBlockWidth(int blockNumber, double oldWidth, double newWidth) {
+    if (cells_.empty() || oldWidth == newWidth) return false;
+    Cell& cell = cells_[cellOfBlock(blockNumber)];
+    cell.content = std::max(0.0, cell.content + newWidth - oldWidth);
+    const double before = width_;
+    for (int r = cell.row; r < cell.row + cell.rowSpan; ++r)
+        updateRow(r);
+    return width_ != before;
+}
+
+void VerticalTableGrid::updateRow(int row) {
+    // A cell across several rows shares its content out among them.
+    double widest = 0;
+    int previous = -1;
+    for (int c = 0; c < columns_; ++c) {
+        const int i = placeCells_[std::size_t(row) * columns_ + c];
+        if (i < 0 || i == previous) continue;
+        previous = i;
+        widest = std::max(widest, cells_[i].content / cells_[i].rowSpan);
+    }
+    const double band = widest + 2 * padding_ + border_;
+    if (band == bands_[row]) return;
+    bands_[row] = band;
+    for (int r = row; r < rows_; ++r)
+        rights_[r + 1] = rights_[r] + bands_[r];
+    width_ = rights_[rows_];
+}
+
+QRectF VerticalTableGrid::cellRect(int cell, double right, double top) const {
+    const Cell& c = cells_[cell];
+    const double half = border_ / 2;
+    return QRectF(
+        QPointF(right - rights_[c.row + c.rowSpan] + half, top + tops_[c.column] - half),
+        QPointF(right - rights_[c.row] + half, top + tops_[c.column + c.columnSpan] - half));
+}
+
+double VerticalTableGrid::innerRight(int cell, double right) const {
+    return right - rights_[cells_[cell].row] - padding_;
+}
+
+double VerticalTableGrid::innerTop(int cell, double top) const {
+    return top + tops_[cells_[cell].column] + padding_;
+}
+
+int VerticalTableGrid::rowAt(double x, double right) const {
+    const double d = right - x;
+    const auto it = std::upper_bound(rights_.begin() + 1, rights_.end(), d);
+    return std::clamp(int(it - rights_.begin()) - 1, 0, rows_ - 1);
+}
+
+int VerticalTableGrid::columnAt(double y, double top) const {
+    const auto it = std::upper_bound(tops_.begin() + 1, tops_.end(), y - top);
+    return std::clamp(int(it - tops_.begin()) - 1, 0, columns_ - 1);
+}
+
+std::vector<double> VerticalTableGrid::bandLefts(double right) const {
+    std::vector<double> lefts;
+    lefts.reserve(rows_);
+    for (int r = 0; r < rows_; ++r)
+        lefts.push_back(right - rights_[r + 1]);
+    return lefts;
+}
+
+} // namespace appkit
