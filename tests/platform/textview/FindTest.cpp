@@ -274,23 +274,28 @@ protected:
 };
 
 TEST_F(FindAcrossParagraphsTest, MatchesAreCountedSteppedThroughAndWrappedAround) {
+    // clang-format off
     const struct Case {
         bool ignoresCase;
         const char* find;
         int count;
     } cases[] = {
-        {true, "apple", 4},       {false, "apple", 3},
-        {false, "Apple", 1},      {true, "pie\napple", 1}, // over a paragraph break
-        {false, "pie\napple", 0},                          // letter case counted over it too
-        {false, "pie\nApple", 1}, {true, "apple tart", 1}, // a non-breaking space is a space
-        {true, "apple\ncell", 1},                          // two paragraphs of one cell
+        {true, "apple", 4},
+        {false, "apple", 3},
+        {false, "Apple", 1},
+        {true, "pie\napple", 1},  // over a paragraph break
+        {false, "pie\napple", 0}, // letter case counted over it too
+        {false, "pie\nApple", 1},
+        {true, "apple tart", 1},  // a non-breaking space is a space
+        {true, "apple\ncell", 1}, // two paragraphs of one cell
         {true, "r1c1\napple", 0}, // no match runs from one cell into the next
         {true, "c2\nr3c1", 0},    // nor from one row into the next
+        {true, "tart\nr1c1", 0},  // nor into a table
         {true, "r257c1", 1},      // in the part after the joint
         {true, "\n", 2},          // paragraph breaks only: no cell edge, no joint
-        {true, "tart\nr1c1", 0},  // nor into a table
         {true, "cherry", 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const QString find = QString::fromUtf8(c.find);
         SCOPED_TRACE(c.find + std::string(c.ignoresCase ? " ignoring case" : " with case"));
