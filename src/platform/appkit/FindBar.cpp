@@ -1,6 +1,7 @@
 #include "platform/appkit/FindBar.h"
 
 #include "platform/appkit/TextViewWidget.h"
+#include "platform/richtext/TableChain.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -17,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace appkit {
 
 namespace {
@@ -25,6 +28,31 @@ namespace {
 constexpr int kFindLayer = 1;
 // At most this many highlights at once (all of them visible ones).
 constexpr int kHighlightCap = 2000;
+
+// A paragraph break as the find string holds it, a non-breaking space as a space.
+QChar asSearched(QChar c) {
+    switch (c.unicode()) {
+    case QChar::ParagraphSeparator:
+        return QLatin1Char('\n');
+    case QChar::Nbsp:
+        return QLatin1Char(' ');
+    default:
+        return c;
+    }
+}
+
+// The edges of frames (tables, their cells) are the characters 0xfdd0 and 0xfdd1 of the text.
+bool isFrameEdge(QChar c) {
+    return c.unicode() == 0xfdd0 || c.unicode() == 0xfdd1;
+}
+
+// The find string as it is searched for. An edge of a table it was taken from reads as a line
+// break, so that the string never matches one.
+QString searchedFindString(QString text) {
+    for (QChar& c : text)
+        c = isFrameEdge(c) ? QLatin1Char('\n') : asSearched(c);
+    return text;
+}
 
 } // namespace
 
@@ -101,46 +129,119 @@ void TextFinder::setIgnoresCase(bool on) {
     highlightTimer_->start();
 }
 
-const QString& TextFinder::plainText() {
+const QString& TextFinder::searchedText() {
     QTextDocument* doc = view_->document();
     if (doc != textDocument_) {
         if (textDocument_) disconnect(textDocument_, nullptr, this, nullptr);
         textDocument_ = doc;
-        connect(doc, &QTextDocument::contentsChanged, this, [this] { textStale_ = true; });
+        connect(doc, &QTextDocument::contentsChange, this, &TextFinder::followChange);
         textStale_ = true;
     }
     if (textStale_) {
-        // The raw text keeps one character per position of the document (paragraph breaks,
-        // pictures and table marks included), so an index in it is a position in the text.
+        // The raw text keeps one character for each position of the document (paragraph breaks,
+        // pictures and the edges of tables and cells included), so an index into it is a
+        // position. The edges stay as they are: no find string holds them, so no match crosses
+        // one. (The joint between two parts of a long table is the start of the second part.)
         text_ = doc->toRawText();
+        for (QChar& c : text_)
+            c = asSearched(c);
         textStale_ = false;
     }
     return text_;
 }
 
-bool TextFinder::isMatch(const QTextCursor& selection) const {
-    if (!selection.hasSelection() || findString_.isEmpty()) return false;
-    return selection.selectedText().compare(findString_, ignoreCase_ ? Qt::CaseInsensitive
-                                                                     : Qt::CaseSensitive) == 0;
+void TextFinder::followChange(int position, int removed, int added) {
+    if (textStale_ || !textDocument_) return;
+    // Reading the whole text again takes about a tenth of a second for ten million characters;
+    // an edit takes only the paragraphs it touched. A change that reaches the end is counted by
+    // Qt with the last paragraph's break, which the text has not. A change of most of the text,
+    // or one that does not add up, has it read whole when it is next searched.
+    const int oldSize = int(text_.size());
+    const int newSize = textDocument_->characterCount() - 1;
+    if (position >= 0 && position <= oldSize) {
+        removed = std::min(removed, oldSize - position);
+        added = newSize - oldSize + removed;
+    }
+    if (position < 0 || position > oldSize || removed < 0 || added < 0 ||
+        position + added > newSize || added > newSize / 2) {
+        textStale_ = true;
+        return;
+    }
+    QString changed;
+    changed.reserve(added);
+    const int end = position + added;
+    for (QTextBlock block = textDocument_->findBlock(position);
+         block.isValid() && block.position() < end; block = block.next()) {
+        // The block's characters, and the one that ends it: a paragraph break, or the edge of
+        // a table or a cell.
+        const int start = block.position(), breakAt = start + block.length() - 1;
+        const QString text = block.text();
+        const int from = std::max(position, start);
+        changed += QStringView(text).sliced(from - start, std::min(end, breakAt) - from);
+        if (breakAt < end) changed += textDocument_->characterAt(breakAt);
+    }
+    if (changed.size() != added) {
+        textStale_ = true;
+        return;
+    }
+    for (QChar& c : changed)
+        c = asSearched(c);
+    text_.replace(position, removed, changed);
+}
+
+QList<TextFinder::Match> TextFinder::matches(int from, int to, int limit, bool backwards) {
+    QList<Match> found;
+    if (findString_.isEmpty() || limit <= 0) return found;
+    const QString needle = searchedFindString(findString_);
+    const QString& text = searchedText();
+    const int size = int(text.size()), length = int(needle.size());
+    from = std::clamp(from, 0, size);
+    to = std::clamp(to, from, size);
+    // Only the part of the text where such matches can lie is searched: a search for something
+    // near, or not there at all, does not read the whole document.
+    const int reach = std::min(size, to - 1 + length);
+    if (reach - from < length) return found;
+    const QStringView range = QStringView(text).sliced(from, reach - from);
+    const Qt::CaseSensitivity cs = ignoreCase_ ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    qsizetype at = backwards ? range.lastIndexOf(needle, range.size() - length, cs)
+                             : range.indexOf(needle, 0, cs);
+    while (at >= 0 && found.size() < limit) {
+        found.append({from + int(at), from + int(at) + length});
+        if (backwards) {
+            if (at < length) break;
+            at = range.lastIndexOf(needle, at - length, cs);
+        } else {
+            at = range.indexOf(needle, at + length, cs);
+        }
+    }
+    return found;
+}
+
+bool TextFinder::isMatch(const QTextCursor& selection) {
+    if (!selection.hasSelection()) return false;
+    const int start = selection.selectionStart();
+    const QList<Match> found = matches(start, start + 1, 1);
+    return !found.isEmpty() && found.first() == Match{start, selection.selectionEnd()};
+}
+
+void TextFinder::select(const Match& match) {
+    QTextCursor c(view_->document());
+    c.setPosition(match.start);
+    c.setPosition(match.end, QTextCursor::KeepAnchor);
+    view_->setTextCursor(c);
 }
 
 bool TextFinder::findNext(bool backwards) {
     if (findString_.isEmpty()) return false;
-    QTextDocument* doc = view_->document();
-    QTextDocument::FindFlags flags;
-    if (!ignoreCase_) flags |= QTextDocument::FindCaseSensitively;
-    if (backwards) flags |= QTextDocument::FindBackward;
     const QTextCursor from = view_->textCursor();
-    QTextCursor found = doc->find(findString_, from, flags);
-    if (found.isNull()) {
-        // Around the end (the start) of the text.
-        QTextCursor edge(doc);
-        if (backwards) edge.movePosition(QTextCursor::End);
-        found = doc->find(findString_, edge, flags);
-    }
+    const int start = from.selectionStart(), end = from.selectionEnd();
+    const int size = int(searchedText().size());
+    QList<Match> found = backwards ? matches(0, start, 1, true) : matches(end, size, 1);
+    // Around the end (the start) of the text, up to where the search began.
+    if (found.isEmpty()) found = backwards ? matches(start, size, 1, true) : matches(0, end, 1);
     searchAnchor_ = -1;
-    if (found.isNull()) return false;
-    view_->setTextCursor(found);
+    if (found.isEmpty()) return false;
+    select(found.first());
     view_->ensureCursorVisible();
     highlightTimer_->start();
     return true;
@@ -179,34 +280,28 @@ bool TextFinder::replaceAndFind() {
 
 int TextFinder::replaceAll() {
     if (findString_.isEmpty() || view_->isReadOnly()) return 0;
-    QTextDocument* doc = view_->document();
-    QTextDocument::FindFlags flags;
-    if (!ignoreCase_) flags |= QTextDocument::FindCaseSensitively;
-    QTextCursor edit(doc);
-    int count = 0;
-    edit.beginEditBlock();
-    QTextCursor found = doc->find(findString_, 0, flags);
-    while (!found.isNull()) {
-        found.insertText(replaceString_);
-        ++count;
-        found = doc->find(findString_, found, flags);
+    const QList<Match> found = matches(0, int(searchedText().size()));
+    if (!found.isEmpty()) {
+        // From the last match to the first, so that each replacement leaves the positions of the
+        // ones still to come as they were, and no replacement is searched again.
+        QTextCursor edit(view_->document());
+        edit.beginEditBlock();
+        for (auto match = found.crbegin(); match != found.crend(); ++match) {
+            edit.setPosition(match->start);
+            edit.setPosition(match->end, QTextCursor::KeepAnchor);
+            edit.insertText(replaceString_);
+        }
+        edit.endEditBlock();
     }
-    edit.endEditBlock();
     emit countChanged(matchCount());
     highlightTimer_->start();
-    return count;
+    return int(found.size());
 }
 
 int TextFinder::selectAll() {
-    QTextCursor edge(view_->document());
-    view_->setTextCursor(edge);
+    view_->setTextCursor(QTextCursor(view_->document()));
     const int count = matchCount();
-    if (count > 0) {
-        QTextDocument::FindFlags flags;
-        if (!ignoreCase_) flags |= QTextDocument::FindCaseSensitively;
-        QTextCursor first = view_->document()->find(findString_, 0, flags);
-        if (!first.isNull()) view_->setTextCursor(first);
-    }
+    if (count > 0) select(matches(0, int(searchedText().size()), 1).first());
     updateHighlights();
     return count;
 }
@@ -214,22 +309,14 @@ int TextFinder::selectAll() {
 void TextFinder::setFindStringFromSelection() {
     const QTextCursor c = view_->textCursor();
     if (!c.hasSelection()) return;
-    QString text = c.selectedText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    setFindString(text);
+    const int from = c.selectionStart();
+    const QString text = searchedText().sliced(from, c.selectionEnd() - from);
+    setFindString(searchedFindString(richtext::withoutTableJoints(text, view_->document(), from)));
 }
 
 int TextFinder::matchCount() {
     if (findString_.isEmpty()) return -1;
-    const QString& text = plainText();
-    const Qt::CaseSensitivity cs = ignoreCase_ ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    int count = 0;
-    qsizetype at = text.indexOf(findString_, 0, cs);
-    while (at >= 0 && count < kCountCap) {
-        ++count;
-        at = text.indexOf(findString_, at + findString_.size(), cs);
-    }
-    return count;
+    return int(matches(0, int(searchedText().size()), kCountCap).size());
 }
 
 void TextFinder::clearHighlights() {
@@ -245,20 +332,16 @@ void TextFinder::updateHighlights() {
     const int from = doc->findBlock(first).position();
     const QTextBlock lastBlock = doc->findBlock(last);
     const int to = lastBlock.position() + lastBlock.length();
-    const QString& text = plainText();
-    const Qt::CaseSensitivity cs = ignoreCase_ ? Qt::CaseInsensitive : Qt::CaseSensitive;
     QList<QTextEdit::ExtraSelection> marks;
     QTextCharFormat format;
     format.setBackground(QColor(255, 230, 80));
-    qsizetype at = text.indexOf(findString_, from, cs);
-    while (at >= 0 && at < to && marks.size() < kHighlightCap) {
+    for (const Match& match : matches(from, to, kHighlightCap)) {
         QTextEdit::ExtraSelection mark;
         mark.cursor = QTextCursor(view_->document());
-        mark.cursor.setPosition(static_cast<int>(at));
-        mark.cursor.setPosition(static_cast<int>(at + findString_.size()), QTextCursor::KeepAnchor);
+        mark.cursor.setPosition(match.start);
+        mark.cursor.setPosition(match.end, QTextCursor::KeepAnchor);
         mark.format = format;
         marks.append(mark);
-        at = text.indexOf(findString_, at + findString_.size(), cs);
     }
     view_->setExtraSelectionLayer(kFindLayer, marks);
 }

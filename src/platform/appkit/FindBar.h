@@ -3,12 +3,16 @@
 // slides in above the text, and the find panel, a small dialog of its own with the same controls.
 // Next and previous search from the selection through the text and wrap around; the matches are
 // counted over the whole text a moment after the search text changes (up to a cap), and only the
-// visible ones are highlighted, so a very long text does not hold up typing.
+// visible ones are highlighted, so a very long text does not hold up typing. Every one of these
+// asks matches() of the finder, so what is found, replaced, counted and highlighted is the same.
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <limits>
 
 class QCheckBox;
 class QDialog;
@@ -43,6 +47,12 @@ class TextFinder : public QObject {
 public:
     static constexpr int kCountCap = 10000;
 
+    // A match of the find string: the document positions from `start` up to `end`.
+    struct Match {
+        int start = 0, end = 0;
+        friend bool operator==(const Match&, const Match&) = default;
+    };
+
     static TextFinder* of(TextViewWidget* view); // made on first use
     static TextFinder* find(const TextViewWidget* view);
 
@@ -75,7 +85,19 @@ public:
     int replaceAll();
     // Selects the first match and highlights all the visible ones; answers the number of matches.
     int selectAll();
+    // The selection's text as it is searched: paragraph breaks as "\n", table edges as line
+    // breaks (no match crosses them, so such a string is not found again).
     void setFindStringFromSelection();
+
+    // The matches of the find string in the text that start at a position from `from` up to
+    // `to` (not included), honouring letter case as set; a match may run on past `to`. They come
+    // in the order of the text, each searched for from the end of the one before; at most
+    // `limit` of them, the last ones first when `backwards`. The text is the document's own, one
+    // character for each position: a paragraph break is "\n" and a non-breaking space a space,
+    // and no match crosses the edge of a table, of one of its cells, or the joint between two
+    // parts of a long table.
+    QList<Match> matches(int from, int to, int limit = std::numeric_limits<int>::max(),
+                         bool backwards = false);
 
     // The number of matches in the whole text, at most kCountCap (then "kCountCap or more").
     int matchCount();
@@ -98,8 +120,12 @@ signals:
 
 private:
     explicit TextFinder(TextViewWidget* view);
-    bool isMatch(const QTextCursor& selection) const;
-    const QString& plainText();
+    bool isMatch(const QTextCursor& selection);
+    void select(const Match& match);
+    // The document's text as matches() searches it, kept until the document changes.
+    const QString& searchedText();
+    // Brings the searched text up to date with a change of the document.
+    void followChange(int position, int removed, int added);
     FindBar* ensureBar();
     QDialog* ensurePanel();
 
@@ -109,7 +135,7 @@ private:
     bool usesBar_ = false, usesPanel_ = false, panelPreferred_ = false;
     bool incremental_ = false;
     int searchAnchor_ = -1; // where an incremental search started
-    QString text_;          // the plain text of textDocument_, unless stale
+    QString text_;          // the searched text of textDocument_, unless stale
     bool textStale_ = true;
     QPointer<QTextDocument> textDocument_;
     QTimer* countTimer_;

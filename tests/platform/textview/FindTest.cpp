@@ -5,12 +5,15 @@
 
 #include "platform/appkit/FindBar.h"
 #include "platform/objc/Class.h"
+#include "platform/richtext/RtfReader.h"
+#include "platform/richtext/TableChain.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextTable>
 
 using appkit::TextFinder;
@@ -262,4 +265,252 @@ TEST_F(FindTest, MatchesAreFoundAtTheirPositionsPastTablesAndCountsAreCapped) {
     EXPECT_TRUE(waitFor([&] { return highlights() > 5; }));
     EXPECT_GT(highlights(), 5);
     EXPECT_LT(highlights(), 500);
+}
+
+// Finding over paragraph breaks, inside tables and past the joints of a long table, as the
+// matches are counted, stepped through and taken from a selection.
+class FindAcrossParagraphsTest : public FindTest {
+protected:
+    // "apple pie" and "Apple tart" (a non-breaking space in it), a table of 300 rows read as two
+    // parts with "apple" and "cell" as two paragraphs of one cell, and "after the table: apple".
+    void SetUp() override {
+        FindTest::SetUp();
+        QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl\\f0 Helvetica;}\\f0 apple pie\\par "
+                         "Apple\\~tart\\par\n";
+        for (int r = 1; r <= 300; ++r) {
+            const QByteArray n = QByteArray::number(r);
+            const QByteArray second = r == 1 ? "apple\\par cell" : "r" + n + "c2";
+            rtf += "\\trowd\\cellx3000\\cellx6000\\pard\\intbl r" + n + "c1\\cell \\pard\\intbl " +
+                   second + "\\cell \\row\n";
+        }
+        rtf += "\\pard after the table: apple}";
+        auto* doc = new QTextDocument;
+        ASSERT_TRUE(richtext::readRtf(rtf, doc).ok);
+        editor()->replaceDocument(doc);
+        ASSERT_EQ(richtext::tableJointPositions(editor()->document()).size(), 1);
+    }
+    // The selection as it is searched: paragraph breaks as "\n", non-breaking spaces as spaces.
+    QString selectedText() const {
+        QString text = editor()->textCursor().selectedText();
+        return text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::Nbsp, u' ');
+    }
+};
+
+TEST_F(FindAcrossParagraphsTest, MatchesAreCountedSteppedThroughAndWrappedAround) {
+    // clang-format off
+    const struct Case {
+        bool ignoresCase;
+        const char* find;
+        int count;
+    } cases[] = {
+        {true, "apple", 4},
+        {false, "apple", 3},
+        {false, "Apple", 1},
+        {true, "pie\napple", 1},  // over a paragraph break
+        {false, "pie\napple", 0}, // letter case counted over it too
+        {false, "pie\nApple", 1},
+        {true, "apple tart", 1},  // a non-breaking space is a space
+        {true, "apple\ncell", 1}, // two paragraphs of one cell
+        {true, "r1c1\napple", 0}, // no match runs from one cell into the next
+        {true, "c2\nr3c1", 0},    // nor from one row into the next
+        {true, "tart\nr1c1", 0},  // nor into a table
+        {true, "r257c1", 1},      // in the part after the joint
+        {true, "\n", 2},          // paragraph breaks only: no cell edge, no joint
+        {true, "cherry", 0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const QString find = QString::fromUtf8(c.find);
+        SCOPED_TRACE(c.find + std::string(c.ignoresCase ? " ignoring case" : " with case"));
+        finder()->setIgnoresCase(c.ignoresCase);
+        finder()->setFindString(find);
+        EXPECT_EQ(finder()->matchCount(), c.count);
+        // Next visits each match once, in the order of the text, and then the first again.
+        editor()->setTextCursor(QTextCursor(editor()->document()));
+        const Qt::CaseSensitivity cs = c.ignoresCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        QList<TextFinder::Match> visited;
+        for (int i = 0; i < c.count; ++i) {
+            act(appkit::FindNext);
+            EXPECT_EQ(selectedText().compare(find, cs), 0) << selectedText().toStdString();
+            visited.append({selection().first, selection().second});
+        }
+        EXPECT_EQ(visited, finder()->matches(0, editor()->document()->characterCount()));
+        act(appkit::FindNext);
+        if (c.count == 0) {
+            EXPECT_EQ(selection(), (std::pair<int, int>{0, 0}));
+            continue;
+        }
+        EXPECT_EQ(selection(), (std::pair<int, int>{visited.front().start, visited.front().end}));
+        // Previous from the first goes round to the last.
+        act(appkit::FindPrevious);
+        EXPECT_EQ(selection(), (std::pair<int, int>{visited.back().start, visited.back().end}));
+    }
+}
+
+TEST_F(FindAcrossParagraphsTest, AFindStringTakenFromASelectionIsFoundAgain) {
+    const struct Case {
+        const char* start; // the selection starts where this is first found
+        int from;          // from here on
+        int length;
+        const char* find;
+    } cases[] = {
+        {"pie", 0, 9, "pie\nApple"},      // over a paragraph break
+        {"apple", 21, 10, "apple\ncell"}, // over one in a cell
+        {"Apple", 1, 10, "Apple tart"},   // a non-breaking space in it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.find);
+        QTextCursor s = editor()->document()->find(QString::fromUtf8(c.start), c.from);
+        ASSERT_FALSE(s.isNull());
+        const std::pair<int, int> selected{s.selectionStart(), s.selectionStart() + c.length};
+        s.setPosition(selected.first);
+        s.setPosition(selected.second, QTextCursor::KeepAnchor);
+        editor()->setTextCursor(s);
+        act(appkit::FindSetFindString);
+        EXPECT_EQ(finder()->findString(), QString::fromUtf8(c.find));
+        editor()->setTextCursor(QTextCursor(editor()->document()));
+        act(appkit::FindNext);
+        EXPECT_EQ(selection(), selected);
+    }
+    // From the last cell of one part of a long table into the first of the next, which selects
+    // both parts whole: the find string is their text as the document shows it, without the
+    // joint, and no match runs from one cell into another.
+    const QTextDocument* doc = editor()->document();
+    const int joint = richtext::tableJointPositions(doc).first();
+    QTextCursor s(editor()->document());
+    s.setPosition(joint - 7);
+    s.setPosition(joint + 7, QTextCursor::KeepAnchor);
+    editor()->setTextCursor(s);
+    act(appkit::FindSetFindString);
+    const int from = richtext::plainIndexOf(doc, selection().first);
+    const int to = richtext::plainIndexOf(doc, selection().second);
+    EXPECT_EQ(finder()->findString(), richtext::plainText(doc).mid(from, to - from));
+    EXPECT_EQ(finder()->matchCount(), 0);
+}
+
+TEST_F(FindAcrossParagraphsTest, ReplaceAllInsideTablesKeepsTheTables) {
+    finder()->setIgnoresCase(false);
+    const struct Case {
+        const char* find;
+        const char* replacement;
+        int replaced;
+    } cases[] = {
+        {"c1", "C1", 300},
+        {"\n", " ", 2}, // the paragraph breaks, none of the table's edges
+        {"apple cell", "pear\ncell", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.find);
+        finder()->setFindString(QString::fromUtf8(c.find));
+        finder()->setReplaceString(QString::fromUtf8(c.replacement));
+        EXPECT_EQ(finder()->replaceAll(), c.replaced);
+        EXPECT_EQ(finder()->matchCount(), 0);
+        EXPECT_EQ(richtext::tableJointPositions(editor()->document()).size(), 1);
+        int tables = 0;
+        for (QTextFrame* frame : editor()->document()->rootFrame()->childFrames())
+            tables += qobject_cast<QTextTable*>(frame) ? 1 : 0;
+        EXPECT_EQ(tables, 2);
+    }
+    EXPECT_EQ(
+        richtext::plainText(editor()->document()).left(60),
+        QStringLiteral("apple pie Apple tart\nr1C1\npear\ncell\nr2C1\nr2c2\nr3C1\nr3c2\nr4C1"));
+}
+
+TEST_F(FindTest, ReplaceAndReplaceAllOverParagraphBreaks) {
+    const struct Case {
+        bool ignoresCase;
+        const char* find;
+        const char* replacement;
+        const char* once; // the text after the first match is replaced
+        const char* all;  // after Replace All
+        int replaced;
+    } cases[] = {
+        {true, "pie\napple", "pie, apple", "apple pie, apple tart\napple",
+         "apple pie, apple tart\napple", 1},
+        {false, "pie\napple", "x", "apple pie\nApple tart\napple", "apple pie\nApple tart\napple",
+         0},
+        {true, "\n", " / ", "apple pie / Apple tart\napple", "apple pie / Apple tart / apple", 2},
+        {false, "apple", "pear", "pear pie\nApple tart\napple", "pear pie\nApple tart\npear", 2},
+        {true, "t\napple", "t.\nApple", "apple pie\nApple tart.\nApple",
+         "apple pie\nApple tart.\nApple", 1},
+    };
+    const QString text = QStringLiteral("apple pie\nApple tart\napple");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.find + std::string(c.ignoresCase ? " ignoring case" : " with case"));
+        area->setText(text.toStdString());
+        finder()->setIgnoresCase(c.ignoresCase);
+        finder()->setFindString(QString::fromUtf8(c.find));
+        finder()->setReplaceString(QString::fromUtf8(c.replacement));
+        act(appkit::FindNext);
+        act(appkit::FindReplace);
+        EXPECT_EQ(editor()->document()->toPlainText(), QString::fromUtf8(c.once));
+        if (c.replaced > 0) objc::send(textView(), "undo:", nullptr);
+        EXPECT_EQ(editor()->document()->toPlainText(), text);
+        EXPECT_EQ(finder()->replaceAll(), c.replaced);
+        EXPECT_EQ(editor()->document()->toPlainText(), QString::fromUtf8(c.all));
+        if (c.replaced > 0) objc::send(textView(), "undo:", nullptr);
+        EXPECT_EQ(editor()->document()->toPlainText(), text);
+    }
+}
+
+TEST_F(FindAcrossParagraphsTest, WhatIsSearchedFollowsEveryEdit) {
+    // The same document in a second view, whose finder reads it afresh.
+    extraAreas.push_back(makeArea(*window));
+    appkit::TextViewWidget* fresh = editor(*extraAreas.back());
+    objc::send(textView(*extraAreas.back()), "setUsesFindBar:", true);
+    TextFinder* freshFinder = TextFinder::of(fresh);
+    auto at = [&](int position) {
+        QTextCursor c(editor()->document());
+        c.setPosition(position);
+        editor()->setTextCursor(c);
+    };
+    auto cellCursor = [&] {
+        QTextCursor c = editor()->document()->find(QStringLiteral("r3c2"));
+        c.clearSelection();
+        return c;
+    };
+    const struct Step {
+        const char* what;
+        std::function<void()> edit;
+    } steps[] = {
+        {"typing at the start", [&] { at(0), type(editor(), "apple "); }},
+        {"a paragraph break typed", [&] { at(9), press(editor(), Qt::Key_Return, "\r"); }},
+        {"a deletion over a break",
+         [&] {
+             QTextCursor c(editor()->document());
+             c.setPosition(5);
+             c.setPosition(14, QTextCursor::KeepAnchor);
+             editor()->setTextCursor(c);
+             press(editor(), Qt::Key_Backspace);
+         }},
+        {"typing in a cell",
+         [&] { editor()->setTextCursor(cellCursor()), type(editor(), "apple"); }},
+        {"undo", [&] { objc::send(textView(), "undo:", nullptr); }},
+        {"redo", [&] { objc::send(textView(), "redo:", nullptr); }},
+        {"a table inserted", [&] { at(3), editor()->textCursor().insertTable(2, 2); }},
+        {"typing at the end",
+         [&] {
+             QTextCursor c(editor()->document());
+             c.movePosition(QTextCursor::End);
+             editor()->setTextCursor(c);
+             type(editor(), " apple\rpie");
+         }},
+        {"Replace All", [&] { finder()->setReplaceString("pie\nAPPLE"), finder()->replaceAll(); }},
+        {"a new text", [&] { area->setText("apple\npie\napple"); }},
+    };
+    finder()->setFindString("apple");
+    finder()->matchCount();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        finder()->setFindString("apple");
+        step.edit();
+        fresh->replaceDocument(editor()->document()->clone());
+        for (const char* find : {"apple", "\n", "e\np", "pie\napple"}) {
+            SCOPED_TRACE(find);
+            finder()->setFindString(QString::fromUtf8(find));
+            freshFinder->setFindString(QString::fromUtf8(find));
+            EXPECT_EQ(finder()->matches(0, std::numeric_limits<int>::max()),
+                      freshFinder->matches(0, std::numeric_limits<int>::max()));
+        }
+    }
 }
