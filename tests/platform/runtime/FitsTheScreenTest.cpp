@@ -88,6 +88,21 @@ TEST_F(FitsTheScreen, AShownWindowResizedBeyondTheScreenStaysOnIt) {
     EXPECT_EQ(w.height(), 200);
 }
 
+// A window the user cannot resize is held at the size it was fitted to, and still takes a smaller
+// size from the code afterwards.
+TEST_F(FitsTheScreen, AWindowOfFixedSizeFitsAndThenTakesASmallerSize) {
+    rt::Window& w = newWindow();
+    w.setResizable(false);
+    const QRect area = availableArea();
+    w.setBounds(area.x(), area.y(), area.width() + 150, 300);
+    w.show();
+    ASSERT_TRUE(waitFor([&] { return w.visible(); }));
+    EXPECT_TRUE(inside(w, area));
+    w.setWidth(400);
+    EXPECT_EQ(w.width(), 400);
+    EXPECT_EQ(widgetOf(w)->minimumWidth(), widgetOf(w)->maximumWidth());
+}
+
 TEST_F(FitsTheScreen, ASheetTallerThanTheScreenFitsItCentredOverItsWindow) {
     rt::Window& parent = shownWindow();
     const QRect area = availableArea();

@@ -617,7 +617,9 @@ struct Window::Impl {
         if (!screen || !widget) return frame;
         const QRect room = screen->availableGeometry().marginsRemoved(frameMargins());
         if (room.isEmpty()) return frame;
-        const QSize least = widget->minimumSizeHint().expandedTo(widget->minimumSize());
+        // The layout's own minimum (the content's, with the bars): a window held at its size has
+        // that size as its minimum too, which is about to change.
+        const QSize least = widget->minimumSizeHint();
         frame.setWidth(std::max(std::min(frame.width(), room.width()), least.width()));
         frame.setHeight(std::max(std::min(frame.height(), room.height()), least.height()));
         frame.moveLeft(std::max(std::min(frame.left(), room.right() + 1 - frame.width()), room.left()));
