@@ -7,7 +7,8 @@ build=$1
 command -v dpkg-deb >/dev/null || { echo "dpkg-deb missing"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 ||
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip \
+    >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log"; exit 1; }
 package=$(ls "$work"/*.deb)
 dpkg-deb --contents "$package" >"$work/listing"
