@@ -122,6 +122,9 @@ TEST_F(WindowTest, ASheetIsModalOverItsParentAndTheCallWaitsUntilItCloses) {
         EXPECT_EQ(sheet.shownMenuBar(), nullptr); // a sheet shows no menu bar
         EXPECT_EQ(sheet.width(), 300);
         EXPECT_EQ(sheet.left(), 100 + (600 - 300) / 2); // centred over the parent's top
+        EXPECT_EQ(sheet.top(), parent.top());            // attached below its menu bar
+        EXPECT_TRUE(widgetOf(sheet)->windowFlags().testFlag(Qt::FramelessWindowHint))
+            << "a sheet has no title bar";
         EXPECT_EQ(rt::Window::frontWindow(), &sheet);
         sheet.close();
     });
@@ -131,6 +134,7 @@ TEST_F(WindowTest, ASheetIsModalOverItsParentAndTheCallWaitsUntilItCloses) {
     EXPECT_EQ(widgetOf(sheet)->parentWidget(), nullptr);
     EXPECT_EQ(widgetOf(sheet)->windowHandle()->transientParent(), nullptr);
     EXPECT_EQ(widgetOf(sheet)->windowModality(), Qt::NonModal);
+    EXPECT_FALSE(widgetOf(sheet)->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(rt::Window::frontWindow(), &parent);
 }
 

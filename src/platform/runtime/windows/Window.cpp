@@ -605,7 +605,8 @@ struct Window::Impl {
         const QRect inner = widget->geometry(), outer = widget->frameGeometry();
         QMargins m(inner.left() - outer.left(), inner.top() - outer.top(),
                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
-        if (!chrome.frameless && m.top() == 0) m.setTop(TitleBarAllowance);
+        if (!widget->windowFlags().testFlag(Qt::FramelessWindowHint) && m.top() == 0)
+            m.setTop(TitleBarAllowance);
         return m;
     }
 
@@ -902,7 +903,8 @@ void Window::showModalWithin(Window* parent) {
     // the platform window's transient parent, not the widget's parent: a sheet that holds a web
     // view would otherwise switch the parent's whole drawing to OpenGL composition for the rest
     // of its life, and the parent then leaves areas uncovered by menus and dialogs unpainted.
-    widget->setWindowFlags(impl_->buttonFlags(Qt::Dialog));
+    // Attached to the window, a sheet has no title bar of its own: it is moved with its window.
+    widget->setWindowFlags(impl_->buttonFlags(Qt::Dialog) | Qt::FramelessWindowHint);
     widget->setWindowModality(Qt::WindowModal);
     QWindow* const parentWindow = parent->impl_->widget->windowHandle();
     widget->winId();
