@@ -103,6 +103,8 @@ TEST(HelpViewer, OpensOnTheFrontPageAndFollowsContentsSearchAndLinks) {
     HelpViewerWindow viewer(book);
     EXPECT_EQ(viewer.currentPage(), 0);
     EXPECT_TRUE(viewer.browser()->toPlainText().contains(QStringLiteral("目次")));
+    // The contents page carries the viewer's name as its title: named once.
+    EXPECT_EQ(viewer.windowTitle(), QStringLiteral("Velmarinヘルプ"));
     EXPECT_EQ(viewer.contents()->topLevelItemCount(), 1);
     // Every title of the contents is seen whole.
     viewer.show();
@@ -120,6 +122,8 @@ TEST(HelpViewer, OpensOnTheFrontPageAndFollowsContentsSearchAndLinks) {
     emit viewer.results()->itemClicked(viewer.results()->item(0));
     EXPECT_EQ(book.pages()[viewer.currentPage()].file, "vertical.html");
     EXPECT_EQ(viewer.contents()->currentItem()->text(0), book.pages()[viewer.currentPage()].title);
+    EXPECT_EQ(viewer.windowTitle(),
+              QStringLiteral("Velmarinヘルプ - ") + book.pages()[viewer.currentPage()].title);
 
     // A link between pages stays in the viewer; back returns.
     emit viewer.browser()->anchorClicked(QUrl("books.html"));
