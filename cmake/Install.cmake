@@ -58,6 +58,7 @@ set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 # hunspell for spelling; espeak-ng, sox and mecab for reading aloud; the CJK fonts.
 string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS
   "libqt6core6 (>= 6.4)" libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6svg6 libqt6dbus6
+  libqt6network6
   qt6-qpa-plugins libqt6webenginewidgets6 libqt6webenginecore6 libqt6quick6 qt6-translations-l10n
   libhunspell-1.7-0 hunspell-en-us libharfbuzz0b zlib1g libstdc++6 libc6
   espeak-ng sox mecab mecab-ipadic-utf8 fonts-noto-cjk)

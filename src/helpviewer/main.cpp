@@ -2,6 +2,7 @@
 // Started with a folder argument it shows that book instead (used by the tests).
 #include "helpviewer/HelpBook.h"
 #include "helpviewer/HelpViewerWindow.h"
+#include "helpviewer/SingleViewer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
     const QString folder = arguments.size() > 1
         ? arguments[1]
         : QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("Tarnwick.help"));
+    // A viewer of this book already open comes to the front instead.
+    SingleViewer single(QDir(folder).absolutePath());
+    if (single.handedOver()) return 0;
     HelpBook book;
     QString error;
     if (!book.load(folder, &error)) {
@@ -25,5 +29,10 @@ int main(int argc, char** argv) {
     window.show();
     window.raise();
     window.activateWindow();
+    single.listen([&window] {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
     return application.exec();
 }
