@@ -15,8 +15,11 @@ int main(int argc, char** argv) {
     const QString folder = arguments.size() > 1
         ? arguments[1]
         : QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("Tarnwick.help"));
-    // A viewer of this book already open comes to the front instead.
-    SingleViewer single(QDir(folder).absolutePath());
+    // A viewer of this book already open on this display comes to the front instead.
+    SingleViewer single(QDir(folder).absolutePath() + QLatin1Char('\n') +
+                        QGuiApplication::platformName() + QLatin1Char('\n') +
+                        qEnvironmentVariable("WAYLAND_DISPLAY") + QLatin1Char('\n') +
+                        qEnvironmentVariable("DISPLAY"));
     if (single.handedOver()) return 0;
     HelpBook book;
     QString error;
