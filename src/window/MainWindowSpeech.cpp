@@ -78,13 +78,17 @@ rt::FolderItem askSoundFile(rt::SaveDialog& dialog, rt::Window* window) {
 
 } // namespace
 
+// A tool the desktop lacks is said so (the script names the package that brings it), rather than
+// the menu seeming to do nothing.
 bool MainWindow::_KeyBordViewer_Action() {
-    ResourceScripts::KeyBordOpen({});
+    const std::string error = ResourceScripts::KeyBordOpen({});
+    if (!error.empty()) rt::messageBox(error);
     return true;
 }
 
 bool MainWindow::_TextDictRegist_Action() {
-    ResourceScripts::DicRegistration({});
+    const std::string error = ResourceScripts::DicRegistration({});
+    if (!error.empty()) rt::messageBox(error);
     return true;
 }
 
