@@ -15,10 +15,16 @@
 
 namespace {
 
-// Starts an outside utility by its name; what the launch answers is not read.
+// Starts an outside utility by its name. One the desktop lacks is said so, with the package that
+// brings it, rather than the menu seeming to do nothing.
 void openUtility(const std::string& applicationName) {
     rt::Shell shell;
     shell.execute("open -a \"" + applicationName + "\"");
+    if (shell.exitCode() == 0) return;
+    std::string message = shell.result();
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
+        message.pop_back();
+    rt::messageBox(message.empty() ? "「" + applicationName + "」を開けませんでした。" : message);
 }
 
 void uncheckAllVoices() {
@@ -121,7 +127,8 @@ bool App::_VoiceOverUtility_Action() {
 }
 
 bool App::_Acssebility_Action() {
-    ResourceScripts::AcsessbilityOpen({});
+    const std::string error = ResourceScripts::AcsessbilityOpen({});
+    if (!error.empty()) rt::messageBox(error);
     return true;
 }
 

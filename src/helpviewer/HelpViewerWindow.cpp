@@ -162,8 +162,11 @@ void HelpViewerWindow::showPage(int page) {
 void HelpViewerWindow::followSource(const QUrl& url) {
     // The browser tells the new address before source() answers it.
     const int page = book_.pageNamed(url.toLocalFile());
-    setWindowTitle(page >= 0 ? QStringLiteral("Velmarinヘルプ - ") + book_.pages()[page].title
-                             : QStringLiteral("Velmarinヘルプ"));
+    // The viewer's name, followed by the page's title unless that is the name again (the
+    // contents page).
+    const QString name = QStringLiteral("Velmarinヘルプ");
+    const QString title = page >= 0 ? book_.pages()[page].title : QString();
+    setWindowTitle(title.isEmpty() || title == name ? name : name + QStringLiteral(" - ") + title);
     if (page >= 0 && page < items_.size()) {
         // The tree's own change signal finds the page already shown and loads nothing.
         contents_->setCurrentItem(items_[page]);

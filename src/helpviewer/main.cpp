@@ -2,6 +2,7 @@
 // Started with a folder argument it shows that book instead (used by the tests).
 #include "helpviewer/HelpBook.h"
 #include "helpviewer/HelpViewerWindow.h"
+#include "helpviewer/SingleViewer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +15,12 @@ int main(int argc, char** argv) {
     const QString folder = arguments.size() > 1
         ? arguments[1]
         : QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("Tarnwick.help"));
+    // A viewer of this book already open on this display comes to the front instead.
+    SingleViewer single(QDir(folder).absolutePath() + QLatin1Char('\n') +
+                        QGuiApplication::platformName() + QLatin1Char('\n') +
+                        qEnvironmentVariable("WAYLAND_DISPLAY") + QLatin1Char('\n') +
+                        qEnvironmentVariable("DISPLAY"));
+    if (single.handedOver()) return 0;
     HelpBook book;
     QString error;
     if (!book.load(folder, &error)) {
@@ -25,5 +32,10 @@ int main(int argc, char** argv) {
     window.show();
     window.raise();
     window.activateWindow();
+    single.listen([&window] {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
     return application.exec();
 }

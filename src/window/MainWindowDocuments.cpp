@@ -201,8 +201,21 @@ void MainWindow::LB0_DropObject(rt::ListBox&, rt::DragItem& item, rt::DragAction
     if (file.exists()) file.moveTo(bookFolder(selectDB));
     LBList();
 }
-bool MainWindow::LB0_KeyDown(rt::ListBox&, const std::string&) {
-    return true;
+// The list's navigation keys (up, down, Home, End, Page Up, Page Down) move its selection and
+// scroll to it, as a list does; every other key is swallowed, so typing in the list does nothing.
+bool MainWindow::LB0_KeyDown(rt::ListBox&, const std::string& key) {
+    if (key.size() != 1) return true;
+    switch (key[0]) {
+    case 30: // up
+    case 31: // down
+    case 1:  // Home
+    case 4:  // End
+    case 11: // Page Up
+    case 12: // Page Down
+        return false;
+    default:
+        return true;
+    }
 }
 bool MainWindow::LB0_CellBackgroundPaint(rt::ListBox&, rt::Graphics&, std::int64_t, std::int64_t) {
     return false;

@@ -94,6 +94,9 @@ void MainWindow::Event_EnableMenuItems() {
 
     // Saving under another name needs no change: an unchanged document may be saved as a copy.
     if (rt::MenuItem* item = FileSaveAs()) item->setEnabled(true);
+    // Enlarging stands beside its neighbours, which follow their handlers: a text made smaller
+    // can be made larger again.
+    if (rt::MenuItem* item = MenuItemNamed("DisplayZoom", 1)) item->setEnabled(true);
 
     if (textChangFlag) {
         for (rt::MenuItem* item : {FileSave(), FileText(), FilePdf()})

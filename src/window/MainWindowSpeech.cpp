@@ -64,13 +64,17 @@ void MainWindow::Help() {
     ShowHelpBook();
 }
 
+// A tool the desktop lacks is said so (the script names the package that brings it), rather than
+// the menu seeming to do nothing.
 bool MainWindow::_KeyBordViewer_Action() {
-    ResourceScripts::KeyBordOpen({});
+    const std::string error = ResourceScripts::KeyBordOpen({});
+    if (!error.empty()) rt::messageBox(error);
     return true;
 }
 
 bool MainWindow::_TextDictRegist_Action() {
-    ResourceScripts::DicRegistration({});
+    const std::string error = ResourceScripts::DicRegistration({});
+    if (!error.empty()) rt::messageBox(error);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "app/GlobalModule.h"
 #include "app/Startup.h"
 #include "menus/MainMenuBar.h"
+#include "platform/runtime/windows/Dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,10 @@ TEST_F(VoiceCommand, MenuUpdateMarksTheStoredVoiceIgnoringCase) {
 }
 
 TEST_F(VoiceCommand, HandlersAnswerAsTheRunLoopExpects) {
+    // A utility missing here is told in a message, which the script answers.
+    rt::DialogScript::reset();
+    rt::DialogScript::enable(true);
     EXPECT_TRUE(TheApp()->_TemplateDelete_Action());
     EXPECT_FALSE(TheApp()->_VoiceOverUtility_Action());
+    rt::DialogScript::reset();
 }

@@ -14,13 +14,17 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QImage>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -200,6 +204,8 @@ TEST(HelpViewer, OpensOnTheFrontPageAndFollowsContentsSearchAndLinks) {
     HelpViewerWindow viewer(book);
     EXPECT_EQ(viewer.currentPage(), 0);
     EXPECT_TRUE(viewer.browser()->toPlainText().contains(QStringLiteral("目次")));
+    // The contents page carries the viewer's name as its title: named once.
+    EXPECT_EQ(viewer.windowTitle(), QStringLiteral("Velmarinヘルプ"));
     EXPECT_EQ(viewer.contents()->topLevelItemCount(), 1);
     // Every title of the contents is seen whole.
     viewer.show();
@@ -217,6 +223,8 @@ TEST(HelpViewer, OpensOnTheFrontPageAndFollowsContentsSearchAndLinks) {
     emit viewer.results()->itemClicked(viewer.results()->item(0));
     EXPECT_EQ(book.pages()[viewer.currentPage()].file, "vertical.html");
     EXPECT_EQ(viewer.contents()->currentItem()->text(0), book.pages()[viewer.currentPage()].title);
+    EXPECT_EQ(viewer.windowTitle(),
+              QStringLiteral("Velmarinヘルプ - ") + book.pages()[viewer.currentPage()].title);
 
     // A link between pages stays in the viewer; back returns.
     emit viewer.browser()->anchorClicked(QUrl("books.html"));
@@ -254,4 +262,35 @@ TEST(HelpBook, TheShortcutsPageShowsTheMenusOwnKeys) {
     for (const auto& [caption, keys] : expected)
         rows += "<tr><td>" + caption + "</td><td>" + keys + "</td></tr>\n";
     EXPECT_EQ(shown, expected) << "the page's rows should read:\n" << rows;
+}
+
+// The book's pictures are shown at their own size, never scaled down until the small print in
+// them breaks up: a viewer narrower than a picture scrolls sideways instead.
+TEST(HelpViewer, PicturesShowAtTheirOwnSizeWithAScrollBar) {
+    HelpBook book;
+    ASSERT_TRUE(book.load(shippedBook()));
+    HelpViewerWindow viewer(book);
+    viewer.resize(700, 600);
+    viewer.show();
+    int pictures = 0;
+    for (int page = 0; page < int(book.pages().size()); ++page) {
+        viewer.showPage(page);
+        QApplication::processEvents();
+        for (QTextBlock block = viewer.browser()->document()->begin(); block.isValid();
+             block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                if (!format.isImageFormat()) continue;
+                ++pictures;
+                const QTextImageFormat image = format.toImageFormat();
+                SCOPED_TRACE(image.name().toStdString());
+                const QImage picture(QDir(book.folder()).filePath(image.name()));
+                ASSERT_FALSE(picture.isNull());
+                const qreal shown = image.width() > 0 ? image.width() : picture.width();
+                EXPECT_EQ(std::fmod(picture.width(), shown), 0.0)
+                    << "drawn " << shown << " wide, the picture is " << picture.width();
+                EXPECT_GT(viewer.browser()->horizontalScrollBar()->maximum(), 0);
+            }
+    }
+    EXPECT_GT(pictures, 0);
 }

@@ -514,9 +514,9 @@ TEST(MainMenuBar, EveryShortcutGetsAKeyOfItsOwnThatTheDesktopLeavesFree) {
     const struct {
         const char* notation;
         const char* shown;
-    } shown[] = {{"Control+V", "Ctrl+Shift+V"},
-                 {"Control+Y", "Ctrl+Shift+Y"},
-                 {"Shift+Control+N", "Ctrl+Shift+N"},
+    } shown[] = {{"Control+V", "Ctrl+Alt+V"},
+                 {"Control+Y", "Ctrl+Alt+Y"},
+                 {"Shift+Control+N", "Ctrl+Alt+Shift+N"},
                  {"Option+esc", "Alt+/"},
                  {"Cmd+Option+P", "Ctrl+Alt+P"}};
     for (const auto& s : shown)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real editor under Xvfb, chooses ヘルプ > Velmarinヘルプ, and checks that the help viewer
 # comes up on its contents page and that its search finds "縦書き": the first hit is opened with
-# Return and the viewer's title names that page. A screenshot of the viewer is kept.
+# Return and the viewer's title names that page (the contents page: the viewer's name alone). A
+# screenshot of the viewer is kept.
 # Usage: help-viewer.sh PATH-TO-Velmarin [SCREENSHOT.png]
 set -euo pipefail
 exe=$1
@@ -10,7 +11,7 @@ source "$(dirname "$0")/xvfb-session.bash"
 
 start_editor
 choose_help_item
-wait_for_window '^Velmarinヘルプ - Velmarinヘルプ$' || {
+wait_for_window '^Velmarinヘルプ$' || {
     echo "the help viewer did not show its contents page"; cat "$work/out.log"; exit 1; }
 viewer=$found
 xdotool windowfocus "$viewer" 2>/dev/null || true

@@ -14,6 +14,10 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QObject>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -266,4 +270,50 @@ TEST_F(BookShelf, DroppedPackagesMoveIntoTheCurrentBook) {
     drop({"Report.rtfd"});
     EXPECT_TRUE(exists(desktop() + "/Report.rtfd/TXT.rtf"));
     EXPECT_EQ(readFile(bookFolder(2) + "/Report.rtfd/TXT.rtf"), rtfOf("r"));
+}
+
+// The document list with the keyboard: the navigation keys move the selection and scroll the list
+// to it; other keys do nothing there.
+TEST_F(BookShelf, TheNavigationKeysMoveTheListsSelectionAndScrollToIt) {
+    for (int i = 0; i < 80; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "doc%02d.rtfd", i);
+        addDocument(name, "t");
+    }
+    auto w = makeWindow(true);
+    auto* tree = static_cast<QTreeWidget*>(w->LB0()->platformWidget());
+    ASSERT_EQ(w->LB0()->rowCount(), 80);
+    w->LB0()->setFocus();
+    auto press = [&](Qt::Key key, const QString& text = {}) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(tree, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(tree, &up);
+    };
+    auto selectedRowIsShown = [&] {
+        const QRect row = tree->visualItemRect(tree->topLevelItem(w->LB0()->listIndex()));
+        return tree->viewport()->rect().contains(row);
+    };
+    const struct {
+        Qt::Key key;
+        const char* what;
+        std::function<bool(int before, int after)> moved;
+    } cases[] = {
+        {Qt::Key_Down, "down", [](int b, int a) { return a == b + 1; }},
+        {Qt::Key_End, "End", [](int, int a) { return a == 79; }},
+        {Qt::Key_Up, "up", [](int b, int a) { return a == b - 1; }},
+        {Qt::Key_PageUp, "Page Up", [](int b, int a) { return a < b - 1; }},
+        {Qt::Key_Home, "Home", [](int, int a) { return a == 0; }},
+        {Qt::Key_PageDown, "Page Down", [](int b, int a) { return a > b + 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = w->LB0()->listIndex();
+        press(c.key);
+        EXPECT_TRUE(c.moved(before, w->LB0()->listIndex())) << before << " -> " << w->LB0()->listIndex();
+        EXPECT_TRUE(selectedRowIsShown());
+    }
+    const int before = w->LB0()->listIndex();
+    press(Qt::Key_D, QStringLiteral("d")); // no search by typing: the key is swallowed
+    EXPECT_EQ(w->LB0()->listIndex(), before);
 }

@@ -20,6 +20,9 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 
 using Texts = std::vector<std::string>;
@@ -244,4 +247,34 @@ TEST_F(ClipboardHistory, AnEntryChangesNothingWithoutADocumentWindowInFront) {
     ASSERT_EQ(rt::Window::frontWindow(), nullptr);
     EXPECT_TRUE(entry.Event_Action()) << "handled even with no window";
     EXPECT_EQ(w->MainTextArea()->text(), "untouched");
+}
+
+// A session that starts with an empty history: the first copy shows in the menu at once, its entry
+// enabled when the menu opens.
+TEST_F(ClipboardHistory, TheFirstCopyOfAnEmptyHistoryShowsInTheMenusAtOnce) {
+    GlobalModule::ClipBordTexts.clear();
+    GlobalModule::ClipBordText.clear();
+    auto w = makeWindow(true);
+    w->setMenuBar(bar_.get());
+    auto* top = static_cast<QMainWindow*>(w->platformWidget());
+    auto* nativeBar = qobject_cast<QMenuBar*>(top->menuWidget());
+    ASSERT_NE(nativeBar, nullptr);
+    auto historyAction = [&]() -> QAction* {
+        for (QAction* title : nativeBar->actions())
+            if (title->text() == QStringLiteral("コピー履歴")) return title;
+        return nullptr;
+    };
+    ASSERT_NE(historyAction(), nullptr);
+
+    copyAndTick(*w, "最初の写し");
+    QAction* history = historyAction();
+    ASSERT_NE(history, nullptr);
+    ASSERT_NE(history->menu(), nullptr);
+    ASSERT_EQ(history->menu()->actions().size(), 1);
+    EXPECT_TRUE(history->menu()->actions()[0]->text().startsWith(QStringLiteral("最初の写し")));
+    // Opening the menu brings the states up to date.
+    emit history->menu()->aboutToShow();
+    EXPECT_TRUE(history->isVisible());
+    EXPECT_TRUE(history->isEnabled());
+    EXPECT_TRUE(history->menu()->actions()[0]->isEnabled());
 }

@@ -26,8 +26,12 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 
-#include <functional>
 #include <QGuiApplication>
+#include <QKeySequence>
+
+#include <algorithm>
+#include <functional>
+#include <map>
 
 class MainWindowMenus : public WindowTest {
 protected:
@@ -144,6 +148,8 @@ protected:
             item(name).setEnabled(false);
         item("FilePdf").setEnabled(true);
         item("SpeachCrip").setEnabled(true);
+        item("FileSaveAs").setEnabled(false);
+        item("DisplayZoom", 1).setEnabled(false);
     }
     std::string enabledItems() {
         std::string out;
@@ -182,6 +188,9 @@ TEST_F(MainWindowEnabling, TableOfStates) {
         defaultStates();
         w->Event_EnableMenuItems();
         EXPECT_EQ(enabledItems(), c.enabled);
+        // Whatever the document, it may be saved under another name and its text enlarged.
+        EXPECT_TRUE(item("FileSaveAs").enabled());
+        EXPECT_TRUE(item("DisplayZoom", 1).enabled());
     }
 }
 
@@ -251,9 +260,9 @@ TEST_F(MainWindowMenus, SelectAllAndFindServeTheTextWhileTheMenuBarHoldsTheFocus
     }
 }
 
-// Keys as the user presses them: Ctrl+Shift+V pastes plain text through the menu item; Super+V,
+// Keys as the user presses them: Ctrl+Alt+V pastes plain text through the menu item; Super+V,
 // which the desktop keeps, reaches no item.
-TEST_F(MainWindowMenus, PlainPasteAnswersCtrlShiftVAndNotTheSuperKey) {
+TEST_F(MainWindowMenus, PlainPasteAnswersCtrlAltVAndNotTheSuperKey) {
     rt::Application* app = applicationWithMenuBar();
     ASSERT_NE(app, nullptr);
     auto w = makeWindow(true);
@@ -266,7 +275,7 @@ TEST_F(MainWindowMenus, PlainPasteAnswersCtrlShiftVAndNotTheSuperKey) {
     const struct {
         Qt::KeyboardModifiers modifiers;
         const char* text; // after the press
-    } cases[] = {{Qt::MetaModifier, ""}, {Qt::ControlModifier | Qt::ShiftModifier, "平文"}};
+    } cases[] = {{Qt::MetaModifier, ""}, {Qt::ControlModifier | Qt::AltModifier, "平文"}};
     for (const auto& c : cases) {
         w->MainTextArea()->setText("");
         rt::Clipboard::setText("平文");
@@ -317,4 +326,124 @@ TEST_F(MainWindowMenus, EscapeFromAMenuGivesTheKeysBackToTheText) {
     }
     typeKeys(*w, "と続き");
     EXPECT_EQ(w->MainTextArea()->text(), "本文と続き");
+}
+
+// Every shortcut the menus show, pressed as the user presses it in the document window, reaches
+// the item that shows it. Every item is made available for the walk (the window's and the
+// application's enabling steps run first, then all items are enabled), each records that it was
+// reached, and the quit is answered by the application's question. Only the three keys the menus
+// give two items each go to the first of the two.
+TEST_F(MainWindowMenus, EveryShownShortcutSentAsAKeyReachesItsOwnItem) {
+    rt::Application* app = applicationWithMenuBar();
+    ASSERT_NE(app, nullptr);
+    auto w = makeWindow(true);
+    auto* top = static_cast<QMainWindow*>(w->platformWidget());
+    top->activateWindow();
+    w->MainTextArea()->setFocus();
+    runEventLoopUntil([&] { return w->MainTextArea()->hasFocus(); });
+    auto* nativeBar = qobject_cast<QMenuBar*>(top->menuWidget());
+    ASSERT_NE(nativeBar, nullptr);
+
+    auto label = [](const rt::MenuItem& item) {
+        return item.hasIndex() ? item.name() + "#" + std::to_string(item.index()) : item.name();
+    };
+    std::string reached;
+    struct Restore {
+        rt::Application* app;
+        std::function<void()> enable = app->EnableMenuItems;
+        std::function<bool()> cancelClose = app->CancelClose;
+        ~Restore() {
+            app->EnableMenuItems = enable;
+            app->CancelClose = cancelClose;
+        }
+    } restore{app};
+    std::vector<rt::MenuItem*> all;
+    auto everyItem = [&](auto&& self, rt::MenuItem& menu) -> void {
+        for (std::size_t i = 0; i < menu.count(); ++i) {
+            all.push_back(menu.child(i));
+            self(self, *menu.child(i));
+        }
+    };
+    everyItem(everyItem, TheMainMenuBar());
+    app->EnableMenuItems = [&, enable = restore.enable] {
+        if (enable) enable();
+        for (rt::MenuItem* item : all)
+            if (!item->isSeparator()) item->setEnabled(true);
+    };
+    std::string quitItem;
+    for (const rt::MenuItem* item : all)
+        if (item->role() == rt::MenuItemRole::Quit) quitItem = label(*item);
+    app->CancelClose = [&] {
+        reached = quitItem;
+        return true; // the quit stops at its question
+    };
+
+    // The items as the menus show them: the rt tree and the native menus side by side.
+    struct Shown {
+        rt::MenuItem* item;
+        QString keys;
+    };
+    std::vector<Shown> shown;
+    auto walk = [&](auto&& self, rt::MenuItem& menu, const QList<QAction*>& actions) -> void {
+        ASSERT_EQ(actions.size(), qsizetype(menu.count())) << menu.name();
+        for (std::size_t i = 0; i < menu.count(); ++i) {
+            rt::MenuItem& item = *menu.child(i);
+            QAction* action = actions[qsizetype(i)];
+            if (QMenu* sub = action->menu()) {
+                self(self, item, sub->actions());
+                continue;
+            }
+            const qsizetype tab = action->text().indexOf(QLatin1Char('\t'));
+            if (tab >= 0 && item.visible() && !item.hasOwnAction())
+                shown.push_back({&item, action->text().mid(tab + 1)});
+        }
+    };
+    walk(walk, TheMainMenuBar(), nativeBar->actions());
+    // Every item with a shortcut shows one (the clipboard history's entries, hidden while the
+    // history is empty, act by themselves).
+    const auto withShortcut = std::count_if(all.begin(), all.end(), [](const rt::MenuItem* item) {
+        return !item->shortcut().empty() && item->visible() && !item->hasOwnAction();
+    });
+    ASSERT_EQ(shown.size(), std::size_t(withShortcut));
+    ASSERT_GE(shown.size(), 39u);
+
+    std::map<QString, std::string> firstWithKeys, shared;
+    for (const Shown& s : shown) {
+        const std::string name = label(*s.item);
+        if (s.item->role() != rt::MenuItemRole::Quit) {
+            if (s.item->hasIndex())
+                w->addMenuHandler(s.item->name(), [&reached, n = s.item->name()](std::int64_t i) {
+                    reached = n + "#" + std::to_string(i);
+                    return true;
+                });
+            else
+                w->addMenuHandler(s.item->name(), [&reached, name] {
+                    reached = name;
+                    return true;
+                });
+        }
+        const auto [first, fresh] = firstWithKeys.emplace(s.keys, name);
+        if (!fresh) shared[s.keys] = first->second + " " + name;
+    }
+    EXPECT_EQ(shared, (std::map<QString, std::string>{
+                          {QStringLiteral("Ctrl+Shift+S"), "FileSaveAs SpeachOff"},
+                          {QStringLiteral("Ctrl+E"), "JEDictionary#1 EJDictionary#2"},
+                          {QStringLiteral("Ctrl+T"), "TextStyle#0 WindowToDock#1"},
+                      }));
+
+    for (const Shown& s : shown) {
+        SCOPED_TRACE(label(*s.item) + " " + s.keys.toStdString());
+        const QKeySequence sequence = QKeySequence::fromString(s.keys, QKeySequence::NativeText);
+        ASSERT_EQ(sequence.count(), 1);
+        const QKeyCombination keys = sequence[0];
+        reached.clear();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : top;
+        QKeyEvent override(QEvent::ShortcutOverride, keys.key(), keys.keyboardModifiers());
+        QApplication::sendEvent(target, &override);
+        QKeyEvent press(QEvent::KeyPress, keys.key(), keys.keyboardModifiers());
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, keys.key(), keys.keyboardModifiers());
+        QApplication::sendEvent(target, &release);
+        EXPECT_EQ(reached, firstWithKeys[s.keys]);
+    }
 }

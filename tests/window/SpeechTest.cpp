@@ -5,7 +5,10 @@
 
 #include "WindowTestSupport.h"
 
+#include "app/App.h"
 #include "app/GlobalModule.h"
+#include "app/Startup.h"
+#include "platform/runtime/kernel/Application.h"
 #include "platform/runtime/kernel/Clipboard.h"
 #include "platform/runtime/windows/Dialogs.h"
 #include "platform/runtime/controls/TextArea.h"
@@ -19,6 +22,7 @@
 #include <QThread>
 
 #include <filesystem>
+#include <functional>
 
 using rt::DialogScript;
 using rt::FolderItem;
@@ -394,4 +398,41 @@ TEST_F(Speech, AFailingScriptIsReportedWithItsReason) {
                   std::string::npos);
     }
     DialogScript::reset();
+}
+
+// A desktop tool that is not installed is named, with the package that brings it, in a message:
+// the scripts and the bundle's "open" say what is missing and the command shows it.
+TEST_F(Speech, AMissingDesktopToolIsNamedWithItsPackage) {
+    if (rt::Application::instance() == nullptr) _NewAppInstance();
+    ASSERT_NE(TheApp(), nullptr);
+    auto failing = [&](const std::string& path, const std::string& message) {
+        writeFile(path, "#!/bin/bash\necho '" + message + "' >&2\nexit 1\n");
+        QFile::setPermissions(QString::fromStdString(path),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    auto w = makeWindow();
+    struct Case {
+        std::string program; // in Resources
+        std::function<bool()> command;
+        std::string message;
+    } cases[] = {
+        {"KeyBordOpen.scpt", [&] { return w->_KeyBordViewer_Action(); }, "onboard がありません"},
+        {"DicRegistration.scpt", [&] { return w->_TextDictRegist_Action(); },
+         "mozc-utils-gui がありません"},
+        {"AcsessbilityOpen.scpt", [&] { return TheApp()->_Acssebility_Action(); },
+         "gnome-control-center がありません"},
+        {"bin/open", [&] { return TheApp()->_Caluculator_Action(); },
+         "gnome-calculator がありません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        failing(resources() + "/" + c.program, c.message);
+        DialogScript::reset();
+        DialogScript::enable(true);
+        c.command();
+        const auto& shown = DialogScript::shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown.back().kind, rt::ShownDialog::Kind::Message);
+        EXPECT_EQ(shown.back().message, c.message);
+    }
 }

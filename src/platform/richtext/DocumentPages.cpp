@@ -146,6 +146,8 @@ PageFrame pageFrameOf(QPagedPaintDevice* device, const QFont& font) {
     PageFrame frame;
     frame.sourceMarginX = int((2 / 2.54) * sourceDpiX);
     frame.sourceMarginY = int((2 / 2.54) * sourceDpiY);
+    frame.dpiScaleX = device->logicalDpiX() / sourceDpiX;
+    frame.dpiScaleY = device->logicalDpiY() / sourceDpiY;
     const double marginX = frame.sourceMarginX * device->logicalDpiX() / sourceDpiX;
     const double marginY = frame.sourceMarginY * device->logicalDpiY() / sourceDpiY;
     const QRectF body(0, 0, device->width(), device->height());
@@ -218,8 +220,8 @@ PagesOutcome paintSnapshotPages(const DocumentSnapshot& snapshot, QPagedPaintDev
     frame.setTopMargin(pageFrame.sourceMarginY);
     frame.setBottomMargin(pageFrame.sourceMarginY);
     copy->rootFrame()->setFrameFormat(frame);
-    mapIndentsToDevice(*copy, dpiScaleX);
-    if (!qFuzzyCompare(dpiScaleY, 1.0)) setSmallCapitals(*copy);
+    mapIndentsToDevice(*copy, pageFrame.dpiScaleX);
+    if (!qFuzzyCompare(pageFrame.dpiScaleY, 1.0)) setSmallCapitals(*copy);
     // The layout is made once the copy has its margins: a change of the root frame's format
     // has a layout look over the whole text again (at 200,000 cells, a tenth of a second).
     copy->documentLayout()->setPaintDevice(painter.device());

@@ -33,6 +33,8 @@ struct PageFrame {
     QPointF numberEnd;        // the right end of the page number's baseline
     double sourceMarginX = 0; // the 2 cm in the units of the screen the text is laid out for
     double sourceMarginY = 0;
+    double dpiScaleX = 1;     // the device's resolution over that screen's
+    double dpiScaleY = 1;
 };
 // Gives the device its least margins first, where it has none.
 PageFrame pageFrameOf(QPagedPaintDevice* device, const QFont& font);

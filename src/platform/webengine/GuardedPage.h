@@ -14,12 +14,15 @@ public:
 
     // The program's own load: followed whatever its scheme.
     void loadRequested(const QUrl& url);
+    // A page of the viewer's own (a message), shown in place of the page.
+    void showOwnPage(const QString& html);
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
 
 private:
     QUrl requested_;
+    bool ownPagePending_ = false;
 };
 
 } // namespace webengine

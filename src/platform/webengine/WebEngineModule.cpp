@@ -6,7 +6,9 @@
 #include "platform/webengine/GuardedPage.h"
 
 #include <QPointer>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -31,16 +33,29 @@ public:
         view_ = new QWebEngineView(parent);
         page_ = new GuardedPage(profile, view_);
         view_->setPage(page_);
+        // A page that cannot be reached shows a short message of ours, not the engine's page.
+        page_->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
         QObject::connect(page_, &QWebEnginePage::loadStarted, view_, [this] {
+            if (showingMessage_) return;
             loading_ = true;
             if (events_.started) events_.started(page_->requestedUrl());
         });
         QObject::connect(page_, &QWebEnginePage::loadFinished, view_, [this](bool ok) {
+            if (showingMessage_ && ok) {
+                showingMessage_ = false; // the message itself has loaded
+                return;
+            }
             loading_ = false;
-            if (events_.finished) events_.finished(page_->url(), ok);
+            // A page that failed has no address of its own (and under the message the page shows
+            // another): the address asked for is reported.
+            const QUrl address = showingMessage_ ? current_ : ok ? page_->url() : page_->requestedUrl();
+            if (events_.finished) events_.finished(address, ok);
         });
-        QObject::connect(page_, &QWebEnginePage::urlChanged, view_,
-                         [this](const QUrl& url) { current_ = url; });
+        QObject::connect(page_, &QWebEnginePage::loadingChanged, view_,
+                         [this](const QWebEngineLoadingInfo& info) { showFailure(info); });
+        QObject::connect(page_, &QWebEnginePage::urlChanged, view_, [this](const QUrl& url) {
+            if (!showingMessage_) current_ = url;
+        });
         QObject::connect(page_, &QWebEnginePage::newWindowRequested, view_,
                          [this](QWebEngineNewWindowRequest& request) {
                              // Left unanswered, the request opens nothing.
@@ -63,6 +78,7 @@ public:
 
     void load(const QUrl& url) override {
         if (!page_) return;
+        showingMessage_ = false;
         current_ = url;
         page_->loadRequested(url);
     }
@@ -95,11 +111,34 @@ public:
     }
 
 private:
+    // A page the network could not bring (no connection, no such host, refused): the message
+    // names the address. A load stopped by the next one, or a server's own error page, is no
+    // such failure.
+    void showFailure(const QWebEngineLoadingInfo& info) {
+        constexpr int Aborted = -3, InternetDisconnected = -106;
+        if (!page_ || info.status() != QWebEngineLoadingInfo::LoadFailedStatus ||
+            info.errorDomain() != QWebEngineLoadingInfo::ConnectionErrorDomain ||
+            info.errorCode() == Aborted || !rt::platform::isWebAddress(info.url()))
+            return;
+        const QString reason = info.errorCode() == InternetDisconnected
+                                   ? QStringLiteral("ネットワークに接続されていません")
+                                   : QStringLiteral("サーバーに接続できません");
+        const QString address = info.url().toDisplayString().toHtmlEscaped();
+        showingMessage_ = true;
+        current_ = info.url();
+        page_->showOwnPage(QStringLiteral("<html><head><meta charset='utf-8'></head>"
+                                      "<body style='font-family:sans-serif;margin:2em'>"
+                                      "<p>ページを開けませんでした（%1）</p>"
+                                      "<p style='color:#555'>%2</p></body></html>")
+                           .arg(reason, address));
+    }
+
     rt::platform::HTMLEngineEvents events_;
     QPointer<QWebEngineView> view_;
     QPointer<GuardedPage> page_;
     QUrl current_;
     bool loading_ = false;
+    bool showingMessage_ = false;
 };
 
 void releaseAll() {

@@ -7,14 +7,19 @@
 #include "platform/runtime/controls/HTMLViewer.h"
 #include "support/LocalWebServer.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QTimer>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace controls_test;
@@ -164,3 +169,36 @@ TEST_F(HTMLViewerTest, TheEngineStartsAsAnyUserAndLeavesTheEnvironmentAsItWas) {
 }
 
 #include "HTMLViewerTest.moc"
+
+// An address the network cannot bring (here a port nobody listens on) shows a short message of
+// ours that names it, in place of the engine's error page; the load is reported once, as failed,
+// at that address, and the viewer keeps that address.
+TEST_F(HTMLViewerTest, AnUnreachablePageShowsOurMessageWithItsAddress) {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const std::string address = "http://127.0.0.1:" + std::to_string(probe.serverPort()) + "/word";
+    probe.close();
+    std::vector<std::pair<std::string, bool>> completed;
+    viewer->DocumentComplete = [&](const std::string& url, bool ok) {
+        completed.emplace_back(url, ok);
+    };
+    viewer->loadURL(address);
+    ASSERT_TRUE(waitOn([&] { return !completed.empty(); }));
+    EXPECT_EQ(completed.front(), std::make_pair(address, false));
+    // What the page says, as the user would copy it.
+    QString shown;
+    EXPECT_TRUE(waitOn(
+        [&] {
+            viewer->selectAll();
+            viewer->copy();
+            runEventLoop(100);
+            shown = QGuiApplication::clipboard()->text();
+            return shown.contains(QStringLiteral("ページを開けませんでした"));
+        },
+        10000))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromStdString(address))) << shown.toStdString();
+    EXPECT_EQ(viewer->url(), address);
+    EXPECT_EQ(completed.size(), 1u) << "the message is no page of its own: "
+                                    << completed.back().first << " " << completed.back().second;
+}

@@ -16,10 +16,14 @@ TEST(ShortcutText, ParsesTheNotation) {
         {"Cmd+N", Qt::CTRL | Qt::Key_N},
         {"Cmd+Shift+S", Qt::CTRL | Qt::SHIFT | Qt::Key_S},
         {"Cmd+Option+P", Qt::CTRL | Qt::ALT | Qt::Key_P},
-        // Control goes to Ctrl with Shift, never to the desktop's Super key.
-        {"Shift+Control+N", Qt::CTRL | Qt::SHIFT | Qt::Key_N},
-        {"Control+V", Qt::CTRL | Qt::SHIFT | Qt::Key_V},
-        {"Control+Y", Qt::CTRL | Qt::SHIFT | Qt::Key_Y},
+        // Control goes to Ctrl with Alt, never to the desktop's Super key, nor to Ctrl+Shift,
+        // which Command with Shift has; where the desktop keeps Ctrl+Alt and the key, Ctrl+Shift.
+        {"Shift+Control+N", Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_N},
+        {"Control+V", Qt::CTRL | Qt::ALT | Qt::Key_V},
+        {"Control+Y", Qt::CTRL | Qt::ALT | Qt::Key_Y},
+        {"Control+T", Qt::CTRL | Qt::SHIFT | Qt::Key_T},
+        {"Control+F2", Qt::CTRL | Qt::SHIFT | Qt::Key_F2},
+        {"Cmd+Option+L", Qt::CTRL | Qt::SHIFT | Qt::Key_L},
         {"Option+esc", Qt::ALT | Qt::Key_Slash}, // window managers take Alt+Esc
         {"Option+F4", Qt::ALT | Qt::Key_F4},
         {"Cmd+F5", Qt::CTRL | Qt::Key_F5},
@@ -48,8 +52,9 @@ TEST(ShortcutText, RefusesWhatIsNoShortcut) {
 TEST(ShortcutText, ShowsThePlatformsNames) {
     EXPECT_EQ(rt::platform::shortcutDisplayText("Cmd+Shift+S"), QStringLiteral("Ctrl+Shift+S"));
     EXPECT_EQ(rt::platform::shortcutDisplayText("Option+esc"), QStringLiteral("Alt+/"));
-    EXPECT_EQ(rt::platform::shortcutDisplayText("Control+V"), QStringLiteral("Ctrl+Shift+V"));
-    EXPECT_EQ(rt::platform::shortcutDisplayText("Shift+Control+N"), QStringLiteral("Ctrl+Shift+N"));
+    EXPECT_EQ(rt::platform::shortcutDisplayText("Control+V"), QStringLiteral("Ctrl+Alt+V"));
+    EXPECT_EQ(rt::platform::shortcutDisplayText("Shift+Control+N"),
+              QStringLiteral("Ctrl+Alt+Shift+N"));
     EXPECT_TRUE(rt::platform::shortcutDisplayText("").isEmpty());
 }
 

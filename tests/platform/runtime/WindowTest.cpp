@@ -104,7 +104,7 @@ TEST_F(WindowTest, CloseAsksFirstAndTheWindowStaysWhenRefused) {
 
 TEST_F(WindowTest, ASheetIsModalOverItsParentAndTheCallWaitsUntilItCloses) {
     rt::Window& parent = shownWindow();
-    parent.setBounds(100, 100, 800, 600);
+    parent.setBounds(100, 100, 600, 400);
     rt::Window& sheet = newWindow();
     sheet.setBounds(0, 0, 300, 200);
     bool sawSheet = false;
@@ -121,7 +121,10 @@ TEST_F(WindowTest, ASheetIsModalOverItsParentAndTheCallWaitsUntilItCloses) {
         EXPECT_EQ(widgetOf(sheet)->windowModality(), Qt::WindowModal);
         EXPECT_EQ(sheet.shownMenuBar(), nullptr); // a sheet shows no menu bar
         EXPECT_EQ(sheet.width(), 300);
-        EXPECT_EQ(sheet.left(), 100 + (800 - 300) / 2); // centred over the parent's top
+        EXPECT_EQ(sheet.left(), 100 + (600 - 300) / 2); // centred over the parent's top
+        EXPECT_EQ(sheet.top(), parent.top());            // attached below its menu bar
+        EXPECT_TRUE(widgetOf(sheet)->windowFlags().testFlag(Qt::FramelessWindowHint))
+            << "a sheet has no title bar";
         EXPECT_EQ(rt::Window::frontWindow(), &sheet);
         sheet.close();
     });
@@ -131,6 +134,7 @@ TEST_F(WindowTest, ASheetIsModalOverItsParentAndTheCallWaitsUntilItCloses) {
     EXPECT_EQ(widgetOf(sheet)->parentWidget(), nullptr);
     EXPECT_EQ(widgetOf(sheet)->windowHandle()->transientParent(), nullptr);
     EXPECT_EQ(widgetOf(sheet)->windowModality(), Qt::NonModal);
+    EXPECT_FALSE(widgetOf(sheet)->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(rt::Window::frontWindow(), &parent);
 }
 

@@ -7,8 +7,10 @@
 #include "support/TestFolders.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 
 using rt::FolderItem;
@@ -172,4 +174,54 @@ TEST_F(Scripts, OpenCommandStartsTheDesktopCounterpartOfEachUtility) {
     unknown.start(open, {"-a", "No Such Utility Anywhere"});
     ASSERT_TRUE(unknown.waitForFinished(10000));
     EXPECT_EQ(unknown.exitCode(), 1);
+    EXPECT_NE(QString::fromUtf8(unknown.readAllStandardError()).indexOf(
+                  QStringLiteral("「No Such Utility Anywhere」というプログラム")),
+              -1);
+}
+
+// A utility none of whose programs is installed is named, with the package that brings it; so is
+// a desktop tool of the resource scripts.
+TEST_F(Scripts, TheOpenCommandNamesThePackageOfAMissingUtility) {
+    // Only what the script itself needs is on the path: none of the utilities' programs.
+    const std::string tools = root() + "/tools";
+    QDir().mkpath(QString::fromStdString(tools));
+    for (const char* tool : {"bash", "env", "tr", "dirname", "readlink"})
+        QFile::link(QStandardPaths::findExecutable(QString::fromLatin1(tool)),
+                    QString::fromStdString(tools + "/" + tool));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PATH", QString::fromStdString(tools));
+    const std::pair<const char*, const char*> cases[] = {
+        {"Calculator", "gnome-calculator"}, {"Digital Color Meter", "gpick"},
+        {"Font Book", "gnome-font-viewer"}, {"Dictionary", "goldendict"},
+        {"Preview", "evince"},
+    };
+    for (const auto& [utility, package] : cases) {
+        SCOPED_TRACE(utility);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(VELMARIN_SOURCE_DIR "/resources/bin/open"),
+                      {QStringLiteral("-a"), QString::fromUtf8(utility)});
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitCode(), 1);
+        const QString said = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_NE(said.indexOf(QStringLiteral("パッケージ ") + QString::fromUtf8(package)), -1)
+            << said.toStdString();
+    }
+    // The scripts of the desktop's tools say the same of theirs.
+    const std::pair<const char*, const char*> scripts[] = {
+        {"KeyBordOpen.scpt", "onboard"},
+        {"AcsessbilityOpen.scpt", "gnome-control-center"},
+    };
+    for (const auto& [script, package] : scripts) {
+        SCOPED_TRACE(script);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(VELMARIN_SOURCE_DIR "/resources/") + QString::fromUtf8(script),
+                      {});
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitCode(), 1);
+        const QString said = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_NE(said.indexOf(QStringLiteral("パッケージ ") + QString::fromUtf8(package)), -1)
+            << said.toStdString();
+    }
 }

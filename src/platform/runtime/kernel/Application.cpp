@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTranslator>
 #include <filesystem>
+#include <unistd.h>
 
 namespace rt {
 
@@ -160,6 +161,7 @@ int Application::run() {
             }
         },
         Qt::QueuedConnection);
+    platform::quitOnTerminationRequest();
     loopRunning = true;
     const int status = QCoreApplication::exec();
     loopRunning = false;
@@ -223,7 +225,20 @@ FolderItem Application::bundleFolder() {
 FolderItem Application::applicationFolder() {
     const std::string overridden = overriddenApplicationFolder();
     if (!overridden.empty()) return FolderItem(overridden);
-    return FolderItem(parentPath(bundleFolder().nativePath()));
+    const std::string beside = parentPath(bundleFolder().nativePath());
+    if (::access(beside.c_str(), W_OK) == 0) return FolderItem(beside);
+    // An installed bundle lies in a folder the user cannot write: the user's own data folder
+    // stands in for it, and its books are made the first time.
+    const std::string own = specialFolder(SpecialFolderKind::ApplicationData).nativePath() + "/" +
+                            BundleName;
+    static std::string booksMadeIn;
+    if (booksMadeIn != own) {
+        std::error_code error;
+        for (int i = 0; i < 10; ++i)
+            std::filesystem::create_directories(own + "/DataBase/Books0" + std::to_string(i), error);
+        if (!error) booksMadeIn = own;
+    }
+    return FolderItem(own);
 }
 
 FolderItem Application::resourcesFolder() {
@@ -241,6 +256,8 @@ void initialiseRuntime() {
     static char* argv[] = {name, nullptr};
     ownApplication = new QApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Velmarin"));
+    // The desktop matches the windows to the installed entry (and its icon) by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.velmarin.Velmarin"));
     // Closing the last window does not end the program by itself: the program asks to quit.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     // The interface is Japanese: the platform's own dialogs (file, colour, print) speak it too.

@@ -70,8 +70,10 @@ public:
     static int fontCount();
     static std::string font(int index);
 
-    // The executable; the bundle (parent of the executable's folder); the folder holding the bundle;
-    // the bundle's Resources folder. With the application folder overridden (a test), the bundle
+    // The executable; the bundle (parent of the executable's folder); the folder holding the bundle,
+    // or, where the user cannot write that folder (an installed program), the user's data folder
+    // Velmarin/ with DataBase/Books00 ... Books09 made in it when missing; the bundle's Resources
+    // folder. With the application folder overridden (a test), the bundle
     // is its child "Velmarin" with bin/Velmarin and Resources inside, as in the real layout.
     static FolderItem executableFile();
     static FolderItem bundleFolder();

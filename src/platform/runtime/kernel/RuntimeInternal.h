@@ -40,4 +40,8 @@ Window* windowOfWidget(const QWidget* widget);
 // Shows the application's bar again in every window that has no tree of its own.
 void refreshApplicationMenuBars();
 
+// Makes the desktop's request to end the program (SIGTERM, as at log-out) a quit of the
+// application, with its questions, while the event loop runs; once per process.
+void quitOnTerminationRequest();
+
 } // namespace rt::platform

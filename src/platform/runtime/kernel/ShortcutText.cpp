@@ -25,22 +25,45 @@ constexpr ModifierWord modifierWords[] = {
 };
 
 // The notation's modifiers on a Linux desktop. Command is Ctrl and Option is Alt; the Super key
-// belongs to the desktop (it opens its overview and notification lists), so Control, which a
-// menu uses beside Command, becomes Ctrl with Shift: plain paste "Control+V" is Ctrl+Shift+V,
-// as elsewhere on Linux.
+// belongs to the desktop (it opens its overview and notification lists), so Control, which a menu
+// uses beside Command, becomes Ctrl with Alt: plain paste "Control+V" is Ctrl+Alt+V. Ctrl with
+// Shift would not do: "Cmd+Shift+S" and a "Shift+Control+S" would meet on it.
 Qt::KeyboardModifiers linuxModifiers(unsigned words) {
     Qt::KeyboardModifiers modifiers;
     if (words & (Cmd | Control)) modifiers |= Qt::ControlModifier;
-    if (words & (Shift | Control)) modifiers |= Qt::ShiftModifier;
-    if (words & Option) modifiers |= Qt::AltModifier;
+    if (words & Shift) modifiers |= Qt::ShiftModifier;
+    if (words & (Option | Control)) modifiers |= Qt::AltModifier;
     return modifiers;
 }
 
+// Keys that desktops keep for themselves with Ctrl+Alt: a terminal (T), the screen lock (L), the
+// desktop (D), the session (Delete, Backspace), the window switcher (Tab, Esc) and the virtual
+// consoles (the function keys).
+bool keptWithCtrlAlt(Qt::Key key) {
+    switch (key) {
+    case Qt::Key_T:
+    case Qt::Key_L:
+    case Qt::Key_D:
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+    case Qt::Key_Tab:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return key >= Qt::Key_F1 && key <= Qt::Key_F12;
+    }
+}
+
 // Combinations that window managers keep for themselves, and what a menu uses in their place:
-// Alt+Esc cycles the windows; Alt+/ asks for a word completion in many editors.
+// Alt+Esc cycles the windows, so Alt+/ (a word completion in many editors); a key the desktop
+// keeps with Ctrl+Alt takes Ctrl+Shift instead of Alt.
 QKeyCombination freeOnTheDesktop(QKeyCombination keys) {
     if (keys == QKeyCombination(Qt::AltModifier, Qt::Key_Escape))
         return QKeyCombination(Qt::AltModifier, Qt::Key_Slash);
+    const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    if ((keys.keyboardModifiers() & ctrlAlt) == ctrlAlt && keptWithCtrlAlt(keys.key()))
+        return QKeyCombination((keys.keyboardModifiers() & ~Qt::AltModifier) | Qt::ShiftModifier,
+                               keys.key());
     return keys;
 }
 

@@ -11,8 +11,9 @@ class QKeyEvent;
 
 namespace rt::platform {
 
-// Cmd -> Ctrl, Option -> Alt, Shift -> Shift, Control -> Ctrl+Shift (the Super key is the
-// desktop's); Alt+Esc, which window managers take, becomes Alt+/. A modifier word is followed by
+// Cmd -> Ctrl, Option -> Alt, Shift -> Shift, Control -> Ctrl+Alt (the Super key is the
+// desktop's); Alt+Esc, which window managers take, becomes Alt+/, and a key the desktop keeps with
+// Ctrl+Alt (T, L, D, Delete, Backspace, Tab, Esc, F1-F12) takes Ctrl+Shift. A modifier word is followed by
 // "+" or "-". Keys: A-Z (either case), 0-9, ".", ",", "+", "-", "/", F1-F12, "esc". Anything else:
 // none.
 std::optional<QKeyCombination> parseShortcut(std::string_view text);

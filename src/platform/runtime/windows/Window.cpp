@@ -506,9 +506,12 @@ struct Window::Impl {
         setFrame(QRect(r.x(), r.y() - bar, r.width(), r.height() + bar));
     }
 
-    // The widget's geometry; a window that is not resizable is held at the new size.
-    void setFrame(const QRect& frame) {
+    // The widget's geometry; a window that is not resizable is held at the new size. A shown
+    // window stays inside its screen's available area.
+    void setFrame(QRect frame) {
         if (!widget) return;
+        if (widget->isVisible() && !widget->isFullScreen() && !widget->isMaximized())
+            frame = fittedOnScreen(frame);
         if (chrome.kind.resizable) {
             widget->setGeometry(frame);
             return;
@@ -585,6 +588,54 @@ struct Window::Impl {
         const int bar = barHeight(before.width());
         if (widget->isFullScreen() || widget->isMaximized()) return; // the screen decides the size
         setFrame(QRect(outer.x(), outer.y(), before.width(), before.height() + bar));
+    }
+
+    // The screen the window is on: the one under its centre, else its own, else the main one.
+    QScreen* screenOf(const QRect& frame) const {
+        if (QScreen* under = QGuiApplication::screenAt(frame.center())) return under;
+        if (widget && widget->screen()) return widget->screen();
+        return QGuiApplication::primaryScreen();
+    }
+
+    // What the window manager adds around the widget; while its frame is not known (before the
+    // first showing, or before the window manager has framed it), room is kept above for a title
+    // bar.
+    QMargins frameMargins() const {
+        if (!widget) return {};
+        const QRect inner = widget->geometry(), outer = widget->frameGeometry();
+        QMargins m(inner.left() - outer.left(), inner.top() - outer.top(),
+                   outer.right() - inner.right(), outer.bottom() - inner.bottom());
+        if (!widget->windowFlags().testFlag(Qt::FramelessWindowHint) && m.top() == 0)
+            m.setTop(TitleBarAllowance);
+        return m;
+    }
+
+    // The frame moved and, where it is larger than the screen's available area, made smaller so
+    // that the whole window with the window manager's frame lies inside that area (never below
+    // the widget's minimum size, and its top-left corner on screen whatever happens).
+    QRect fittedOnScreen(QRect frame) const {
+        const QScreen* screen = screenOf(frame);
+        if (!screen || !widget) return frame;
+        const QRect room = screen->availableGeometry().marginsRemoved(frameMargins());
+        if (room.isEmpty()) return frame;
+        // The layout's own minimum (the content's, with the bars): a window held at its size has
+        // that size as its minimum too, which is about to change.
+        const QSize least = widget->minimumSizeHint();
+        frame.setWidth(std::max(std::min(frame.width(), room.width()), least.width()));
+        frame.setHeight(std::max(std::min(frame.height(), room.height()), least.height()));
+        frame.moveLeft(std::max(std::min(frame.left(), room.right() + 1 - frame.width()), room.left()));
+        frame.moveTop(std::max(std::min(frame.top(), room.bottom() + 1 - frame.height()), room.top()));
+        return frame;
+    }
+
+    // Keeps a shown window inside its screen's available area; a maximised or full-screen
+    // window is the screen's business.
+    void fitOnScreen() {
+        if (!widget || widget->isFullScreen() || widget->isMaximized() || widget->isMinimized())
+            return;
+        const QRect frame = widget->geometry();
+        const QRect fitted = fittedOnScreen(frame);
+        if (fitted != frame) setFrame(fitted);
     }
 
     // Centres the window on the area, keeping its size, but never so high on its screen that the
@@ -812,8 +863,11 @@ void Window::show() {
     impl_->refreshMenuBar(*this);
     if (impl_->presentation != Presentation::Sheet) impl_->place(*this);
     impl_->standOverFrontWindow(*this);
+    impl_->fitOnScreen();
     toFront(this);
     impl_->widget->show();
+    // Fitted again with the window manager's frame as it is now known.
+    impl_->fitOnScreen();
     impl_->widget->raise();
     impl_->widget->activateWindow();
 }
@@ -849,7 +903,8 @@ void Window::showModalWithin(Window* parent) {
     // the platform window's transient parent, not the widget's parent: a sheet that holds a web
     // view would otherwise switch the parent's whole drawing to OpenGL composition for the rest
     // of its life, and the parent then leaves areas uncovered by menus and dialogs unpainted.
-    widget->setWindowFlags(impl_->buttonFlags(Qt::Dialog));
+    // Attached to the window, a sheet has no title bar of its own: it is moved with its window.
+    widget->setWindowFlags(impl_->buttonFlags(Qt::Dialog) | Qt::FramelessWindowHint);
     widget->setWindowModality(Qt::WindowModal);
     QWindow* const parentWindow = parent->impl_->widget->windowHandle();
     widget->winId();
