@@ -227,6 +227,7 @@ TextViewWidget::TextViewWidget(QWidget* parent) : QTextEdit(parent) {
         if (ownPainting()) viewport()->update();
     });
     useFlowLayout(document());
+    takePlainWiring();
     watchLayout();
     SteppedLayout::drive(document());
     SteppedLayout::guardCaret(this);
@@ -663,8 +664,8 @@ void TextViewWidget::setScaledWiring(bool on) {
     if (on) {
         disconnect(control, SIGNAL(updateRequest(QRectF)), this, SLOT(_q_repaintContents(QRectF)));
         disconnect(control, SIGNAL(visibilityRequest(QRectF)), this,
-                   SLOT(_q_ensureVisible(QRectF)));
-        disconnect(control, SIGNAL(documentSizeChanged(QSizeF)), this, SLOT(_q_adjustScrollbars()));
+                   SLOT(plainVisibilityRequest(QRectF)));
+        disconnect(control, SIGNAL(documentSizeChanged(QSizeF)), this, SLOT(plainSizeChanged()));
         connect(control, SIGNAL(updateRequest(QRectF)), this, SLOT(scaledUpdateRequest(QRectF)),
                 Qt::UniqueConnection);
         connect(control, SIGNAL(visibilityRequest(QRectF)), this,
@@ -678,11 +679,57 @@ void TextViewWidget::setScaledWiring(bool on) {
         disconnect(control, SIGNAL(documentSizeChanged(QSizeF)), this, SLOT(scaledSizeChanged()));
         connect(control, SIGNAL(updateRequest(QRectF)), this, SLOT(_q_repaintContents(QRectF)),
                 Qt::UniqueConnection);
-        connect(control, SIGNAL(visibilityRequest(QRectF)), this, SLOT(_q_ensureVisible(QRectF)),
-                Qt::UniqueConnection);
-        connect(control, SIGNAL(documentSizeChanged(QSizeF)), this, SLOT(_q_adjustScrollbars()),
+        connect(control, SIGNAL(visibilityRequest(QRectF)), this,
+                SLOT(plainVisibilityRequest(QRectF)), Qt::UniqueConnection);
+        connect(control, SIGNAL(documentSizeChanged(QSizeF)), this, SLOT(plainSizeChanged()),
                 Qt::UniqueConnection);
     }
+}
+
+void TextViewWidget::takePlainWiring() {
+    QObject* control = textControl();
+    if (!control) return;
+    disconnect(control, SIGNAL(visibilityRequest(QRectF)), this, SLOT(_q_ensureVisible(QRectF)));
+    disconnect(control, SIGNAL(documentSizeChanged(QSizeF)), this, SLOT(_q_adjustScrollbars()));
+    setScaledWiring(false);
+}
+
+bool TextViewWidget::plainScrollBarsStale() const {
+    const QSize port = viewport()->size();
+    const QSize content = document()->documentLayout()->documentSize().toSize();
+    auto fits = [](const QScrollBar* bar, int length, int page) {
+        return bar->minimum() == 0 && bar->maximum() == std::max(0, length - page) &&
+               bar->pageStep() == page;
+    };
+    return !fits(horizontalScrollBar(), content.width(), port.width()) ||
+           !fits(verticalScrollBar(), content.height(), port.height());
+}
+
+void TextViewWidget::plainSizeChanged() {
+    if (plainScrollBarsStale())
+        QMetaObject::invokeMethod(this, "_q_adjustScrollbars", Qt::DirectConnection);
+}
+
+void TextViewWidget::plainVisibilityRequest(const QRectF& rect) {
+    // As the editor's own handler, but it brings the scroll ranges up to date only when they no
+    // longer fit (the editor's does so whenever the caret lies right of the horizontal bar's
+    // maximum, that is at every key while that bar is shown).
+    plainSizeChanged();
+    const QRect r = rect.toRect();
+    QScrollBar* h = horizontalScrollBar();
+    QScrollBar* v = verticalScrollBar();
+    const int width = viewport()->width();
+    const int height = viewport()->height();
+    const bool rtl = isRightToLeft();
+    const int x = rtl ? h->maximum() - h->value() : h->value();
+    if (r.x() < x)
+        h->setValue(rtl ? h->maximum() - r.x() : r.x());
+    else if (r.x() + r.width() > x + width)
+        h->setValue(rtl ? h->maximum() - (r.x() + r.width() - width) : r.x() + r.width() - width);
+    if (r.y() < v->value())
+        v->setValue(r.y());
+    else if (r.y() + r.height() > v->value() + height)
+        v->setValue(r.y() + r.height() - height);
 }
 
 void TextViewWidget::setMagnification(double factor) {
@@ -726,14 +773,17 @@ void TextViewWidget::adjustScaledScrollBars() {
     auto range = [](double content, int page) {
         return static_cast<int>(std::clamp(std::ceil(content) - page, 0.0, INT_MAX / 2.0));
     };
-    QScrollBar* v = verticalScrollBar();
-    v->setRange(0, range(size.height() * magnification_, port.height()));
-    v->setPageStep(port.height());
-    v->setSingleStep(std::max(1, static_cast<int>(fontMetrics().height() * magnification_)));
-    QScrollBar* h = horizontalScrollBar();
-    h->setRange(0, range(size.width() * magnification_, port.width()));
-    h->setPageStep(port.width());
-    h->setSingleStep(std::max(1, static_cast<int>(20 * magnification_)));
+    setBarSteps(verticalScrollBar(), range(size.height() * magnification_, port.height()),
+                port.height(), std::max(1, static_cast<int>(fontMetrics().height() * magnification_)));
+    setBarSteps(horizontalScrollBar(), range(size.width() * magnification_, port.width()),
+                port.width(), std::max(1, static_cast<int>(20 * magnification_)));
+}
+
+void TextViewWidget::setBarSteps(QScrollBar* bar, int maximum, int page, int single) {
+    // Each of these repaints the bar even when it sets what the bar has.
+    bar->setRange(0, maximum);
+    if (bar->pageStep() != page) bar->setPageStep(page);
+    if (bar->singleStep() != single) bar->setSingleStep(single);
 }
 
 void TextViewWidget::updateScaled(const QRectF& documentRect) {

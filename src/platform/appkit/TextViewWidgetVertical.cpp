@@ -84,15 +84,12 @@ void TextViewWidget::adjustVerticalScrollBars() {
     QScrollBar* h = horizontalScrollBar();
     const int oldMax = h->maximum();
     const int oldValue = h->value();
-    h->setRange(0, range(vertical_->width() * magnification_, port.width()));
-    h->setPageStep(port.width());
-    h->setSingleStep(std::max(1, static_cast<int>(20 * magnification_)));
+    setBarSteps(h, range(vertical_->width() * magnification_, port.width()), port.width(),
+                std::max(1, static_cast<int>(20 * magnification_)));
     // Held at the right end while it stood there: the text grows to the left.
     if (oldValue == oldMax && oldMax > 0 && h->maximum() > oldMax) h->setValue(h->maximum());
-    QScrollBar* v = verticalScrollBar();
-    v->setRange(0, range(vertical_->height() * magnification_, port.height()));
-    v->setPageStep(port.height());
-    v->setSingleStep(std::max(1, static_cast<int>(fontMetrics().height() * magnification_)));
+    setBarSteps(verticalScrollBar(), range(vertical_->height() * magnification_, port.height()),
+                port.height(), std::max(1, static_cast<int>(fontMetrics().height() * magnification_)));
 }
 
 void TextViewWidget::verticalBlockResized(double oldLeft, double growth) {
