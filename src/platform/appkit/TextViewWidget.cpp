@@ -801,9 +801,19 @@ void TextViewWidget::scaledUpdateRequest(const QRectF& rect) {
     } else if (vertical_ && !rect.isEmpty() && rect.height() < 1e6) {
         // A change the text control reports in the lines about the caret (the input method's
         // pre-edit text, for one, reaches the vertical layout only so); it reports them as wide
-        // as can be, and only their height tells them from a request for everything.
-        const auto [left, right] = vertical_->paragraphSpan(textCursor().position());
-        updateVerticalSpan(left, right);
+        // as can be, and only their height tells them from a request for everything. An edit of
+        // the text reaches the vertical layout too (before this report or after it), which
+        // repaints the columns it changed: the caret's paragraph is repainted only when the
+        // vertical layout reported nothing.
+        if (!verticalJustChanged_)
+            QMetaObject::invokeMethod(
+                this,
+                [this, before = verticalChanges_] {
+                    if (!vertical_ || verticalChanges_ != before) return;
+                    const auto [left, right] = vertical_->paragraphSpan(textCursor().position());
+                    updateVerticalSpan(left, right);
+                },
+                Qt::QueuedConnection);
     } else if (rect.isEmpty() || vertical_)
         viewport()->update();
     else

@@ -210,8 +210,12 @@ private:
     bool verticalDrag_ = false;
     bool paintingVertical_ = false;
     double pendingVerticalShift_ = 0;
-    QRect lastVerticalCaret_;
+    QRectF lastVerticalCaret_; // in layout coordinates
     bool verticalHadSelection_ = false;
+    // The vertical layout's reports of what it changed: how many, and whether one came since
+    // the event loop last went on.
+    std::uint64_t verticalChanges_ = 0;
+    bool verticalJustChanged_ = false;
     bool verticalTrailing_ = false; // the caret shows at the end of the column before its position
     QTimer* blink_ = nullptr;
     bool caretOn_ = true;

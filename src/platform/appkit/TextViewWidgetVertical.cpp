@@ -26,7 +26,17 @@ void TextViewWidget::setVertical(bool on) {
     if (on == isVertical()) return;
     if (on) {
         vertical_ = new VerticalLayout(document(), this);
-        connect(vertical_, &VerticalLayout::changed, this, &TextViewWidget::updateVerticalSpan);
+        connect(vertical_, &VerticalLayout::changed, this, [this](double left, double right) {
+            // Until the event loop goes on, what the text control reports of the same edit is
+            // repainted already.
+            ++verticalChanges_;
+            if (!verticalJustChanged_) {
+                verticalJustChanged_ = true;
+                QMetaObject::invokeMethod(
+                    this, [this] { verticalJustChanged_ = false; }, Qt::QueuedConnection);
+            }
+            updateVerticalSpan(left, right);
+        });
         connect(vertical_, &VerticalLayout::blockResized, this,
                 &TextViewWidget::verticalBlockResized);
         if (!shapeTimer_) {
@@ -156,15 +166,15 @@ void TextViewWidget::updateVerticalSpan(double left, double right) {
 }
 
 void TextViewWidget::verticalCursorMoved() {
-    // A caret that moves without a selection before or after repaints its two places only.
+    // A caret that moves without a selection before or after repaints its two places only. The
+    // old place is kept in layout coordinates: the view may have scrolled since.
     const QTextCursor c = textCursor();
-    const QRect now =
-        viewportRect(vertical_->caretRect(c.position(), verticalTrailing_)).toAlignedRect();
+    const QRectF now = vertical_->caretRect(c.position(), verticalTrailing_);
     if (c.hasSelection() || verticalHadSelection_) {
         viewport()->update();
     } else {
-        viewport()->update(lastVerticalCaret_.adjusted(-2, -2, 2, 2));
-        viewport()->update(now.adjusted(-2, -2, 2, 2));
+        viewport()->update(viewportRect(lastVerticalCaret_).toAlignedRect().adjusted(-2, -2, 2, 2));
+        viewport()->update(viewportRect(now).toAlignedRect().adjusted(-2, -2, 2, 2));
     }
     lastVerticalCaret_ = now;
     verticalHadSelection_ = c.hasSelection();

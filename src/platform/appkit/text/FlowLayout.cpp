@@ -592,8 +592,58 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
         lastReported_ = size;
         emit documentSizeChanged(size);
     }
-    emit update(moved ? QRectF(0, top, qreal(INT_MAX), qreal(INT_MAX))
-                      : QRectF(0, top, qreal(INT_MAX), std::max(1.0, newExtent)));
+    const QRectF lines = !moved && f == l && delta == 0 ? changedLines(f, first) : QRectF();
+    edited_.block = -1;
+    if (!lines.isEmpty())
+        emit update(lines);
+    else
+        emit update(moved ? QRectF(0, top, qreal(INT_MAX), qreal(INT_MAX))
+                          : QRectF(0, top, qreal(INT_MAX), std::max(1.0, newExtent)));
+}
+
+std::vector<FlowLayout::LineShape> FlowLayout::linesOf(const QTextBlock& block) {
+    std::vector<LineShape> lines;
+    const QTextLayout* layout = block.layout();
+    if (!layout) return lines;
+    lines.reserve(static_cast<std::size_t>(layout->lineCount()));
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        lines.push_back({line.textStart(), line.textLength(), line.y(), line.height()});
+    }
+    return lines;
+}
+
+QRectF FlowLayout::changedLines(int index, const QTextBlock& block) const {
+    if (edited_.block != index || edited_.lines.empty() || paragraphs_[index].table ||
+        paragraphs_[index].emptyAfterTable || !paragraphs_[index].exact)
+        return {};
+    const std::vector<LineShape> now = linesOf(block);
+    const std::vector<LineShape>& before = edited_.lines;
+    if (now.empty()) return {};
+    // Lines before the edit that break where they did hold the same text; so do lines after it
+    // that start as far behind it as before, at the same height.
+    const std::size_t common = std::min(now.size(), before.size());
+    std::size_t first = 0;
+    while (first < common && now[first] == before[first] &&
+           now[first].start + now[first].length <= edited_.from)
+        ++first;
+    const int shift = edited_.added - edited_.removed;
+    std::size_t same = 0; // lines at the end that are the same
+    while (same < common - first) {
+        const LineShape& a = now[now.size() - 1 - same];
+        const LineShape& b = before[before.size() - 1 - same];
+        if (a.start < edited_.from + edited_.added || b.start < edited_.from + edited_.removed ||
+            a.start != b.start + shift || a.length != b.length || a.y != b.y ||
+            a.height != b.height)
+            break;
+        ++same;
+    }
+    if (first >= now.size() - same) return {};
+    const double top = now[first].y;
+    const double bottom = now[now.size() - 1 - same].y + now[now.size() - 1 - same].height;
+    // A little beyond the lines, for what is drawn past them (underlines, italic overhang).
+    constexpr double Spill = 2;
+    return QRectF(0, layoutY(index) + top - Spill, qreal(INT_MAX), bottom - top + 2 * Spill);
 }
 
 void FlowLayout::relayOutWhole(bool keepHeights, double oldWidth) {
@@ -626,6 +676,15 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     }
     // What the layout had of the paragraphs the change covers is gone, as in Qt's layout.
     QTextBlock block = doc->findBlock(from);
+    edited_.block = -1;
+    if (block.isValid() && from + charsAdded < block.position() + block.length() &&
+        block.layout() && block.layout()->lineCount() > 0 && !tableOf(block)) {
+        edited_.block = block.blockNumber();
+        edited_.from = from - block.position();
+        edited_.removed = charsRemoved;
+        edited_.added = charsAdded;
+        edited_.lines = linesOf(block);
+    }
     QTextBlock end = doc->findBlock(std::max(0, from + charsAdded - 1));
     if (end.isValid()) end = end.next();
     for (; block.isValid() && block != end; block = block.next())
