@@ -218,7 +218,7 @@ void BM_WindowFormatWholeText(benchmark::State& state) {
 
 BENCHMARK(BM_WindowFormatWholeText)
     ->ArgNames({"bytes", "format"})
-    ->ArgsProduct({{1'000'000, 10'000'000, 20'000'000}, {Bold, Italic, Size, Colour}})
+    ->ArgsProduct({{100'000, 300'000, 1'000'000, 10'000'000, 20'000'000}, {Bold, Italic, Size, Colour}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);

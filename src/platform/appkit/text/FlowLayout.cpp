@@ -37,7 +37,10 @@ double wholePixels(double value) {
     return std::floor(fixed(value) + 0.5);
 }
 
-constexpr int kSynchronousEditCharacters = 200000;
+// An edit lays out at once this many characters of the paragraphs it changed (about 8 ms); the
+// rest keep the heights they had (or get estimates) until painting or the background slices reach
+// them.
+constexpr int kSynchronousEditCharacters = 16000;
 constexpr int kSmallDocumentCharacters = FlowLayout::LaidOutAtOnceCharacters;
 
 // The horizontal alignment as the line breaker needs it: left and right turned for right-to-left
@@ -547,6 +550,10 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
         }
         if (p.width >= widest_) widestDirty_ = true;
     }
+    // The same paragraphs, changed in place (a format over a range): what they measured stands
+    // for their height until they are laid out again.
+    std::vector<Paragraph> before;
+    if (delta == 0) before.assign(paragraphs_.begin() + f, paragraphs_.begin() + oldLast + 1);
     paragraphs_.erase(paragraphs_.begin() + f, paragraphs_.begin() + oldLast + 1);
     paragraphs_.insert(paragraphs_.begin() + f, l - f + 1, Paragraph());
     tops_.resize(count + 1);
@@ -560,8 +567,6 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
     for (auto& [table, mirror] : mirrors_)
         if (table->lastPosition() >= first.position() && table->firstPosition() <= changeEnd)
             mirror->invalidate();
-    const int characters = changeEnd - first.position();
-    const bool now = characters <= kSynchronousEditCharacters;
     QTextBlock block = first;
     for (int i = f; i <= l && block.isValid(); ++i, block = block.next()) {
         ++pending_; // a new paragraph waits until laid out
@@ -569,12 +574,21 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
         pendingChars_ += block.length();
     }
     block = first;
+    int budget = kSynchronousEditCharacters;
     for (int i = f; i <= l && block.isValid(); ++i, block = block.next()) {
-        if (paragraphs_[i].exact) continue; // a cell its table's copy laid out already
-        if (now)
+        Paragraph& p = paragraphs_[i];
+        if (p.exact) continue; // a cell its table's copy laid out already
+        if (budget > 0) {
+            budget -= block.length();
             layOut(i, block);
-        else
+        } else if (!before.empty() && before[i - f].exact) {
+            const Paragraph& was = before[i - f];
+            p.gap = was.gap;
+            p.height = was.height;
+            p.width = was.width;
+        } else {
             estimate(i, block);
+        }
     }
     // A table the change reached but none of its cells (the paragraph before it changed, say).
     std::vector<QTextTable*> stale;
@@ -646,10 +660,13 @@ QRectF FlowLayout::changedLines(int index, const QTextBlock& block) const {
     return QRectF(0, layoutY(index) + top - Spill, qreal(INT_MAX), bottom - top + 2 * Spill);
 }
 
-void FlowLayout::relayOutWhole(bool keepHeights, double oldWidth) {
+void FlowLayout::relayOutWhole(bool keepHeights, double oldWidth, bool edited) {
     waitsForWhole_ = false;
     const bool kept = resetAll(keepHeights, oldWidth);
-    if (document()->characterCount() <= kSmallDocumentCharacters) {
+    // After an edit of the whole text the heights it had stand in until the slices reach each
+    // paragraph (painting lays out what it shows): a short text laid out at once would hold the
+    // window for about as long as laying out 64,000 characters takes.
+    if (document()->characterCount() <= kSmallDocumentCharacters && !(edited && kept)) {
         finish();
     } else if (!kept) {
         // A first slice shows what the paragraphs are like, for better estimates of the rest.
@@ -701,7 +718,8 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     }
     const bool whole = charsRemoved == 0 && charsAdded == doc->characterCount();
     if (whole || !wasValid || waitsForWhole_) {
-        relayOutWhole(wasValid, oldWidth);
+        // Edited while the layout was off (a large edit): its paragraphs are the same ones.
+        relayOutWhole(wasValid, oldWidth, waitsForWhole_ && wasValid && !whole);
         return;
     }
     spliceChange(from, charsAdded);

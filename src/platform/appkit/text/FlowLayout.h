@@ -118,7 +118,7 @@ private:
     // Answers whether the heights were kept (as estimates) rather than estimated afresh.
     bool resetAll(bool keepHeights, double oldWidth);
     // Lays the whole document out afresh: at once if it is short, else in slices.
-    void relayOutWhole(bool keepHeights, double oldWidth);
+    void relayOutWhole(bool keepHeights, double oldWidth, bool edited = false);
     // Estimates the paragraphs not laid out yet from what the laid-out ones showed.
     void reestimatePending();
     void spliceChange(int from, int charsAdded);
