@@ -167,8 +167,8 @@ Window& windowOf(int64_t size, bool vertical) {
 enum Where { Start = 0, Middle = 1, End = 2 };
 
 void BM_WindowTypeKey(benchmark::State& state) {
-    Window& w = windowOf(state.range(0), state.range(1) != 0);
-    const int where = int(state.range(2));
+    Window& w = windowOf(state.range(2), state.range(1) != 0);
+    const int where = int(state.range(0));
     w.placeCaret(where == Start ? 0 : where == Middle ? w.length() / 2 : w.length());
     PaintCount paints;
     for (auto _ : state) {
@@ -193,9 +193,9 @@ void BM_WindowTypeKey(benchmark::State& state) {
 enum Format { Bold = 0, Italic = 1, Size = 2, Colour = 3 };
 
 void BM_WindowFormatWholeText(benchmark::State& state) {
-    Window& w = windowOf(state.range(0), false);
+    Window& w = windowOf(state.range(1), false);
     appkit::InspectorBar* bar = appkit::InspectorBar::of(w.view);
-    const auto format = Format(state.range(1));
+    const auto format = Format(state.range(0));
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         w.view->selectAll();
@@ -217,15 +217,15 @@ void BM_WindowFormatWholeText(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WindowFormatWholeText)
-    ->ArgNames({"bytes", "format"})
-    ->ArgsProduct({{100'000, 300'000, 1'000'000, 10'000'000, 20'000'000}, {Bold, Italic, Size, Colour}})
+    ->ArgNames({"format", "bytes"})
+    ->ArgsProduct({{Bold, Italic, Size, Colour}, {100'000, 300'000, 1'000'000, 10'000'000, 20'000'000}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
 
 BENCHMARK(BM_WindowTypeKey)
-    ->ArgNames({"bytes", "vertical", "caret"})
-    ->ArgsProduct({{10'000'000, 20'000'000}, {0, 1}, {Start, Middle, End}})
+    ->ArgNames({"caret", "vertical", "bytes"})
+    ->ArgsProduct({{Start, Middle, End}, {0, 1}, {10'000'000, 20'000'000}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(60);
