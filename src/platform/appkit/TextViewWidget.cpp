@@ -711,13 +711,15 @@ void TextViewWidget::plainSizeChanged() {
 }
 
 void TextViewWidget::plainVisibilityRequest(const QRectF& rect) {
-    // As the editor's own handler, but it brings the scroll ranges up to date only when they no
-    // longer fit (the editor's does so whenever the caret lies right of the horizontal bar's
-    // maximum, that is at every key while that bar is shown).
-    plainSizeChanged();
+    // As the editor's own handler, but where that one sets the scroll ranges again (whenever the
+    // caret lies below or right of a shown bar's maximum: with the horizontal bar shown, at
+    // every key), they are set only if they no longer fit.
     const QRect r = rect.toRect();
     QScrollBar* h = horizontalScrollBar();
     QScrollBar* v = verticalScrollBar();
+    if ((v->isVisible() && v->maximum() < r.bottom()) ||
+        (h->isVisible() && h->maximum() < r.right()))
+        plainSizeChanged();
     const int width = viewport()->width();
     const int height = viewport()->height();
     const bool rtl = isRightToLeft();
