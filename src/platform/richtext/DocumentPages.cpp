@@ -40,8 +40,10 @@ constexpr double SnapshotShare = CopyShare / 2;
 // for a page.
 constexpr double LayoutLimit = 32'000'000;
 
+// `markersFrom`: where the list markers' walk of the page begins; it is left where the walk of
+// the next page begins.
 void paintPage(int index, QPainter& painter, const QTextDocument* doc, const QRectF& body,
-               const QPointF& pageNumberPos) {
+               const QPointF& pageNumberPos, QTextBlock& markersFrom) {
     painter.save();
     painter.translate(body.left(), body.top() - (index - 1) * body.height());
     const QRectF view(0, (index - 1) * body.height(), body.width(), body.height());
@@ -52,7 +54,7 @@ void paintPage(int index, QPainter& painter, const QTextDocument* doc, const QRe
     context.palette.setColor(QPalette::Text, Qt::black);
     doc->documentLayout()->draw(&painter, context);
     // Lists that show numbers of their own (a start other than 1, parts of a long list).
-    paintOwnListMarkers(painter, *doc, view, context.palette);
+    markersFrom = paintOwnListMarkers(painter, *doc, view, context.palette, markersFrom);
     if (!pageNumberPos.isNull()) {
         painter.setClipping(false);
         painter.setFont(QFont(doc->defaultFont()));
@@ -179,9 +181,10 @@ PagesOutcome paintSnapshotPages(const DocumentSnapshot& snapshot, QPagedPaintDev
 
     // Every page of the span starts a new page of the device, as the document's own printing
     // does; only those in the ranges are painted.
+    QTextBlock markersFrom;
     for (int page = fromPage;; ++page) {
         if (ranges.isEmpty() || ranges.contains(page))
-            paintPage(page, painter, doc, body, pageNumberPos);
+            paintPage(page, painter, doc, body, pageNumberPos, markersFrom);
         const double painted = double(page - fromPage + 1) / (toPage - fromPage + 1);
         if (!goOn(LayoutShare + (1 - LayoutShare) * painted)) return Stopped;
         if (page == toPage) break;

@@ -67,11 +67,14 @@ bool notLaidOut(const QTextBlock& block) {
 
 } // namespace
 
-void paintOwnListMarkers(QPainter& painter, const QTextDocument& document, const QRectF& clip,
-                         const QPalette& palette) {
+QTextBlock paintOwnListMarkers(QPainter& painter, const QTextDocument& document,
+                               const QRectF& clip, const QPalette& palette,
+                               const QTextBlock& from) {
     QAbstractTextDocumentLayout* layout = document.documentLayout();
-    const int first = layout->hitTest(clip.topLeft(), Qt::FuzzyHit);
-    QTextBlock block = document.findBlock(std::max(0, first));
+    if (from.isValid() && layout->blockBoundingRect(from).top() > clip.bottom()) return from;
+    QTextBlock block = from.isValid() ? from
+                                      : document.findBlock(std::max(
+                                            0, layout->hitTest(clip.topLeft(), Qt::FuzzyHit)));
     // While the layout is still under way, the nearest hit can be a paragraph the layout has not
     // reached, or one below the painted area (a point in a margin hits past what is laid out, and
     // tables not laid out yet answer as lying after the point): asking for such a paragraph's
@@ -87,12 +90,13 @@ void paintOwnListMarkers(QPainter& painter, const QTextDocument& document, const
         // Asking for its place would lay out all up to it: the rest lies below the painted area.
         if (notLaidOut(block)) break;
         const QRectF rect = layout->blockBoundingRect(block);
-        if (rect.top() > clip.bottom()) break;
+        if (rect.top() > clip.bottom()) return block;
         if (!block.isVisible() || rect.bottom() < clip.top()) continue;
         if (!drawsOwnListMarker(block)) continue;
         if (!numbering) numbering.emplace(&document);
         paintMarker(painter, block, rect, *numbering, palette);
     }
+    return block;
 }
 
 } // namespace richtext
