@@ -3,7 +3,7 @@
 // 10 or 20 MB, read and laid out before anything is timed. A key typed at the start, in the middle
 // and at the end of the text, in horizontal and in vertical writing, with the paints it asks for;
 // and what those paints covered, per key: the text's pixels and the pixels of the scroll bars,
-// the ruler and the inspector bar. And a format applied to the whole text of 1, 10 and 20 MB.
+// the ruler and the inspector bar. And a format applied to the whole text, from 100 kB to 20 MB.
 #include "StyledJapaneseRtf.h"
 
 #include "app/GlobalModule.h"
