@@ -228,7 +228,7 @@ void InspectorBar::reflectSelection() {
         const int row = family_->findText(name, Qt::MatchFixedString);
         if (row >= 0)
             family_->setCurrentIndex(row);
-        else
+        else if (family_->currentText() != name)
             family_->setEditText(name);
     }
     {
@@ -236,20 +236,25 @@ void InspectorBar::reflectSelection() {
         double points =
             cf.hasProperty(QTextFormat::FontPointSize) ? cf.fontPointSize() : font.pointSizeF();
         if (points <= 0) points = view_->document()->defaultFont().pointSizeF();
-        size_->setEditText(QString::number(points, 'g', 4));
+        const QString shown = QString::number(points, 'g', 4);
+        if (size_->currentText() != shown) size_->setEditText(shown);
     }
     bold_->setChecked(font.bold());
     italic_->setChecked(font.italic());
     underline_->setChecked(font.underline());
     strike_->setChecked(font.strikeOut());
-    color_->setIcon(
-        swatch(QStringLiteral("A"),
-               cf.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : cf.foreground().color(),
-               false));
-    background_->setIcon(
-        swatch(QStringLiteral("a"),
-               cf.background().style() == Qt::NoBrush ? QColor(Qt::white) : cf.background().color(),
-               true));
+    const QColor text =
+        cf.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : cf.foreground().color();
+    if (text != shownColor_) {
+        shownColor_ = text;
+        color_->setIcon(swatch(QStringLiteral("A"), text, false));
+    }
+    const QColor behind =
+        cf.background().style() == Qt::NoBrush ? QColor(Qt::white) : cf.background().color();
+    if (behind != shownBackground_) {
+        shownBackground_ = behind;
+        background_->setIcon(swatch(QStringLiteral("a"), behind, true));
+    }
     const QTextBlockFormat bf = c.blockFormat();
     Qt::Alignment align = bf.alignment() & Qt::AlignHorizontal_Mask;
     if (align & Qt::AlignLeading) align = Qt::AlignLeft;

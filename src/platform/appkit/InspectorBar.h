@@ -5,6 +5,7 @@
 // selection moves and applies a change to the selection (to the typing format while nothing is
 // selected), each change one undo step.
 
+#include <QColor>
 #include <QWidget>
 
 class QAbstractButton;
@@ -78,6 +79,10 @@ private:
     QButtonGroup* alignment_;
     QComboBox* spacing_;
     QComboBox* list_;
+    // The colours the swatches show: a new icon lays the bar out again and repaints it, so it is
+    // made only when its colour changes.
+    QColor shownColor_ = Qt::black;
+    QColor shownBackground_ = Qt::white;
     bool reflecting_ = false;
 };
 

@@ -64,7 +64,7 @@ RulerView::RulerView(TextViewWidget* view) : view_(view) {
     setObjectName(QStringLiteral("velmarin-ruler"));
     setFixedHeight(kHeight);
     setMouseTracking(false);
-    auto repaint = [this] { update(); };
+    auto repaint = [this] { refresh(); };
     connect(view, &QTextEdit::cursorPositionChanged, this, repaint);
     connect(view, &QTextEdit::textChanged, this, repaint);
     connect(view, &TextViewWidget::magnificationChanged, this, repaint);
@@ -128,7 +128,22 @@ QList<double> RulerView::tabStopXs() const {
     return xs;
 }
 
+RulerView::Shown RulerView::shownNow() const {
+    return {xOfTextOffset(0),  xOfTextOffset(textWidth()), view_->magnification(),
+            firstLineIndentX(), leftIndentX(),             rightIndentX(),
+            tabStopXs()};
+}
+
+void RulerView::refresh() {
+    // A key, the caret's move or a scroll mostly leaves the paragraph's markers and the scale
+    // where they were.
+    if (!isVisible()) return; // shown again, it paints anyway
+    if (!hasPainted_ || shownNow() != painted_) update();
+}
+
 void RulerView::paintEvent(QPaintEvent*) {
+    painted_ = shownNow();
+    hasPainted_ = true;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette& pal = palette();

@@ -48,6 +48,15 @@ private:
     double textLeftInView() const; // viewport x of the text's left edge at offset 0
     double textWidth() const;
     void applyDrag(double x, bool remove);
+    // What the scale and the markers show; the ruler repaints when it changes.
+    struct Shown {
+        double left = 0, right = 0, magnification = 0, firstLine = 0, leftIndent = 0,
+               rightIndent = 0;
+        QList<double> tabs;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shownNow() const;
+    void refresh();
 
     TextViewWidget* view_;
     Marker dragging_ = NoMarker;
@@ -55,6 +64,8 @@ private:
     double dragX_ = 0; // where the dragged marker is drawn
     double grab_ = 0;  // pointer x less marker x at the press
     bool dragOff_ = false;
+    Shown painted_;
+    bool hasPainted_ = false;
 };
 
 void copyRulerOf(TextViewWidget* view);

@@ -228,6 +228,7 @@ TextViewWidget::TextViewWidget(QWidget* parent) : QTextEdit(parent) {
         if (ownPainting()) viewport()->update();
     });
     useFlowLayout(document());
+    takePlainWiring();
     watchLayout();
     SteppedLayout::drive(document());
     SteppedLayout::guardCaret(this);
@@ -664,8 +665,8 @@ void TextViewWidget::setScaledWiring(bool on) {
     if (on) {
         disconnect(control, SIGNAL(updateRequest(QRectF)), this, SLOT(_q_repaintContents(QRectF)));
         disconnect(control, SIGNAL(visibilityRequest(QRectF)), this,
-                   SLOT(_q_ensureVisible(QRectF)));
-        disconnect(control, SIGNAL(documentSizeChanged(QSizeF)), this, SLOT(_q_adjustScrollbars()));
+                   SLOT(plainVisibilityRequest(QRectF)));
+        disconnect(control, SIGNAL(documentSizeChanged(QSizeF)), this, SLOT(plainSizeChanged()));
         connect(control, SIGNAL(updateRequest(QRectF)), this, SLOT(scaledUpdateRequest(QRectF)),
                 Qt::UniqueConnection);
         connect(control, SIGNAL(visibilityRequest(QRectF)), this,
@@ -679,11 +680,59 @@ void TextViewWidget::setScaledWiring(bool on) {
         disconnect(control, SIGNAL(documentSizeChanged(QSizeF)), this, SLOT(scaledSizeChanged()));
         connect(control, SIGNAL(updateRequest(QRectF)), this, SLOT(_q_repaintContents(QRectF)),
                 Qt::UniqueConnection);
-        connect(control, SIGNAL(visibilityRequest(QRectF)), this, SLOT(_q_ensureVisible(QRectF)),
-                Qt::UniqueConnection);
-        connect(control, SIGNAL(documentSizeChanged(QSizeF)), this, SLOT(_q_adjustScrollbars()),
+        connect(control, SIGNAL(visibilityRequest(QRectF)), this,
+                SLOT(plainVisibilityRequest(QRectF)), Qt::UniqueConnection);
+        connect(control, SIGNAL(documentSizeChanged(QSizeF)), this, SLOT(plainSizeChanged()),
                 Qt::UniqueConnection);
     }
+}
+
+void TextViewWidget::takePlainWiring() {
+    QObject* control = textControl();
+    if (!control) return;
+    disconnect(control, SIGNAL(visibilityRequest(QRectF)), this, SLOT(_q_ensureVisible(QRectF)));
+    disconnect(control, SIGNAL(documentSizeChanged(QSizeF)), this, SLOT(_q_adjustScrollbars()));
+    setScaledWiring(false);
+}
+
+bool TextViewWidget::plainScrollBarsStale() const {
+    const QSize port = viewport()->size();
+    const QSize content = document()->documentLayout()->documentSize().toSize();
+    auto fits = [](const QScrollBar* bar, int length, int page) {
+        return bar->minimum() == 0 && bar->maximum() == std::max(0, length - page) &&
+               bar->pageStep() == page;
+    };
+    return !fits(horizontalScrollBar(), content.width(), port.width()) ||
+           !fits(verticalScrollBar(), content.height(), port.height());
+}
+
+void TextViewWidget::plainSizeChanged() {
+    if (plainScrollBarsStale())
+        QMetaObject::invokeMethod(this, "_q_adjustScrollbars", Qt::DirectConnection);
+}
+
+void TextViewWidget::plainVisibilityRequest(const QRectF& rect) {
+    // As the editor's own handler, but where that one sets the scroll ranges again (whenever the
+    // caret lies below or right of a shown bar's maximum: with the horizontal bar shown, at
+    // every key), they are set only if they no longer fit.
+    const QRect r = rect.toRect();
+    QScrollBar* h = horizontalScrollBar();
+    QScrollBar* v = verticalScrollBar();
+    if ((v->isVisible() && v->maximum() < r.bottom()) ||
+        (h->isVisible() && h->maximum() < r.right()))
+        plainSizeChanged();
+    const int width = viewport()->width();
+    const int height = viewport()->height();
+    const bool rtl = isRightToLeft();
+    const int x = rtl ? h->maximum() - h->value() : h->value();
+    if (r.x() < x)
+        h->setValue(rtl ? h->maximum() - r.x() : r.x());
+    else if (r.x() + r.width() > x + width)
+        h->setValue(rtl ? h->maximum() - (r.x() + r.width() - width) : r.x() + r.width() - width);
+    if (r.y() < v->value())
+        v->setValue(r.y());
+    else if (r.y() + r.height() > v->value() + height)
+        v->setValue(r.y() + r.height() - height);
 }
 
 void TextViewWidget::setMagnification(double factor) {
@@ -727,14 +776,17 @@ void TextViewWidget::adjustScaledScrollBars() {
     auto range = [](double content, int page) {
         return static_cast<int>(std::clamp(std::ceil(content) - page, 0.0, INT_MAX / 2.0));
     };
-    QScrollBar* v = verticalScrollBar();
-    v->setRange(0, range(size.height() * magnification_, port.height()));
-    v->setPageStep(port.height());
-    v->setSingleStep(std::max(1, static_cast<int>(fontMetrics().height() * magnification_)));
-    QScrollBar* h = horizontalScrollBar();
-    h->setRange(0, range(size.width() * magnification_, port.width()));
-    h->setPageStep(port.width());
-    h->setSingleStep(std::max(1, static_cast<int>(20 * magnification_)));
+    setBarSteps(verticalScrollBar(), range(size.height() * magnification_, port.height()),
+                port.height(), std::max(1, static_cast<int>(fontMetrics().height() * magnification_)));
+    setBarSteps(horizontalScrollBar(), range(size.width() * magnification_, port.width()),
+                port.width(), std::max(1, static_cast<int>(20 * magnification_)));
+}
+
+void TextViewWidget::setBarSteps(QScrollBar* bar, int maximum, int page, int single) {
+    // Each of these repaints the bar even when it sets what the bar has.
+    bar->setRange(0, maximum);
+    if (bar->pageStep() != page) bar->setPageStep(page);
+    if (bar->singleStep() != single) bar->setSingleStep(single);
 }
 
 void TextViewWidget::updateScaled(const QRectF& documentRect) {
@@ -752,9 +804,19 @@ void TextViewWidget::scaledUpdateRequest(const QRectF& rect) {
     } else if (vertical_ && !rect.isEmpty() && rect.height() < 1e6) {
         // A change the text control reports in the lines about the caret (the input method's
         // pre-edit text, for one, reaches the vertical layout only so); it reports them as wide
-        // as can be, and only their height tells them from a request for everything.
-        const auto [left, right] = vertical_->paragraphSpan(textCursor().position());
-        updateVerticalSpan(left, right);
+        // as can be, and only their height tells them from a request for everything. An edit of
+        // the text reaches the vertical layout too (before this report or after it), which
+        // repaints the columns it changed: the caret's paragraph is repainted only when the
+        // vertical layout reported nothing.
+        if (!verticalJustChanged_)
+            QMetaObject::invokeMethod(
+                this,
+                [this, before = verticalChanges_] {
+                    if (!vertical_ || verticalChanges_ != before) return;
+                    const auto [left, right] = vertical_->paragraphSpan(textCursor().position());
+                    updateVerticalSpan(left, right);
+                },
+                Qt::QueuedConnection);
     } else if (rect.isEmpty() || vertical_)
         viewport()->update();
     else

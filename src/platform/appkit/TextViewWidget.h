@@ -23,6 +23,7 @@
 #include <string>
 
 class QMimeData;
+class QScrollBar;
 class QTextDocument;
 class QTimer;
 class QVBoxLayout;
@@ -163,12 +164,18 @@ private:
     bool scaled() const { return magnification_ != 1.0; }
     QPointF unscaledEventPoint(const QPointF& viewportPoint) const;
     void adjustScaledScrollBars();
+    // Range and steps of a scroll bar from 0, each set only when it changes.
+    static void setBarSteps(QScrollBar* bar, int maximum, int page, int single);
     void ensureScaledCursorVisible();
     void showStandardContextMenu(const QPoint& viewportPoint, const QPoint& globalPoint);
     QObject* textControl() const;
     void watchLayout();
     void updateScaled(const QRectF& documentRect);
     void setScaledWiring(bool on);
+    // The editor's own scroll bar handling, replaced by plainVisibilityRequest and
+    // plainSizeChanged: a scroll bar repaints whenever its steps are set.
+    void takePlainWiring();
+    bool plainScrollBarsStale() const;
     // While scaled or vertical the editor paints and maps positions itself.
     bool ownPainting() const { return scaled() || vertical_; }
     // Vertical writing (TextViewWidgetVertical.cpp).
@@ -192,6 +199,9 @@ private slots:
     void scaledUpdateRequest(const QRectF& rect);
     void scaledVisibilityRequest(const QRectF& rect);
     void scaledSizeChanged();
+    // The same reports unscaled and horizontal.
+    void plainVisibilityRequest(const QRectF& rect);
+    void plainSizeChanged();
 
 private:
     double magnification_ = 1.0;
@@ -200,8 +210,12 @@ private:
     bool verticalDrag_ = false;
     bool paintingVertical_ = false;
     double pendingVerticalShift_ = 0;
-    QRect lastVerticalCaret_;
+    QRectF lastVerticalCaret_; // in layout coordinates
     bool verticalHadSelection_ = false;
+    // The vertical layout's reports of what it changed: how many, and whether one came since
+    // the event loop last went on.
+    std::uint64_t verticalChanges_ = 0;
+    bool verticalJustChanged_ = false;
     bool verticalTrailing_ = false; // the caret shows at the end of the column before its position
     QTimer* blink_ = nullptr;
     bool caretOn_ = true;

@@ -26,7 +26,17 @@ void TextViewWidget::setVertical(bool on) {
     if (on == isVertical()) return;
     if (on) {
         vertical_ = new VerticalLayout(document(), this);
-        connect(vertical_, &VerticalLayout::changed, this, &TextViewWidget::updateVerticalSpan);
+        connect(vertical_, &VerticalLayout::changed, this, [this](double left, double right) {
+            // Until the event loop goes on, what the text control reports of the same edit is
+            // repainted already.
+            ++verticalChanges_;
+            if (!verticalJustChanged_) {
+                verticalJustChanged_ = true;
+                QMetaObject::invokeMethod(
+                    this, [this] { verticalJustChanged_ = false; }, Qt::QueuedConnection);
+            }
+            updateVerticalSpan(left, right);
+        });
         connect(vertical_, &VerticalLayout::blockResized, this,
                 &TextViewWidget::verticalBlockResized);
         if (!shapeTimer_) {
@@ -84,15 +94,12 @@ void TextViewWidget::adjustVerticalScrollBars() {
     QScrollBar* h = horizontalScrollBar();
     const int oldMax = h->maximum();
     const int oldValue = h->value();
-    h->setRange(0, range(vertical_->width() * magnification_, port.width()));
-    h->setPageStep(port.width());
-    h->setSingleStep(std::max(1, static_cast<int>(20 * magnification_)));
+    setBarSteps(h, range(vertical_->width() * magnification_, port.width()), port.width(),
+                std::max(1, static_cast<int>(20 * magnification_)));
     // Held at the right end while it stood there: the text grows to the left.
     if (oldValue == oldMax && oldMax > 0 && h->maximum() > oldMax) h->setValue(h->maximum());
-    QScrollBar* v = verticalScrollBar();
-    v->setRange(0, range(vertical_->height() * magnification_, port.height()));
-    v->setPageStep(port.height());
-    v->setSingleStep(std::max(1, static_cast<int>(fontMetrics().height() * magnification_)));
+    setBarSteps(verticalScrollBar(), range(vertical_->height() * magnification_, port.height()),
+                port.height(), std::max(1, static_cast<int>(fontMetrics().height() * magnification_)));
 }
 
 void TextViewWidget::verticalBlockResized(double oldLeft, double growth) {
@@ -162,15 +169,15 @@ void TextViewWidget::updateVerticalSpan(double left, double right) {
 }
 
 void TextViewWidget::verticalCursorMoved() {
-    // A caret that moves without a selection before or after repaints its two places only.
+    // A caret that moves without a selection before or after repaints its two places only. The
+    // old place is kept in layout coordinates: the view may have scrolled since.
     const QTextCursor c = textCursor();
-    const QRect now =
-        viewportRect(vertical_->caretRect(c.position(), verticalTrailing_)).toAlignedRect();
+    const QRectF now = vertical_->caretRect(c.position(), verticalTrailing_);
     if (c.hasSelection() || verticalHadSelection_) {
         viewport()->update();
     } else {
-        viewport()->update(lastVerticalCaret_.adjusted(-2, -2, 2, 2));
-        viewport()->update(now.adjusted(-2, -2, 2, 2));
+        viewport()->update(viewportRect(lastVerticalCaret_).toAlignedRect().adjusted(-2, -2, 2, 2));
+        viewport()->update(viewportRect(now).toAlignedRect().adjusted(-2, -2, 2, 2));
     }
     lastVerticalCaret_ = now;
     verticalHadSelection_ = c.hasSelection();

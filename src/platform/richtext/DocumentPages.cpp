@@ -45,8 +45,14 @@ constexpr double SnapshotShare = CopyShare / 2;
 // for a page.
 constexpr double LayoutLimit = 32'000'000;
 
+// Where the walks of a page's list markers and rubies begin; each is left where the walk of the
+// next page begins.
+struct PageWalk {
+    QTextBlock markers, rubies;
+};
+
 void paintPage(int index, QPainter& painter, const QTextDocument* doc, const QRectF& body,
-               const PageFrame& frame) {
+               const PageFrame& frame, PageWalk& walk) {
     painter.save();
     painter.translate(body.left(), body.top() - (index - 1) * body.height());
     const QRectF view(0, (index - 1) * body.height(), body.width(), body.height());
@@ -59,8 +65,8 @@ void paintPage(int index, QPainter& painter, const QTextDocument* doc, const QRe
     // Lines around paragraphs, which Qt's layout does not draw.
     paintParagraphBorders(painter, *doc, view, Qt::black);
     // Lists that show numbers of their own (a start other than 1, parts of a long list).
-    paintOwnListMarkers(painter, *doc, view, context.palette);
-    paintRubies(painter, *doc, view, context.palette);
+    walk.markers = paintOwnListMarkers(painter, *doc, view, context.palette, walk.markers);
+    walk.rubies = paintRubies(painter, *doc, view, context.palette, walk.rubies);
     paintPageNumber(painter, frame, doc->defaultFont(), index, view.top());
     painter.restore();
 }
@@ -269,9 +275,10 @@ PagesOutcome paintSnapshotPages(const DocumentSnapshot& snapshot, QPagedPaintDev
 
     // Every page of the span starts a new page of the device, as the document's own printing
     // does; only those in the ranges are painted.
+    PageWalk walk;
     for (int page = fromPage;; ++page) {
         if (ranges.isEmpty() || ranges.contains(page))
-            paintPage(page, painter, doc, body, pageFrame);
+            paintPage(page, painter, doc, body, pageFrame, walk);
         const double painted = double(page - fromPage + 1) / (toPage - fromPage + 1);
         if (!goOn(LayoutShare + (1 - LayoutShare) * painted)) return Stopped;
         if (page == toPage) break;

@@ -64,14 +64,18 @@ void paintMarker(QPainter& painter, const QTextBlock& block, const QRectF& block
 
 } // namespace
 
-void paintOwnListMarkers(QPainter& painter, const QTextDocument& document, const QRectF& clip,
-                         const QPalette& palette) {
+QTextBlock paintOwnListMarkers(QPainter& painter, const QTextDocument& document,
+                               const QRectF& clip, const QPalette& palette,
+                               const QTextBlock& from) {
     std::optional<ListNumbering> numbering;
-    forEachPaintedBlock(document, clip, [&](const QTextBlock& block, const QRectF& rect) {
-        if (!drawsOwnListMarker(block)) return;
-        if (!numbering) numbering.emplace(&document);
-        paintMarker(painter, block, rect, *numbering, palette);
-    });
+    return forEachPaintedBlock(
+        document, clip,
+        [&](const QTextBlock& block, const QRectF& rect) {
+            if (!drawsOwnListMarker(block)) return;
+            if (!numbering) numbering.emplace(&document);
+            paintMarker(painter, block, rect, *numbering, palette);
+        },
+        from);
 }
 
 } // namespace richtext

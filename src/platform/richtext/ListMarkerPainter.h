@@ -3,6 +3,8 @@
 // starts at 7, the later parts of a long list): Qt's layout numbers each list from 1 and draws
 // nothing for these items, and this paints "7." where Qt would have painted "1.".
 
+#include <QTextBlock>
+
 class QPainter;
 class QPalette;
 class QRectF;
@@ -11,7 +13,11 @@ class QTextDocument;
 namespace richtext {
 
 // The painter is in document coordinates; `clip` is the part of the document being painted.
-void paintOwnListMarkers(QPainter& painter, const QTextDocument& document, const QRectF& clip,
-                         const QPalette& palette);
+// Answers the first paragraph below it. Parts painted one below the other (pages) pass that on
+// as `from`: the walk starts there instead of at the paragraph the layout's hit test finds,
+// which Qt's layout looks for from the start of the text.
+QTextBlock paintOwnListMarkers(QPainter& painter, const QTextDocument& document,
+                               const QRectF& clip, const QPalette& palette,
+                               const QTextBlock& from = QTextBlock());
 
 } // namespace richtext

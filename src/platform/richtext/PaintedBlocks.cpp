@@ -20,11 +20,15 @@ bool notLaidOut(const QTextBlock& block) {
 
 } // namespace
 
-void forEachPaintedBlock(const QTextDocument& document, const QRectF& clip,
-                         const std::function<void(const QTextBlock&, const QRectF&)>& paint) {
+QTextBlock forEachPaintedBlock(const QTextDocument& document, const QRectF& clip,
+                               const std::function<void(const QTextBlock&, const QRectF&)>& paint,
+                               const QTextBlock& from) {
     QAbstractTextDocumentLayout* layout = document.documentLayout();
-    const int first = layout->hitTest(clip.topLeft(), Qt::FuzzyHit);
-    QTextBlock block = document.findBlock(std::max(0, first));
+    if (from.isValid() && layout->blockBoundingRect(from).top() > clip.bottom()) return from;
+    QTextBlock block = from.isValid()
+                           ? from
+                           : document.findBlock(std::max(0, layout->hitTest(clip.topLeft(),
+                                                                             Qt::FuzzyHit)));
     // While the layout is still under way, the nearest hit can be a paragraph the layout has not
     // reached, or one below the painted area (a point in a margin hits past what is laid out, and
     // tables not laid out yet answer as lying after the point): asking for such a paragraph's
@@ -33,16 +37,17 @@ void forEachPaintedBlock(const QTextDocument& document, const QRectF& clip,
     if (notLaidOut(block) ||
         (block.isValid() && layout->blockBoundingRect(block).top() > clip.bottom()))
         block = document.begin();
-    // The hit may lie in a line below a marker's paragraph start: begin one paragraph earlier.
+    // The hit may lie in a line below a paragraph's start: begin one paragraph earlier.
     if (block.previous().isValid()) block = block.previous();
     for (; block.isValid(); block = block.next()) {
         // Asking for its place would lay out all up to it: the rest lies below the painted area.
         if (notLaidOut(block)) break;
         const QRectF rect = layout->blockBoundingRect(block);
-        if (rect.top() > clip.bottom()) break;
+        if (rect.top() > clip.bottom()) return block;
         if (!block.isVisible() || rect.bottom() < clip.top()) continue;
         paint(block, rect);
     }
+    return block;
 }
 
 } // namespace richtext

@@ -136,13 +136,16 @@ void paintBlockRubies(QPainter& painter, const QTextBlock& block, const QPointF&
     }
 }
 
-void paintRubies(QPainter& painter, const QTextDocument& document, const QRectF& clip,
-                 const QPalette& palette) {
-    forEachPaintedBlock(document, clip, [&](const QTextBlock& block, const QRectF& rect) {
-        if (!hasRuby(block)) return;
-        // The block's layout stands at its place in the rectangle.
-        paintBlockRubies(painter, block, rect.topLeft() - block.layout()->position(), palette);
-    });
+QTextBlock paintRubies(QPainter& painter, const QTextDocument& document, const QRectF& clip,
+                       const QPalette& palette, const QTextBlock& from) {
+    return forEachPaintedBlock(
+        document, clip,
+        [&](const QTextBlock& block, const QRectF& rect) {
+            if (!hasRuby(block)) return;
+            // The block's layout stands at its place in the rectangle.
+            paintBlockRubies(painter, block, rect.topLeft() - block.layout()->position(), palette);
+        },
+        from);
 }
 
 } // namespace richtext

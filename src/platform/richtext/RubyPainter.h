@@ -40,8 +40,8 @@ void paintBlockRubies(QPainter& painter, const QTextBlock& block, const QPointF&
                       const QPalette& palette);
 
 // Draws the readings of the rubies in the part of the document being painted (document
-// coordinates).
-void paintRubies(QPainter& painter, const QTextDocument& document, const QRectF& clip,
-                 const QPalette& palette);
+// coordinates). Answers the first paragraph below it, to pass on as `from` as list markers do.
+QTextBlock paintRubies(QPainter& painter, const QTextDocument& document, const QRectF& clip,
+                       const QPalette& palette, const QTextBlock& from = QTextBlock());
 
 } // namespace richtext

@@ -420,6 +420,18 @@ TEST(FlowLayoutTest, EditsLeaveTheLayoutOfAFreshLayout) {
              f.setLineHeight(140, QTextBlockFormat::ProportionalHeight);
              c.mergeBlockFormat(f);
          }},
+        {"a format over more text than an edit lays out at once",
+         [&](QTextCursor& c) {
+             QString many;
+             for (int i = 0; i < 400; ++i) many += kLatin.left(30 + i % 60) + QLatin1Char('\n');
+             c = at(doc->findBlockByNumber(2).position());
+             c.insertFragment(QTextDocumentFragment::fromPlainText(many));
+             flow->finish();
+             c.select(QTextCursor::Document);
+             QTextCharFormat big;
+             big.setFontPointSize(19);
+             c.mergeCharFormat(big);
+         }},
         {"removing everything but a little",
          [&](QTextCursor& c) {
              c = at(12);

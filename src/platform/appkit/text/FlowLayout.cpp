@@ -38,7 +38,10 @@ double wholePixels(double value) {
     return std::floor(fixed(value) + 0.5);
 }
 
-constexpr int kSynchronousEditCharacters = 200000;
+// An edit lays out at once this many characters of the paragraphs it changed (about 8 ms); the
+// rest keep the heights they had (or get estimates) until painting or the background slices reach
+// them.
+constexpr int kSynchronousEditCharacters = 16000;
 constexpr int kSmallDocumentCharacters = FlowLayout::LaidOutAtOnceCharacters;
 
 // The horizontal alignment as the line breaker needs it: left and right turned for right-to-left
@@ -547,6 +550,10 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
         }
         if (p.width >= widest_) widestDirty_ = true;
     }
+    // The same paragraphs, changed in place (a format over a range): what they measured stands
+    // for their height until they are laid out again.
+    std::vector<Paragraph> before;
+    if (delta == 0) before.assign(paragraphs_.begin() + f, paragraphs_.begin() + oldLast + 1);
     paragraphs_.erase(paragraphs_.begin() + f, paragraphs_.begin() + oldLast + 1);
     paragraphs_.insert(paragraphs_.begin() + f, l - f + 1, Paragraph());
     tops_.resize(count + 1);
@@ -560,8 +567,6 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
     for (auto& [table, mirror] : mirrors_)
         if (table->lastPosition() >= first.position() && table->firstPosition() <= changeEnd)
             mirror->invalidate();
-    const int characters = changeEnd - first.position();
-    const bool now = characters <= kSynchronousEditCharacters;
     QTextBlock block = first;
     for (int i = f; i <= l && block.isValid(); ++i, block = block.next()) {
         ++pending_; // a new paragraph waits until laid out
@@ -569,12 +574,21 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
         pendingChars_ += block.length();
     }
     block = first;
+    int budget = kSynchronousEditCharacters;
     for (int i = f; i <= l && block.isValid(); ++i, block = block.next()) {
-        if (paragraphs_[i].exact) continue; // a cell its table's copy laid out already
-        if (now)
+        Paragraph& p = paragraphs_[i];
+        if (p.exact) continue; // a cell its table's copy laid out already
+        if (budget > 0) {
+            budget -= block.length();
             layOut(i, block);
-        else
+        } else if (!before.empty() && before[i - f].exact) {
+            const Paragraph& was = before[i - f];
+            p.gap = was.gap;
+            p.height = was.height;
+            p.width = was.width;
+        } else {
             estimate(i, block);
+        }
     }
     // A table the change reached but none of its cells (the paragraph before it changed, say).
     std::vector<QTextTable*> stale;
@@ -592,14 +606,67 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
         lastReported_ = size;
         emit documentSizeChanged(size);
     }
-    emit update(moved ? QRectF(0, top, qreal(INT_MAX), qreal(INT_MAX))
-                      : QRectF(0, top, qreal(INT_MAX), std::max(1.0, newExtent)));
+    const QRectF lines = !moved && f == l && delta == 0 ? changedLines(f, first) : QRectF();
+    edited_.block = -1;
+    if (!lines.isEmpty())
+        emit update(lines);
+    else
+        emit update(moved ? QRectF(0, top, qreal(INT_MAX), qreal(INT_MAX))
+                          : QRectF(0, top, qreal(INT_MAX), std::max(1.0, newExtent)));
 }
 
-void FlowLayout::relayOutWhole(bool keepHeights, double oldWidth) {
+std::vector<FlowLayout::LineShape> FlowLayout::linesOf(const QTextBlock& block) {
+    std::vector<LineShape> lines;
+    const QTextLayout* layout = block.layout();
+    if (!layout) return lines;
+    lines.reserve(static_cast<std::size_t>(layout->lineCount()));
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        lines.push_back({line.textStart(), line.textLength(), line.y(), line.height()});
+    }
+    return lines;
+}
+
+QRectF FlowLayout::changedLines(int index, const QTextBlock& block) const {
+    if (edited_.block != index || edited_.lines.empty() || paragraphs_[index].table ||
+        paragraphs_[index].emptyAfterTable || !paragraphs_[index].exact)
+        return {};
+    const std::vector<LineShape> now = linesOf(block);
+    const std::vector<LineShape>& before = edited_.lines;
+    if (now.empty()) return {};
+    // Lines before the edit that break where they did hold the same text; so do lines after it
+    // that start as far behind it as before, at the same height.
+    const std::size_t common = std::min(now.size(), before.size());
+    std::size_t first = 0;
+    while (first < common && now[first] == before[first] &&
+           now[first].start + now[first].length <= edited_.from)
+        ++first;
+    const int shift = edited_.added - edited_.removed;
+    std::size_t same = 0; // lines at the end that are the same
+    while (same < common - first) {
+        const LineShape& a = now[now.size() - 1 - same];
+        const LineShape& b = before[before.size() - 1 - same];
+        if (a.start < edited_.from + edited_.added || b.start < edited_.from + edited_.removed ||
+            a.start != b.start + shift || a.length != b.length || a.y != b.y ||
+            a.height != b.height)
+            break;
+        ++same;
+    }
+    if (first >= now.size() - same) return {};
+    const double top = now[first].y;
+    const double bottom = now[now.size() - 1 - same].y + now[now.size() - 1 - same].height;
+    // A little beyond the lines, for what is drawn past them (underlines, italic overhang).
+    constexpr double Spill = 2;
+    return QRectF(0, layoutY(index) + top - Spill, qreal(INT_MAX), bottom - top + 2 * Spill);
+}
+
+void FlowLayout::relayOutWhole(bool keepHeights, double oldWidth, bool edited) {
     waitsForWhole_ = false;
     const bool kept = resetAll(keepHeights, oldWidth);
-    if (document()->characterCount() <= kSmallDocumentCharacters) {
+    // After an edit of the whole text the heights it had stand in until the slices reach each
+    // paragraph (painting lays out what it shows): a short text laid out at once would hold the
+    // window for about as long as laying out 64,000 characters takes.
+    if (document()->characterCount() <= kSmallDocumentCharacters && !(edited && kept)) {
         finish();
     } else if (!kept) {
         // A first slice shows what the paragraphs are like, for better estimates of the rest.
@@ -626,6 +693,15 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     }
     // What the layout had of the paragraphs the change covers is gone, as in Qt's layout.
     QTextBlock block = doc->findBlock(from);
+    edited_.block = -1;
+    if (block.isValid() && from + charsAdded < block.position() + block.length() &&
+        block.layout() && block.layout()->lineCount() > 0 && !tableOf(block)) {
+        edited_.block = block.blockNumber();
+        edited_.from = from - block.position();
+        edited_.removed = charsRemoved;
+        edited_.added = charsAdded;
+        edited_.lines = linesOf(block);
+    }
     QTextBlock end = doc->findBlock(std::max(0, from + charsAdded - 1));
     if (end.isValid()) end = end.next();
     for (; block.isValid() && block != end; block = block.next())
@@ -642,7 +718,8 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     }
     const bool whole = charsRemoved == 0 && charsAdded == doc->characterCount();
     if (whole || !wasValid || waitsForWhole_) {
-        relayOutWhole(wasValid, oldWidth);
+        // Edited while the layout was off (a large edit): its paragraphs are the same ones.
+        relayOutWhole(wasValid, oldWidth, waitsForWhole_ && wasValid && !whole);
         return;
     }
     spliceChange(from, charsAdded);

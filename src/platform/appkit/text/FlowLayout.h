@@ -118,7 +118,7 @@ private:
     // Answers whether the heights were kept (as estimates) rather than estimated afresh.
     bool resetAll(bool keepHeights, double oldWidth);
     // Lays the whole document out afresh: at once if it is short, else in slices.
-    void relayOutWhole(bool keepHeights, double oldWidth);
+    void relayOutWhole(bool keepHeights, double oldWidth, bool edited = false);
     // Estimates the paragraphs not laid out yet from what the laid-out ones showed.
     void reestimatePending();
     void spliceChange(int from, int charsAdded);
@@ -143,6 +143,18 @@ private:
     void layOutSlice(int budgetMs) const;
     void reportChanges() const;
     void scheduleReport() const;
+    // The lines of a paragraph as its layout has them (positions from the paragraph's start).
+    struct LineShape {
+        int start = 0;
+        int length = 0;
+        double y = 0;
+        double height = 0;
+        bool operator==(const LineShape&) const = default;
+    };
+    static std::vector<LineShape> linesOf(const QTextBlock& block);
+    // The part of the paragraph, laid out again after the edit noted in edited_, whose lines
+    // differ from what they were; empty when that is not known.
+    QRectF changedLines(int index, const QTextBlock& block) const;
     void drawParagraph(QPainter* painter, const PaintContext& context, const QTextBlock& block,
                        const QRectF& clipRect, const Paragraph& paragraph) const;
     void drawBorders(QPainter* painter, const PaintContext& context, const QTextBlock& block,
@@ -167,6 +179,16 @@ private:
     mutable double sampleHeight_ = 0;
     mutable QBasicTimer sliceTimer_;
     mutable QBasicTimer reportTimer_;
+    // An edit inside one laid-out paragraph: where it fell and the lines before it, so that an
+    // edit that leaves the paragraph's height repaints only the lines it changed.
+    struct EditedParagraph {
+        int block = -1;
+        int from = 0; // from the paragraph's start
+        int removed = 0;
+        int added = 0;
+        std::vector<LineShape> lines;
+    };
+    EditedParagraph edited_;
     FrameMetrics frame_;
     bool waitsForWhole_ = false; // changes came while the document's layout was off
     bool held_ = false;          // no background slices: the document is not shown
