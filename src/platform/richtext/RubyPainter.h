@@ -5,13 +5,13 @@
 
 #include <QFont>
 #include <QString>
+#include <QTextBlock>
 
 class QPaintDevice;
 class QPainter;
 class QPalette;
 class QPointF;
 class QRectF;
-class QTextBlock;
 class QTextCharFormat;
 class QTextDocument;
 class QTextLine;
