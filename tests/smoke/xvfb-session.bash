@@ -5,8 +5,13 @@ command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb/xdot
 work=$(mktemp -d)
 pid=""
 xvfb=""
+# The editor quits on SIGTERM as on Quit, writing its settings: the folder goes once it has ended.
 cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    if [ -n "$pid" ] && kill "$pid" 2>/dev/null; then
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
     rm -rf "$work"
 }
