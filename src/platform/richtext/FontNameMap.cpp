@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
+#include <QSet>
 
 #include <mutex>
 
@@ -74,6 +75,25 @@ bool fontDatabaseUsable() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
+// Whether a family is installed, from the font database's list read once: asking the database
+// each time costs a search through the platform's aliases.
+bool isInstalled(const QString& family) {
+    static const QSet<QString> installed = [] {
+        QSet<QString> folded;
+        for (const QString& f : QFontDatabase::families()) folded.insert(f.toCaseFolded());
+        return folded;
+    }();
+    return installed.contains(family.toCaseFolded());
+}
+
+// How many distinct names that are neither installed nor mapped the process lets the font
+// system match. Its matching knows aliases (metric-compatible substitutes) that keep a
+// document's line breaks, but each such name costs a fontconfig query, about 2 ms, the first
+// time a text in it is laid out for a screen or a page, and a paragraph in thousands of fonts
+// cannot be laid out in parts. 256 names cost half a second at most, once, and are more than any
+// document made by hand names.
+constexpr qsizetype kMatchedNames = 256;
+
 } // namespace
 
 QString FontNameMap::installedFace(const QString& documentName) {
@@ -91,10 +111,10 @@ QString FontNameMap::installedFace(const QString& documentName) {
     const bool known = exactNames().contains(documentName);
     QString face = known ? exactNames().value(documentName) : byKeyword(documentName);
     if (!face.isEmpty() && fontDatabaseUsable()) {
-        if (!known && QFontDatabase::hasFamily(documentName)) {
+        if (!known && isInstalled(documentName)) {
             face = documentName;
         } else {
-            if (!installed.contains(face)) installed.insert(face, QFontDatabase::hasFamily(face));
+            if (!installed.contains(face)) installed.insert(face, isInstalled(face));
             if (!installed.value(face)) face = documentName;
         }
     }
@@ -109,6 +129,26 @@ QStringList FontNameMap::fontFamilies(const QString& documentName) {
     const QString face = installedFace(documentName);
     if (face.isEmpty() || face == documentName) return {documentName};
     return {documentName, face};
+}
+
+QStringList FontNameMap::renderingFamilies(const QString& documentName) {
+    if (documentName.isEmpty() || !fontDatabaseUsable() || isInstalled(documentName))
+        return {documentName};
+    const QString face = installedFace(documentName);
+    if (face != documentName && isInstalled(face)) return {face};
+    static std::mutex lock;
+    static QSet<QString> matched;
+    {
+        std::lock_guard guard(lock);
+        if (matched.contains(documentName)) return {documentName};
+        if (matched.size() < kMatchedNames) {
+            matched.insert(documentName);
+            return {documentName};
+        }
+    }
+    const QString kind = byKeyword(documentName);
+    if (!kind.isEmpty() && isInstalled(kind)) return {kind};
+    return {};
 }
 
 QString FontNameMap::documentName(const QStringList& families) {

@@ -17,6 +17,13 @@ class FontNameMap {
     // writer keeps it), then the installed face when it differs (Qt renders that one).
     static QStringList fontFamilies(const QString& documentName);
 
+    // The families a character format renders a document's font name with: the name when it
+    // is installed, else the installed face it maps to; the name itself, for the font system to
+    // match, while the process has met few such names; past those, the installed face its
+    // words suggest (a Mincho or Gothic face), or none, where the document's default font
+    // renders it. The format keeps the name apart when they do not hold it (setFontName).
+    static QStringList renderingFamilies(const QString& documentName);
+
     // The document's own name from a format's families (its first entry).
     static QString documentName(const QStringList& families);
 };

@@ -228,8 +228,7 @@ class Writer {
     }
 
     void setState(QByteArray& out, const QTextCharFormat& f) {
-        QString family = FontNameMap::documentName(f.fontFamilies().toStringList());
-        if (family.isEmpty()) family = f.property(QTextFormat::FontFamily).toString();
+        QString family = fontFamilyOf(f);
         if (family.isEmpty()) family = defaultFamily_;
         const double pt = f.fontPointSize() > 0 ? f.fontPointSize() : defaultSize_;
         Written w;

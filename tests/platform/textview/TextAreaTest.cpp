@@ -3,10 +3,12 @@
 
 #include "platform/textview/TextViewFixture.h"
 
+#include "platform/richtext/RichTextProperties.h"
 #include "platform/runtime/kernel/ContextualMenu.h"
 #include "platform/runtime/kernel/MenuItem.h"
 
 #include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -99,10 +101,9 @@ TEST_F(TextViewTest, SelectionFontSizeAndColourApplyToTheSelectionOnly) {
     EXPECT_EQ(area->selTextColor(), rt::Color::fromRGB(0x336699));
 
     // The document keeps the Mac name; the installed Mincho face renders it.
-    const QStringList families = formatAt(editor(), 0).fontFamilies().toStringList();
-    ASSERT_FALSE(families.isEmpty());
-    EXPECT_EQ(families.first(), QString::fromUtf8("ヒラギノ明朝 ProN"));
-    EXPECT_TRUE(families.contains("Noto Serif CJK JP"));
+    const QTextCharFormat format = formatAt(editor(), 0);
+    EXPECT_EQ(richtext::fontFamilyOf(format), QString::fromUtf8("ヒラギノ明朝 ProN"));
+    EXPECT_EQ(QFontInfo(format.font()).family(), "Noto Serif CJK JP");
 
     area->setSelStart(6);
     area->setSelLength(5);
