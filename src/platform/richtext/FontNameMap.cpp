@@ -86,13 +86,6 @@ bool isInstalled(const QString& family) {
     return installed.contains(family.toCaseFolded());
 }
 
-// How many distinct names that are neither installed nor mapped the process lets the font
-// system match. Its matching knows aliases (metric-compatible substitutes) that keep a
-// document's line breaks, but each such name costs a fontconfig query, about 2 ms, the first
-// time a text in it is laid out for a screen or a page, and a paragraph in thousands of fonts
-// cannot be laid out in parts. 256 names cost half a second at most, once, and are more than any
-// document made by hand names.
-constexpr qsizetype kMatchedNames = 256;
 
 } // namespace
 
