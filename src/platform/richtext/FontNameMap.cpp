@@ -86,7 +86,6 @@ bool isInstalled(const QString& family) {
     return installed.contains(family.toCaseFolded());
 }
 
-
 } // namespace
 
 QString FontNameMap::installedFace(const QString& documentName) {

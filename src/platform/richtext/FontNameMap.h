@@ -26,7 +26,7 @@ class FontNameMap {
 
     // How many distinct names that are neither installed nor mapped the process lets the font
     // system match. Its matching knows aliases (metric-compatible substitutes) that keep a
-    // document's line breaks, but each such name costs a fontconfig query, about 2 ms, the
+    // document's line breaks, but each such name costs a fontconfig query, up to 2 ms, the
     // first time a text in it is laid out for a screen or a page, and a paragraph in thousands
     // of fonts cannot be laid out in parts. 256 names cost half a second at most, once, and are
     // more than a document made by hand names.
