@@ -6,10 +6,12 @@
 #include "PeakMemory.h"
 #include "StyledJapaneseRtf.h"
 
+#include "platform/richtext/PdfExport.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/richtext/RtfdPackage.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -174,6 +176,31 @@ void BM_ReadManyFontNames(benchmark::State& state) {
         state.ResumeTiming();
     }
     setFileCounters(state, bytes);
+    state.counters["fonts"] = benchmark::Counter(static_cast<double>(fonts));
+}
+
+// That file read, then its one paragraph laid out as on screen (pdf:0) or exported as PDF
+// (pdf:1). The read is not timed.
+void BM_LayOutManyFontNames(benchmark::State& state) {
+    static int serial = 0;
+    const int fonts = static_cast<int>(state.range(0));
+    const bool pdf = state.range(1) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_unique<QTextDocument>();
+        if (!richtext::readRtf(manyFontsRtf(fonts, ++serial), doc.get()).ok)
+            state.SkipWithError("the RTF was refused");
+        state.ResumeTiming();
+        if (pdf) {
+            if (richtext::pdfFromDocument(doc.get()).isEmpty()) state.SkipWithError("no PDF");
+        } else {
+            doc->setTextWidth(600);
+            benchmark::DoNotOptimize(doc->documentLayout()->documentSize());
+        }
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
     state.counters["fonts"] = benchmark::Counter(static_cast<double>(fonts));
 }
 
@@ -392,6 +419,12 @@ BENCHMARK(BM_ReadManyFontNames)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);
+BENCHMARK(BM_LayOutManyFontNames)
+    ->ArgNames({"fonts", "pdf"})
+    ->ArgsProduct({{1'000, 3'000, 10'000, 30'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(BM_ReadEmptyParagraphs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_PeakMemoryReadEmptyParagraphs)
     ->Unit(benchmark::kMillisecond)

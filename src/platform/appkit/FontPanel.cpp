@@ -235,9 +235,12 @@ void FontPanel::setTarget(TextViewWidget* view) {
 // Only while shown: typing moves the caret at every key, and a hidden panel has nothing to show.
 void FontPanel::reflectSelection() {
     if (!target_ || !isVisible()) return;
-    const QFont font = selectionFormat(*target_).font().resolve(target_->document()->defaultFont());
+    const QTextCharFormat format = selectionFormat(*target_);
+    const QFont font = format.font().resolve(target_->document()->defaultFont());
     reflecting_ = true;
-    const QString family = font.family();
+    // The font as the document names it: a face that only stands in for it is not its font.
+    QString family = richtext::fontFamilyOf(format);
+    if (family.isEmpty()) family = font.family();
     {
         const QSignalBlocker blocker(families);
         const QList<QListWidgetItem*> found = families->findItems(family, Qt::MatchFixedString);

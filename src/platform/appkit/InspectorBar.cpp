@@ -418,7 +418,7 @@ QString InspectorBar::shownFamily() const {
 }
 
 QString InspectorBar::documentFontName(const QTextCharFormat& format) const {
-    QString name = richtext::FontNameMap::documentName(format.fontFamilies().toStringList());
+    QString name = richtext::fontFamilyOf(format);
     if (name.isEmpty()) name = richtext::FontNameMap::documentName(format.font().families());
     if (name.isEmpty() && view_) {
         const QFont base = view_->document()->defaultFont();

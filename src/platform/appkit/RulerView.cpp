@@ -2,6 +2,7 @@
 
 #include "platform/appkit/DeferredLayout.h"
 #include "platform/appkit/TextViewWidget.h"
+#include "platform/richtext/RichTextProperties.h"
 #include "platform/richtext/TextLengths.h"
 
 #include <QMouseEvent>
@@ -350,7 +351,7 @@ void copyFontOf(TextViewWidget* view) {
     QTextCharFormat font;
     // The character format without what is not a style: links, pictures, tool tips.
     for (int property :
-         {int(QTextFormat::FontFamilies), int(QTextFormat::FontStyleName),
+         {int(QTextFormat::FontStyleName),
           int(QTextFormat::FontPointSize), int(QTextFormat::FontPixelSize),
           int(QTextFormat::FontWeight), int(QTextFormat::FontItalic),
           int(QTextFormat::FontUnderline), int(QTextFormat::TextUnderlineStyle),
@@ -360,6 +361,11 @@ void copyFontOf(TextViewWidget* view) {
           int(QTextFormat::ForegroundBrush), int(QTextFormat::BackgroundBrush),
           int(QTextFormat::TextUnderlineColor), int(QTextFormat::TextOutline)})
         if (f.hasProperty(property)) font.setProperty(property, f.property(property));
+    // The families with their key, and the name of the font they stand in for.
+    if (f.hasProperty(QTextFormat::FontFamilies))
+        richtext::setFontFamilies(font, f.fontFamilies().toStringList());
+    if (f.hasProperty(richtext::OriginalFontFamily))
+        font.setProperty(richtext::OriginalFontFamily, f.property(richtext::OriginalFontFamily));
     // Properties left out reset to the default on paste.
     if (!font.hasProperty(QTextFormat::FontWeight)) font.setFontWeight(QFont::Normal);
     if (!font.hasProperty(QTextFormat::FontItalic)) font.setFontItalic(false);

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
+#include <QSet>
 
 #include <mutex>
 
@@ -74,6 +75,17 @@ bool fontDatabaseUsable() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
+// Whether a family is installed, from the font database's list read once: asking the database
+// each time costs a search through the platform's aliases.
+bool isInstalled(const QString& family) {
+    static const QSet<QString> installed = [] {
+        QSet<QString> folded;
+        for (const QString& f : QFontDatabase::families()) folded.insert(f.toCaseFolded());
+        return folded;
+    }();
+    return installed.contains(family.toCaseFolded());
+}
+
 } // namespace
 
 QString FontNameMap::installedFace(const QString& documentName) {
@@ -91,10 +103,10 @@ QString FontNameMap::installedFace(const QString& documentName) {
     const bool known = exactNames().contains(documentName);
     QString face = known ? exactNames().value(documentName) : byKeyword(documentName);
     if (!face.isEmpty() && fontDatabaseUsable()) {
-        if (!known && QFontDatabase::hasFamily(documentName)) {
+        if (!known && isInstalled(documentName)) {
             face = documentName;
         } else {
-            if (!installed.contains(face)) installed.insert(face, QFontDatabase::hasFamily(face));
+            if (!installed.contains(face)) installed.insert(face, isInstalled(face));
             if (!installed.value(face)) face = documentName;
         }
     }
@@ -109,6 +121,26 @@ QStringList FontNameMap::fontFamilies(const QString& documentName) {
     const QString face = installedFace(documentName);
     if (face.isEmpty() || face == documentName) return {documentName};
     return {documentName, face};
+}
+
+QStringList FontNameMap::renderingFamilies(const QString& documentName) {
+    if (documentName.isEmpty() || !fontDatabaseUsable() || isInstalled(documentName))
+        return {documentName};
+    const QString face = installedFace(documentName);
+    if (face != documentName && isInstalled(face)) return {face};
+    static std::mutex lock;
+    static QSet<QString> matched;
+    {
+        std::lock_guard guard(lock);
+        if (matched.contains(documentName)) return {documentName};
+        if (matched.size() < kMatchedNames) {
+            matched.insert(documentName);
+            return {documentName};
+        }
+    }
+    const QString kind = byKeyword(documentName);
+    if (!kind.isEmpty() && isInstalled(kind)) return {kind};
+    return {};
 }
 
 QString FontNameMap::documentName(const QStringList& families) {

@@ -1,5 +1,7 @@
 #include "platform/richtext/RichTextProperties.h"
 
+#include "platform/richtext/FontNameMap.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
@@ -15,6 +17,21 @@ namespace richtext {
 void setFontFamilies(QTextCharFormat& format, const QStringList& families) {
     format.setFontFamilies(families);
     format.setProperty(FontFamiliesKey, families.join(QChar(0)));
+    format.setProperty(OriginalFontFamily, QString());
+}
+
+void setFontName(QTextCharFormat& format, const QString& name, const QStringList& defaultFamilies) {
+    QStringList families = FontNameMap::renderingFamilies(name);
+    if (families.isEmpty()) families = defaultFamilies;
+    if (!families.isEmpty()) setFontFamilies(format, families);
+    if (families.value(0) != name) format.setProperty(OriginalFontFamily, name);
+}
+
+QString fontFamilyOf(const QTextCharFormat& format) {
+    const QString original = format.stringProperty(OriginalFontFamily);
+    if (!original.isEmpty()) return original;
+    const QString name = FontNameMap::documentName(format.fontFamilies().toStringList());
+    return name.isEmpty() ? format.property(QTextFormat::FontFamily).toString() : name;
 }
 
 int listPartItems(const QTextListFormat& format) {

@@ -66,6 +66,21 @@ enum Property : int {
 // so that a merged format never keeps the key of the families it replaced.
 void setFontFamilies(QTextCharFormat& format, const QStringList& families);
 
+// QTextCharFormat: the font a file or a writer named, where the format's families render it in
+// another face (see FontNameMap::renderingFamilies); empty where the families name it.
+// setFontFamilies sets it empty, so that a font chosen later replaces it in a merge too.
+constexpr int OriginalFontFamily = QTextFormat::UserProperty + 0x5280;
+
+// Sets the format's font to the one a file or a writer names: the families that render it and,
+// where they do not name it, OriginalFontFamily. Where no face of its own renders it, the
+// format takes `defaultFamilies`, or none (the document's default font) when that is empty.
+void setFontName(QTextCharFormat& format, const QString& name,
+                 const QStringList& defaultFamilies = {});
+
+// The font a format's text is in as its file and its writer name it: what the writer writes
+// and what the font controls show. Empty where the format names no font.
+QString fontFamilyOf(const QTextCharFormat& format);
+
 // The most items the reader puts in one QTextList. Bullets look the same whatever list they
 // are in, so bulleted parts are short; Qt numbers the items of each QTextList from 1, so
 // numbered parts are long enough that real documents seldom have a second one.

@@ -792,7 +792,7 @@ QTextCharFormat Reader::makeFormat(const CharState& ch) {
     QTextCharFormat f;
     auto font = fonts_.find(ch.font);
     if (font == fonts_.end()) font = fonts_.find(defaultFont_);
-    if (font != fonts_.end()) setFontFamilies(f, FontNameMap::fontFamilies(font->second.name));
+    if (font != fonts_.end()) setFontName(f, font->second.name);
     f.setFontPointSize(boundedTextSize(std::max(ch.size, 1) / 2.0));
     if (ch.bold) f.setFontWeight(QFont::Bold);
     if (ch.italic) f.setFontItalic(true);

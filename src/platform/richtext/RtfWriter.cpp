@@ -285,8 +285,7 @@ class Writer {
 
     // `text`: what follows in this state; its CJK characters take the associated font and size.
     void setState(QByteArray& out, const QTextCharFormat& f, QStringView text = {}) {
-        QString family = FontNameMap::documentName(f.fontFamilies().toStringList());
-        if (family.isEmpty()) family = f.property(QTextFormat::FontFamily).toString();
+        QString family = fontFamilyOf(f);
         if (family.isEmpty()) family = defaultFamily_;
         const double own = boundedTextSize(f.fontPointSize());
         const double pt = own > 0 ? own : boundedTextSize(defaultSize_);

@@ -1,6 +1,5 @@
 #include "DocumentOutline.h"
 
-#include "platform/richtext/FontNameMap.h"
 #include "platform/richtext/RichTextProperties.h"
 
 #include <QJsonArray>
@@ -263,8 +262,7 @@ namespace {
 
 QString dumpChar(const QTextCharFormat& f) {
     QStringList parts;
-    parts << FontNameMap::documentName(f.fontFamilies().toStringList())
-          << QString::number(f.fontPointSize());
+    parts << fontFamilyOf(f) << QString::number(f.fontPointSize());
     if (f.fontWeight() >= QFont::DemiBold) parts << QStringLiteral("b");
     if (f.fontItalic()) parts << QStringLiteral("i");
     if (f.fontStrikeOut()) parts << QStringLiteral("s");

@@ -16,8 +16,10 @@
 #include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
@@ -511,6 +513,106 @@ TEST(FontNames, SettingsFontsResolveToInstalledFacesAndKeepTheirName) {
     QTextDocument doc;
     ASSERT_TRUE(readRtf("{\\rtf1{\\fonttbl\\f0\\fnil\\fcharset128 \\uc0\\u28216 \\u26126 \\u20307 ;}\\f0 x}", &doc).ok);
     EXPECT_NE(writeRtf(&doc).indexOf("\\u28216 \\u26126 \\u20307 ;"), -1);
+}
+
+namespace {
+
+// RTF text for a name: other than ASCII as \u escapes.
+QByteArray rtfName(const QString& name) {
+    QByteArray out;
+    for (QChar c : name)
+        out += c.unicode() < 0x80 ? QByteArray(1, char(c.unicode()))
+                                  : "\\u" + QByteArray::number(c.unicode()) + ' ';
+    return out;
+}
+
+// Names of fonts that no machine has, unique to `stem`: every third one says Gothic, every
+// third Mincho, so that past the names the font system matches, each takes its own kind of face.
+QString unknownFontName(const QString& stem, int i) {
+    static const char* const kinds[] = {"", " Gothic", " Mincho"};
+    return stem + QString::number(i) + QLatin1String(kinds[i % 3]);
+}
+
+// A file whose font table names `count` such fonts, each the font of the word "w<i>".
+QByteArray unknownFontsRtf(const QString& stem, int count) {
+    QByteArray table = "{\\rtf1\\ansi\\uc0\\deff0{\\fonttbl", text;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        table += "{\\f" + n + "\\fnil " + rtfName(unknownFontName(stem, i)) + ";}";
+        text += "\\f" + n + " w" + n + ' ';
+    }
+    return table + "}\n" + text + "\\par}";
+}
+
+// The character format of each word "w<i>" of the document, by i.
+std::vector<QTextCharFormat> wordFormats(const QTextDocument& doc, int count) {
+    std::vector<QTextCharFormat> formats(count);
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            for (const QString& word : it.fragment().text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                const int i = word.mid(1).toInt();
+                if (i >= 0 && i < count) formats[i] = it.fragment().charFormat();
+            }
+    return formats;
+}
+
+} // namespace
+
+TEST(FontNames, ThousandsOfUnknownFontsKeepEveryNameThroughASave) {
+    constexpr int kCount = 2000;
+    const QString stem = QStringLiteral("Qzx Unknown ");
+    QTextDocument read;
+    ASSERT_TRUE(readRtf(unknownFontsRtf(stem, kCount), &read).ok);
+    const QByteArray written = writeRtf(&read);
+    QTextDocument back;
+    ASSERT_TRUE(readRtf(written, &back).ok);
+
+    const auto first = wordFormats(read, kCount), second = wordFormats(back, kCount);
+    int matchedByName = 0;
+    for (int i = 0; i < kCount; ++i) {
+        const QString name = unknownFontName(stem, i);
+        ASSERT_EQ(fontFamilyOf(first[i]), name) << i;
+        ASSERT_EQ(fontFamilyOf(second[i]), name) << i;
+        ASSERT_TRUE(written.contains(rtfName(name) + ';')) << i;
+        const QStringList families = first[i].fontFamilies().toStringList();
+        if (families.value(0) == name) {
+            ++matchedByName;
+            continue;
+        }
+        // A name past those the font system matches renders in the face its words suggest, or
+        // in the document's default font.
+        const char* face = i % 3 == 1 ? "Noto Sans CJK JP" : i % 3 == 2 ? "Noto Serif CJK JP" : "";
+        ASSERT_EQ(families.value(0), QLatin1String(face)) << i;
+    }
+    EXPECT_LE(matchedByName, FontNameMap::kMatchedNames);
+}
+
+TEST(FontNames, InstalledAndMappedNamesRenderAsBeforePastManyUnknownOnes) {
+    QTextDocument many;
+    ASSERT_TRUE(readRtf(unknownFontsRtf(QStringLiteral("Qzx Past "), FontNameMap::kMatchedNames + 1), &many).ok);
+    const struct {
+        const char* name;
+        const char* face;
+    } cases[] = {
+        {"DejaVu Serif", "DejaVu Serif"},              // installed
+        {"dejavu sans mono", "DejaVu Sans Mono"},      // installed, in other letter case
+        {"ヒラギノ明朝 ProN", "Noto Serif CJK JP"},     // mapped by name
+        {"Osaka", "Noto Sans CJK JP"},
+        {"HiraKakuProN-W3", "Noto Sans CJK JP"},       // mapped by its words
+        {"ＭＳ 明朝", "Noto Serif CJK JP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        QTextDocument doc;
+        ASSERT_TRUE(readRtf("{\\rtf1\\ansi\\uc0{\\fonttbl\\f0\\fnil " + rtfName(name) + ";}\\f0 w0\\par}", &doc).ok);
+        const QTextCharFormat format = wordFormats(doc, 1)[0];
+        EXPECT_EQ(fontFamilyOf(format), name);
+        EXPECT_EQ(QFontInfo(format.font()).family(), QLatin1String(c.face));
+        QTextDocument back;
+        ASSERT_TRUE(readRtf(writeRtf(&doc), &back).ok);
+        EXPECT_EQ(fontFamilyOf(wordFormats(back, 1)[0]), name);
+    }
 }
 
 TEST(PdfExport, JapaneseTextIsEmbeddedAndSelectable) {

@@ -3,10 +3,14 @@
 
 #include "platform/textview/TextViewFixture.h"
 
+#include "platform/appkit/InspectorBar.h"
+#include "platform/richtext/FontNameMap.h"
+#include "platform/richtext/RichTextProperties.h"
 #include "platform/runtime/kernel/ContextualMenu.h"
 #include "platform/runtime/kernel/MenuItem.h"
 
 #include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -99,10 +103,9 @@ TEST_F(TextViewTest, SelectionFontSizeAndColourApplyToTheSelectionOnly) {
     EXPECT_EQ(area->selTextColor(), rt::Color::fromRGB(0x336699));
 
     // The document keeps the Mac name; the installed Mincho face renders it.
-    const QStringList families = formatAt(editor(), 0).fontFamilies().toStringList();
-    ASSERT_FALSE(families.isEmpty());
-    EXPECT_EQ(families.first(), QString::fromUtf8("ヒラギノ明朝 ProN"));
-    EXPECT_TRUE(families.contains("Noto Serif CJK JP"));
+    const QTextCharFormat format = formatAt(editor(), 0);
+    EXPECT_EQ(richtext::fontFamilyOf(format), QString::fromUtf8("ヒラギノ明朝 ProN"));
+    EXPECT_EQ(QFontInfo(format.font()).family(), "Noto Serif CJK JP");
 
     area->setSelStart(6);
     area->setSelLength(5);
@@ -112,6 +115,34 @@ TEST_F(TextViewTest, SelectionFontSizeAndColourApplyToTheSelectionOnly) {
     // A size of 0 or less leaves the size alone.
     area->setSelTextSize(-1);
     EXPECT_FLOAT_EQ(area->selTextSize(), 14);
+}
+
+// A run whose font the file names but no face renders of its own (one of more names than the font
+// system is let match) shows the file's name, in the text area and in the inspector bar.
+TEST_F(TextViewTest, ARunInAStandInFaceReportsTheFilesFontName) {
+    const int count = int(richtext::FontNameMap::kMatchedNames) + 2;
+    std::string table = "{\\rtf1\\ansi\\deff0{\\fonttbl", text;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        table += "{\\f" + n + "\\fnil Qzx Area " + n + " Gothic;}";
+        text += "\\f" + n + " w" + n + ' ';
+    }
+    writeFile(root() + "/fonts.rtf", table + "}\n" + text + "\\par}");
+    ASSERT_TRUE(objc::send(textView(), "readRTFDFromFile:", root() + "/fonts.rtf").asBool());
+    objc::send(textView(), "setUsesInspectorBar:", true);
+    appkit::InspectorBar* bar = appkit::InspectorBar::find(editor());
+    ASSERT_NE(bar, nullptr);
+
+    const std::string last = "w" + std::to_string(count - 1);
+    const std::string name = "Qzx Area " + std::to_string(count - 1) + " Gothic";
+    const auto at = std::int64_t(area->text().find(last));
+    area->setSelStart(at);
+    area->setSelLength(std::int64_t(last.size()));
+    const QTextCharFormat format = formatAt(editor(), int(at));
+    EXPECT_NE(format.fontFamilies().toStringList().value(0).toStdString(), name)
+        << "a face that stands in renders it";
+    EXPECT_EQ(area->selTextFont(), name);
+    EXPECT_EQ(bar->shownFamily().toStdString(), name);
 }
 
 TEST_F(TextViewTest, StyleTogglesTakeTheWholeSelectionIntoAccount) {

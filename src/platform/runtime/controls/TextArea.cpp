@@ -40,16 +40,24 @@ bool isSystemFont(const std::string& name) {
            equalsIgnoringCase(name, "SmallSystem");
 }
 
-// The families a format takes for a font name: the document's name first (the RTF writer keeps
-// it), then the installed face that renders it. "System" is the desktop's own font.
+// The families a document's default font takes for a font name: the name first (the RTF writer
+// keeps it), then the installed face that renders it. "System" is the desktop's own font.
 QStringList familiesFor(const std::string& name) {
     if (isSystemFont(name)) return {QApplication::font().family()};
     return richtext::FontNameMap::fontFamilies(QString::fromStdString(name));
 }
 
+// Sets a format's font by name; a name that no face renders of its own takes the document's
+// default font.
+void setFontNamed(QTextCharFormat& f, const std::string& name, const QTextDocument* doc) {
+    if (isSystemFont(name))
+        richtext::setFontFamilies(f, {QApplication::font().family()});
+    else
+        richtext::setFontName(f, QString::fromStdString(name), doc->defaultFont().families());
+}
+
 std::string nameOf(const QTextCharFormat& f) {
-    const QStringList families = f.fontFamilies().toStringList();
-    return richtext::FontNameMap::documentName(families).toStdString();
+    return richtext::fontFamilyOf(f).toStdString();
 }
 
 bool isBold(const QTextCharFormat& f) {
@@ -257,7 +265,7 @@ struct TextArea::Impl : QObject {
 
     QTextCharFormat baseFormat() const {
         QTextCharFormat f;
-        richtext::setFontFamilies(f, familiesFor(font));
+        setFontNamed(f, font, doc());
         if (size > 0) f.setFontPointSize(size);
         f.setForeground(platform::toQColor(color));
         return f;
@@ -380,7 +388,7 @@ std::string TextArea::selTextFont() const {
 
 void TextArea::setSelTextFont(const std::string& name) {
     QTextCharFormat f;
-    richtext::setFontFamilies(f, familiesFor(name));
+    setFontNamed(f, name, impl_->doc());
     impl_->mergeSelection(f);
 }
 
@@ -460,7 +468,7 @@ void TextArea::setTextFont(const std::string& name) {
     impl_->font = name;
     impl_->setDefaultFont();
     QTextCharFormat f;
-    richtext::setFontFamilies(f, familiesFor(name));
+    setFontNamed(f, name, impl_->doc());
     impl_->mergeWhole(f);
 }
 
