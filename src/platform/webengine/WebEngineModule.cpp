@@ -38,21 +38,23 @@ public:
         QObject::connect(page_, &QWebEnginePage::loadStarted, view_, [this] {
             if (showingMessage_) return;
             loading_ = true;
+            finishReported_ = false;
             if (events_.started) events_.started(page_->requestedUrl());
         });
         QObject::connect(page_, &QWebEnginePage::loadFinished, view_, [this](bool ok) {
-            if (showingMessage_ && ok) {
-                showingMessage_ = false; // the message itself has loaded
+            // Under the message the failure was reported as the message was put up; the message
+            // itself loading is no page of the user's.
+            if (showingMessage_) {
+                if (ok) showingMessage_ = false;
                 return;
             }
-            loading_ = false;
-            // A page that failed has no address of its own (and under the message the page shows
-            // another): the address asked for is reported.
-            const QUrl address = showingMessage_ ? current_ : ok ? page_->url() : page_->requestedUrl();
-            if (events_.finished) events_.finished(address, ok);
+            // A load that the one asked for since stopped is not the page's; a page that failed
+            // has no address of its own: the address asked for is reported.
+            if (!ok && page_->requestedUrl() != current_) return;
+            reportFinished(ok ? page_->url() : page_->requestedUrl(), ok);
         });
         QObject::connect(page_, &QWebEnginePage::loadingChanged, view_,
-                         [this](const QWebEngineLoadingInfo& info) { showFailure(info); });
+                         [this](const QWebEngineLoadingInfo& info) { loadingChanged(info); });
         QObject::connect(page_, &QWebEnginePage::urlChanged, view_, [this](const QUrl& url) {
             if (!showingMessage_) current_ = url;
         });
@@ -79,6 +81,7 @@ public:
     void load(const QUrl& url) override {
         if (!page_) return;
         showingMessage_ = false;
+        finishReported_ = false;
         current_ = url;
         page_->loadRequested(url);
     }
@@ -111,14 +114,33 @@ public:
     }
 
 private:
-    // A page the network could not bring (no connection, no such host, refused): the message
-    // names the address. A load stopped by the next one, or a server's own error page, is no
-    // such failure.
-    void showFailure(const QWebEngineLoadingInfo& info) {
-        constexpr int Aborted = -3, InternetDisconnected = -106;
+    // Once for each load: the engine may tell of a failed load twice (as it fails, and as it
+    // finishes), in either order, or not finish it at all once the message is put up.
+    void reportFinished(const QUrl& address, bool ok) {
+        loading_ = false;
+        if (finishReported_) return;
+        finishReported_ = true;
+        if (events_.finished) events_.finished(address, ok);
+    }
+
+    // A load that failed is reported here: when the one before it was still under way as it
+    // was asked for, the engine finishes the two as one, under the earlier address. A load
+    // stopped by the next one is no failure.
+    void loadingChanged(const QWebEngineLoadingInfo& info) {
+        constexpr int Aborted = -3;
         if (!page_ || info.status() != QWebEngineLoadingInfo::LoadFailedStatus ||
-            info.errorDomain() != QWebEngineLoadingInfo::ConnectionErrorDomain ||
-            info.errorCode() == Aborted || !rt::platform::isWebAddress(info.url()))
+            info.errorCode() == Aborted)
+            return;
+        showFailure(info);
+        reportFinished(info.url(), false);
+    }
+
+    // A page the network could not bring (no connection, no such host, refused): the message
+    // names the address. A server's own error page is no such failure.
+    void showFailure(const QWebEngineLoadingInfo& info) {
+        constexpr int InternetDisconnected = -106;
+        if (info.errorDomain() != QWebEngineLoadingInfo::ConnectionErrorDomain ||
+            !rt::platform::isWebAddress(info.url()))
             return;
         const QString reason = info.errorCode() == InternetDisconnected
                                    ? QStringLiteral("ネットワークに接続されていません")
@@ -139,6 +161,7 @@ private:
     QUrl current_;
     bool loading_ = false;
     bool showingMessage_ = false;
+    bool finishReported_ = false;
 };
 
 void releaseAll() {
