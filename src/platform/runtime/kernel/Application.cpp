@@ -193,10 +193,9 @@ void Application::quit() {
         if (!w->close()) return;
     }
     if (Close) Close();
+    reset.done = true;
     // Only a running loop is ended: outside run() (a test) there is nothing to leave, and ending
-    // no loop would leave the next one to start ending at once. The application then goes on,
-    // so a later quit is a quit of its own again.
-    reset.done = loopRunning;
+    // no loop would leave the next one to start ending at once.
     if (loopRunning) QCoreApplication::exit(0);
 }
 
