@@ -3,6 +3,7 @@
 // run whole gives what each of its tests gives alone. Plain offscreen runs get a desk-sized screen
 // (1920x1200), on which the designed windows fit as designed; ctest runs the tests of fitting a
 // small screen again with a laptop-sized one.
+#include "platform/runtime/kernel/Application.h"
 #include "platform/runtime/kernel/Keyboard.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@ class FreshRuntimeState final : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
         // A key press sent without its release would stay held into the next test.
         rt::Keyboard::reset();
+        // A quit that a test carried out would answer every later test's quit.
+        if (rt::Application* app = rt::Application::instance()) app->forgetFinishedQuit();
     }
 };
 

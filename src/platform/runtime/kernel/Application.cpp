@@ -199,6 +199,10 @@ void Application::quit() {
     if (loopRunning) QCoreApplication::exit(0);
 }
 
+void Application::forgetFinishedQuit() {
+    if (!loopRunning) quitting_ = false;
+}
+
 int Application::fontCount() {
     return int(installedFontFamilies().size());
 }

@@ -65,6 +65,9 @@ public:
     // application, then the loop ends.
     void quit();
     bool quitting() const { return quitting_; }
+    // A quit that ended no loop (outside run(), as in a test) stays answered, so that the windows
+    // it closed do not ask again; once that is over, this lets the next quit be heard.
+    void forgetFinishedQuit();
 
     // Installed font families, in the platform's order.
     static int fontCount();
