@@ -1753,6 +1753,8 @@ void Reader::handleWord(std::string_view w, bool has, int p) {
     } else if (w == "pca") {
         ansiCp_ = 850;
         cachedFont_ = INT_MIN;
+    } else if (w == "deftab") {
+        if (p > 0) doc_.defaultTab = twips(std::min(p, 31680));
     } else if (w == "deff") {
         defaultFont_ = p;
         if (stack_.size() <= 1) ch.font = p;
@@ -1827,6 +1829,7 @@ void Reader::handleSymbol(char c) {
 
 void Reader::handOver(bool last) {
     model::Document part;
+    part.defaultTab = doc_.defaultTab;
     part.formats.assign(doc_.formats.begin() + static_cast<std::ptrdiff_t>(formatsHanded_),
                         doc_.formats.end());
     formatsHanded_ = doc_.formats.size();

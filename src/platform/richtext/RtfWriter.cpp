@@ -96,7 +96,8 @@ class Writer {
         out += "}\n" + expanded + "}\n";
         writeListTable(out);
         out += "\\paperw11900\\paperh16840\\margl1440\\margr1440\\vieww11520\\viewh8400"
-               "\\viewkind0\n";
+               "\\viewkind0\\deftab" +
+               QByteArray::number(twips(doc_->defaultTextOption().tabStopDistance())) + "\n";
         out += body_;
         out += "}";
         return out;

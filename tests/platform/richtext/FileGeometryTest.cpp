@@ -110,6 +110,7 @@ std::unique_ptr<Pdf> pdfOf(const QTextDocument& doc) {
 QStringList geometryOf(const QTextDocument& doc) {
     QStringList items;
     auto number = [](double v) { return QString::number(v, 'f', 2); };
+    items << QStringLiteral("D tab ") + number(doc.defaultTextOption().tabStopDistance());
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         const QTextBlockFormat f = b.blockFormat();
         QString item = QStringLiteral("P %1 %2 %3 %4 %5")
@@ -203,6 +204,8 @@ const std::vector<Case>& cases() {
          }},
         {"tab stop", "\\pard A\\par \\pard\\tx2880 A2\\tab T\\par",
          [](const Pdf& pdf) { EXPECT_NEAR(pdf["T"].left - pdf["A"].left, 144, 0.5); }},
+        {"default tab stops", "\\deftab1440\\pard A\\par \\pard A2\\tab T\\par",
+         [](const Pdf& pdf) { EXPECT_NEAR(pdf["T"].left - pdf["A"].left, 72, 0.5); }},
         {"spacing", "\\pard L1\\par \\pard L2\\par \\pard\\sb720 L3\\par",
          [](const Pdf& pdf) {
              const double line = pdf["L2"].top - pdf["L1"].top;
