@@ -462,7 +462,7 @@ struct DocumentBuild::State {
         d->clear();
         // A file that sets no default tab stops has Qt's.
         QTextOption option = d->defaultTextOption();
-        option.setTabStopDistance(QTextOption().tabStopDistance());
+        option.setTabStopDistance(kDefaultTabDistance);
         d->setDefaultTextOption(option);
         return undo;
     }
