@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QTextList>
+#include <QTextOption>
 #include <QTextTable>
 #include <QUrl>
 
@@ -459,6 +460,10 @@ struct DocumentBuild::State {
         const bool undo = d->isUndoRedoEnabled();
         d->setUndoRedoEnabled(false);
         d->clear();
+        // A file that sets no default tab stops has Qt's.
+        QTextOption option = d->defaultTextOption();
+        option.setTabStopDistance(kDefaultTabDistance);
+        d->setDefaultTextOption(option);
         return undo;
     }
 
@@ -479,6 +484,11 @@ DocumentBuild::~DocumentBuild() {
 void DocumentBuild::add(model::Document& part) {
     if (!document_) return;
     if (!state_) state_ = std::make_unique<State>(document_);
+    if (part.defaultTab) {
+        QTextOption option = document_->defaultTextOption();
+        option.setTabStopDistance(*part.defaultTab);
+        document_->setDefaultTextOption(option);
+    }
     model::Document& m = state_->model;
     m.formats.insert(m.formats.end(), part.formats.begin(), part.formats.end());
     for (model::Image& image : part.images) m.images.push_back(std::move(image));

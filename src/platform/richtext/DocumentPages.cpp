@@ -3,6 +3,7 @@
 #include "platform/richtext/DocumentSnapshot.h"
 #include "platform/richtext/ListMarkerPainter.h"
 #include "platform/richtext/ParagraphBorders.h"
+#include "platform/richtext/RichTextProperties.h"
 #include "platform/richtext/RubyPainter.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -83,10 +84,13 @@ void mapIndentsToDevice(QTextDocument& doc, double scale) {
         auto [it, added] = mapped.try_emplace(block.blockFormatIndex());
         if (added) {
             QTextBlockFormat f = block.blockFormat();
-            if (f.leftMargin() != 0 || f.rightMargin() != 0 || f.textIndent() != 0) {
+            if (f.leftMargin() != 0 || f.rightMargin() != 0 || f.textIndent() != 0 ||
+                f.hasProperty(ListMarkerOffset)) {
                 f.setLeftMargin(f.leftMargin() * scale);
                 f.setRightMargin(f.rightMargin() * scale);
                 f.setTextIndent(f.textIndent() * scale);
+                if (f.hasProperty(ListMarkerOffset))
+                    f.setProperty(ListMarkerOffset, f.doubleProperty(ListMarkerOffset) * scale);
                 it->second = f;
             }
         }

@@ -21,8 +21,8 @@ namespace richtext {
 
 namespace {
 
-// As the layout places its own markers: a blank's width before the first line's text, centred
-// on the line's font height.
+// As the layout places its own markers, a blank's width before the first line's text, or where
+// the item's marker offset says; centred on the line's font height.
 void paintMarker(QPainter& painter, const QTextBlock& block, const QRectF& blockRect,
                  ListNumbering& numbering, const QPalette& palette) {
     const QTextLayout* layout = block.layout();
@@ -44,6 +44,12 @@ void paintMarker(QPainter& painter, const QTextBlock& block, const QRectF& block
     const qreal blank = metrics.horizontalAdvance(QLatin1Char(' '));
     r.translate(leftToRight ? -blank - size.width() : blank,
                 metrics.height() / 2 - size.height() / 2);
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.hasProperty(ListMarkerOffset)) {
+        const double offset = format.doubleProperty(ListMarkerOffset);
+        if (leftToRight) r.moveLeft(at.x() + offset);
+        else r.moveRight(at.x() - offset);
+    }
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

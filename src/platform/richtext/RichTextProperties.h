@@ -57,7 +57,20 @@ enum Property : int {
     // QTextListFormat: lists with the same number are the levels of one list of the file (its
     // \ls); a level's marker takes the numbers of the items of the levels above it from these.
     ListFamily,
+    // QTextBlockFormat of a list item: where its marker starts, from its text's start, in layout
+    // units (a file's first-line indent of a list item, negative before the text). The text view
+    // draws such markers itself. Absent: a blank's width before the text, as Qt's layout does.
+    ListMarkerOffset,
 };
+
+// The indent of each list level in Qt's layouts, in layout units (QTextDocument's default
+// indentWidth). A list item whose file gives its left indent has a left margin that makes up
+// the difference, so that its text starts where the file says.
+constexpr double kListLevelIndent = 40;
+
+// The distance between default tab stops in Qt's layouts where a document sets none, in layout
+// units.
+constexpr double kDefaultTabDistance = 80;
 
 // Sets the format's font families, and FontFamiliesKey with them. Qt hashes a list of names as
 // its type alone, so formats that differ only in their font share one hash, and Qt's format

@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -76,6 +77,9 @@ struct Table {
 };
 
 struct Document {
+    // The distance between the default tab stops, in layout units; absent where the file sets
+    // none.
+    std::optional<double> defaultTab;
     std::vector<QTextCharFormat> formats;
     std::vector<Image> images;
     std::vector<Block> body;

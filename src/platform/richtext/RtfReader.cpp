@@ -430,6 +430,8 @@ class Reader {
     const QTextBlockFormat& blockFor(const ParaState& p);
     void setBordersOf(QTextBlockFormat& block, const ParaState& p) const;
     void setListOf(Paragraph& para, const ParaState& p);
+    const ListDef* listDefOf(const ParaState& p) const; // null for none or a legacy \pn list
+    int listLevelOf(const ParaState& p) const;
 
     void endParagraph();
     void endCell(int level);
@@ -835,9 +837,17 @@ QTextBlockFormat Reader::makeBlock(const ParaState& p) const {
     if (p.align >= 0) b.setAlignment(static_cast<Qt::Alignment>(p.align));
     const bool inList = p.ls > 0 || p.pnStyle != 0;
     if (!inList) {
-        // List items take their indent from the list; their \li and \fi only place the marker.
         if (p.li) b.setLeftMargin(twips(p.li));
         if (p.fi) b.setTextIndent(twips(p.fi));
+    } else if (p.li) {
+        // A list item's text starts at its \li, on every line; its marker starts at \li + \fi.
+        // Without \li the list's own indent places both.
+        b.setLeftMargin(twips(p.li) - kListLevelIndent * (listLevelOf(p) + 1));
+        if (p.fi) {
+            // Qt's layout would put the marker a blank before the text: the view draws it.
+            b.setProperty(ListMarkerOffset, twips(p.fi));
+            b.setProperty(QTextFormat::ListStyle, int(QTextListFormat::ListStyleUndefined));
+        }
     }
     if (p.ri) b.setRightMargin(twips(p.ri));
     if (p.sb) b.setTopMargin(twips(p.sb));
@@ -881,16 +891,24 @@ void Reader::setBordersOf(QTextBlockFormat& block, const ParaState& p) const {
     if (borders.any()) setParagraphBorders(block, borders);
 }
 
+const ListDef* Reader::listDefOf(const ParaState& p) const {
+    if (p.ls <= 0) return nullptr;
+    auto o = overrides_.find(p.ls);
+    const int id = o != overrides_.end() ? o->second : p.ls;
+    const ListDef* def = nullptr;
+    for (const auto& d : listDefs_)
+        if (d.id == id) def = &d;
+    return def;
+}
+
+int Reader::listLevelOf(const ParaState& p) const {
+    return std::clamp(p.pnStyle != 0 && !listDefOf(p) ? p.pnLevel : p.ilvl, 0, 8);
+}
+
 void Reader::setListOf(Paragraph& para, const ParaState& p) {
     if (p.ls <= 0 && p.pnStyle == 0) return;
-    const ListDef* def = nullptr;
-    if (p.ls > 0) {
-        auto o = overrides_.find(p.ls);
-        const int id = o != overrides_.end() ? o->second : p.ls;
-        for (const auto& d : listDefs_)
-            if (d.id == id) def = &d;
-    }
-    const int level = std::clamp(p.pnStyle != 0 && !def ? p.pnLevel : p.ilvl, 0, 8);
+    const ListDef* def = listDefOf(p);
+    const int level = listLevelOf(p);
     QTextListFormat lf;
     lf.setIndent(level + 1);
     if (def && level < static_cast<int>(def->levels.size())) {
@@ -1753,6 +1771,8 @@ void Reader::handleWord(std::string_view w, bool has, int p) {
     } else if (w == "pca") {
         ansiCp_ = 850;
         cachedFont_ = INT_MIN;
+    } else if (w == "deftab") {
+        if (p > 0) doc_.defaultTab = twips(std::min(p, 31680));
     } else if (w == "deff") {
         defaultFont_ = p;
         if (stack_.size() <= 1) ch.font = p;
@@ -1827,6 +1847,7 @@ void Reader::handleSymbol(char c) {
 
 void Reader::handOver(bool last) {
     model::Document part;
+    part.defaultTab = doc_.defaultTab;
     part.formats.assign(doc_.formats.begin() + static_cast<std::ptrdiff_t>(formatsHanded_),
                         doc_.formats.end());
     formatsHanded_ = doc_.formats.size();

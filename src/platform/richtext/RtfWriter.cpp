@@ -96,13 +96,19 @@ class Writer {
         out += "}\n" + expanded + "}\n";
         writeListTable(out);
         out += "\\paperw11900\\paperh16840\\margl1440\\margr1440\\vieww11520\\viewh8400"
-               "\\viewkind0\n";
+               "\\viewkind0\\deftab" +
+               QByteArray::number(twips(defaultTabDistance())) + "\n";
         out += body_;
         out += "}";
         return out;
     }
 
   private:
+    double defaultTabDistance() const {
+        const double distance = doc_->defaultTextOption().tabStopDistance();
+        return distance > 0 ? distance : kDefaultTabDistance;
+    }
+
     // A length of the document in twips.
     int twips(double units) const { return scale_.toTwips(units); }
     static bool isGenericFamily(const QString& name) {
@@ -363,9 +369,14 @@ class Writer {
         }
         QTextList* list = block.textList();
         if (list) {
-            const int level0 = std::clamp(list->format().indent() - 1, 0, 8);
-            const int li = 720 * (level0 + 1);
-            out += "\\li" + QByteArray::number(li) + "\\fi-360";
+            // Where the item's text starts, with the marker a quarter inch before it unless the
+            // item places its marker itself.
+            const double listIndent = doc_->indentWidth() * std::max(1, list->format().indent());
+            const int li = twips(f.leftMargin() + listIndent);
+            const int fi = f.hasProperty(ListMarkerOffset)
+                               ? twips(f.doubleProperty(ListMarkerOffset))
+                               : -360;
+            out += "\\li" + QByteArray::number(li) + "\\fi" + QByteArray::number(fi);
         } else {
             if (twips(f.leftMargin())) out += "\\li" + QByteArray::number(twips(f.leftMargin()));
             if (twips(f.textIndent())) out += "\\fi" + QByteArray::number(twips(f.textIndent()));
