@@ -402,9 +402,10 @@ TEST_F(TextViewTest, AnInactiveSelectionShowsALightHighlightBehindTheTextsOwnCol
         bool ownFrame;
         bool otherWindowActive;
     };
-    for (const Case& k : {Case{"plain", 0, 1.0, false, false}, Case{"zoomed", 0, 1.5, false, false},
-                          Case{"framed", 0, 1.0, true, false}, Case{"vertical", 1, 1.0, false, false},
-                          Case{"another window", 0, 1.0, false, true}}) {
+    for (const Case& k :
+         {Case{"plain", 0, 1.0, false, false}, Case{"zoomed", 0, 1.5, false, false},
+          Case{"framed", 0, 1.0, true, false}, Case{"vertical", 1, 1.0, false, false},
+          Case{"another window", 0, 1.0, false, true}}) {
         SCOPED_TRACE(k.name);
         editor()->setHtml(word);
         if (k.ownFrame) {
