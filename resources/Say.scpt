@@ -38,7 +38,11 @@ is_japanese_voice "$voice" && japanese_reading "$textfile"
 # The synthesiser's complaints go to a file beside the text (StopSay clears both); kept open here,
 # it can still be read once the speech has removed it.
 errors="$textfile.errors"
-: >"$errors" && exec 3<"$errors" || { rm -f -- "$textfile"; echo "読み上げ用のファイルを作れません。" >&2; exit 1; }
+if ! { : >"$errors" && exec 3<"$errors"; }; then
+    rm -f -- "$textfile" "$errors"
+    echo "読み上げ用のファイルを作れません。" >&2
+    exit 1
+fi
 # The session leader's number is the process group that StopSay ends; its status is the
 # synthesiser's.
 setsid -w bash -c 'espeak-ng -b 1 -v "$1" -f "$2"; status=$?; rm -f -- "$2" "$3"; exit $status' \
