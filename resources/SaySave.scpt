@@ -19,8 +19,9 @@ text=${1-}
 voice=$(espeak_voice "${2-}")
 target=${3-}
 [[ -n "$target" ]] || { echo "保存先がありません。" >&2; exit 1; }
-command -v espeak-ng >/dev/null 2>&1 || { echo "espeak-ng がインストールされていません。" >&2; exit 1; }
-converter=$(first_installed sox ffmpeg) || { echo "sox も ffmpeg もインストールされていません。" >&2; exit 1; }
+require_espeak || exit 1
+converter=$(first_installed sox ffmpeg) ||
+    { echo "音声ファイルに変換する sox も ffmpeg もインストールされていません（パッケージ sox で入ります）。" >&2; exit 1; }
 
 # A name beginning with "-" must not read as an option.
 [[ "$target" == -* ]] && target="./$target"
@@ -35,8 +36,8 @@ trap 'rm -rf -- "$work"; rm -f -- "$partial"' EXIT
 
 text_to_file "$text" "$work/text" || { echo "読み上げる文章を読めません。" >&2; exit 1; }
 is_japanese_voice "$voice" && japanese_reading "$work/text"
-espeak-ng -b 1 -v "$voice" -w "$work/speech.wav" -f "$work/text" ||
-    { echo "音声を作れませんでした (espeak-ng)。" >&2; exit 1; }
+complaint=$(espeak-ng -b 1 -v "$voice" -w "$work/speech.wav" -f "$work/text" 2>&1 >/dev/null)
+report_speech_failure "$?" "$complaint" || exit 1
 if [[ "$converter" == sox ]]; then
     sox "$work/speech.wav" -t aiff "$partial" || { echo "AIFF に変換できませんでした (sox)。" >&2; exit 1; }
 else

@@ -116,6 +116,32 @@ japanese_reading() {
     return 0
 }
 
+# Fails, saying so on stderr, when the speech synthesiser is not installed.
+require_espeak() {
+    command -v espeak-ng >/dev/null 2>&1 && return 0
+    echo "音声合成の espeak-ng がインストールされていません（パッケージ espeak-ng で入ります）。" >&2
+    return 1
+}
+
+# Given the synthesiser's exit status and what it wrote on stderr, fails, saying why on stderr,
+# when the speech could not be made or, with a third argument "heard", not heard: its sound library
+# reports a missing output device on stderr and still ends with success.
+report_speech_failure() {
+    local status=$1 complaint=${2-} output=${3-}
+    if [[ "$output" == heard ]] &&
+        grep -Eq '^error: |Unknown PCM|cannot find card|Connection refused|audio' <<<"$complaint"; then
+        echo "音声を再生できません（サウンドデバイスが見つかりません）。" >&2
+        echo "サウンドサーバー（パッケージ pipewire-pulse または pulseaudio）とサウンドデバイスを確認してください。" >&2
+        return 1
+    fi
+    ((status == 0)) && return 0
+    local reason
+    reason=$(head -n 1 <<<"$complaint")
+    echo "音声を合成できませんでした（espeak-ng: ${reason:-終了コード $status}）。" >&2
+    echo "声のデータはパッケージ espeak-ng-data で入ります。" >&2
+    return 1
+}
+
 # Ends the speech that Say.scpt started, if it still runs: the whole process group it recorded, and
 # only when that process is still ours (a recycled process number is left alone).
 stop_speech() {

@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QThread>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -297,7 +298,7 @@ protected:
     void SetUp() override {
         Speech::SetUp();
         // The bundle's own scripts, with stand-ins on PATH for the synthesiser and the converter.
-        for (const char* name : {"Say.scpt", "SaySave.scpt", "lib/desktop.bash"}) {
+        for (const char* name : {"Say.scpt", "SaySave.scpt", "StopSay.scpt", "lib/desktop.bash"}) {
             const std::string target = resources() + "/" + name;
             std::filesystem::create_directories(std::filesystem::path(target).parent_path());
             std::filesystem::copy_file(VELMARIN_SOURCE_DIR "/resources/" + std::string(name),
@@ -316,8 +317,7 @@ protected:
                       "else cat -- \"$text\" > \"$out.part\"; mv \"$out.part\" \"$out\"; fi\n");
         writeFile(bin + "/sox", "#!/bin/bash\ncat -- \"$1\" > \"$4\"\n");
         for (const char* tool : {"/espeak-ng", "/sox"})
-            QFile::setPermissions(QString::fromStdString(bin + tool),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            makeExecutable(bin + tool);
         oldPath_ = qgetenv("PATH");
         oldRuntime_ = qgetenv("XDG_RUNTIME_DIR");
         hadRuntime_ = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
@@ -334,6 +334,30 @@ protected:
         else
             qunsetenv("XDG_RUNTIME_DIR");
         Speech::TearDown();
+    }
+
+    static void makeExecutable(const std::string& path) {
+        QFile::setPermissions(QString::fromStdString(path),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // The synthesiser's stand-in runs the shell commands given.
+    void installSynthesiser(const std::string& commands) {
+        writeFile(root() + "/bin/espeak-ng", "#!/bin/bash\n" + commands + "\n");
+        makeExecutable(root() + "/bin/espeak-ng");
+    }
+    std::string speechFolder() const { return root() + "/run/velmarin"; }
+    // The process of the speech that Say recorded, 0 for none.
+    int recordedSpeech() const {
+        const std::string record = speechFolder() + "/say.pid";
+        return exists(record) ? std::atoi(readFile(record).c_str()) : 0;
+    }
+    // Whether the process runs (an ended one may linger unreaped).
+    static bool running(int pid) {
+        QFile stat(QString("/proc/%1/stat").arg(pid));
+        if (pid <= 0 || !stat.open(QIODevice::ReadOnly)) return false;
+        const QByteArray fields = stat.readAll();
+        const qsizetype state = fields.lastIndexOf(')') + 2;
+        return state < fields.size() && fields[state] != 'Z';
     }
 
 private:
@@ -365,6 +389,61 @@ TEST_F(SpeechScriptsEndToEnd, ALongTextIsSpokenAndRecordedWhole) {
     ASSERT_TRUE(exists(target));
     EXPECT_EQ(readFile(target), longText);
     EXPECT_TRUE(temporaryFolderEmpty());
+}
+
+// What keeps a speech from being heard shows in the synthesiser's first moments and is told with
+// what is missing and the package that brings it; a speech still going then is left to run until
+// it is stopped, and nothing of a failed one stays behind.
+TEST_F(SpeechScriptsEndToEnd, SpeechThatCannotBeHeardIsToldWithWhatIsMissing) {
+    struct Case {
+        const char* name;
+        std::string synthesiser;
+        std::vector<std::string> told; // none: nothing is shown
+        bool goesOn = false;
+    };
+    const Case cases[] = {
+        {"no sound device",
+         "echo 'ALSA lib pcm.c:2666:(snd_pcm_open_noupdate) Unknown PCM default' >&2\n"
+         "echo 'error: No such file or directory' >&2",
+         {"音声を再生できません（サウンドデバイスが見つかりません）。", "pulseaudio",
+          "pipewire-pulse"}},
+        {"synthesiser failing",
+         "echo 'Error: The specified espeak-ng voice does not exist.' >&2; exit 1",
+         {"音声を合成できませんでした", "voice does not exist", "espeak-ng-data"}},
+        {"a short speech heard", "exit 0", {}},
+        {"a long speech going on", "exec sleep 30", {}, true},
+    };
+    auto w = makeWindow();
+    w->MainTextArea()->setText("本文を読み上げます。");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        installSynthesiser(c.synthesiser);
+        DialogScript::reset();
+        DialogScript::enable(true);
+        w->_SpeachOn_Action();
+        const auto& shown = DialogScript::shown();
+        if (c.told.empty()) {
+            EXPECT_TRUE(shown.empty()) << shown.front().message;
+        } else {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].message.rfind("読み上げできませんでした。", 0), 0u);
+            for (const std::string& part : c.told)
+                EXPECT_NE(shown[0].message.find(part), std::string::npos) << shown[0].message;
+        }
+        const int speech = recordedSpeech();
+        EXPECT_EQ(running(speech), c.goesOn);
+        if (c.goesOn) {
+            w->_SpeachOff_Action();
+            QDeadlineTimer deadline(5000);
+            while (running(speech) && !deadline.hasExpired())
+                QThread::msleep(20);
+            EXPECT_FALSE(running(speech)) << "the speech ends when stopped";
+        }
+        EXPECT_TRUE(QDir(QString::fromStdString(speechFolder()))
+                        .entryList(QDir::Files | QDir::Hidden)
+                        .isEmpty());
+    }
+    DialogScript::reset();
 }
 
 // A speech script that fails says why in a message, instead of the command seeming to do nothing.

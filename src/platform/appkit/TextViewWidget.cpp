@@ -258,7 +258,13 @@ void TextViewWidget::applyPalette() {
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         p.setColor(group, QPalette::Base, base);
     if (hideInactiveSelection_) {
-        p.setColor(QPalette::Inactive, QPalette::Highlight, Qt::transparent);
+        // The highlight of a selection without the keys: the active one, mostly the background.
+        const QColor active = p.color(QPalette::Active, QPalette::Highlight);
+        const auto mix = [](int highlight, int back) { return (highlight * 3 + back * 7) / 10; };
+        const QColor light(mix(active.red(), background_.red()),
+                           mix(active.green(), background_.green()),
+                           mix(active.blue(), background_.blue()));
+        p.setColor(QPalette::Inactive, QPalette::Highlight, light);
         p.setColor(QPalette::Inactive, QPalette::HighlightedText,
                    p.color(QPalette::Inactive, QPalette::Text));
     } else {
@@ -270,6 +276,15 @@ void TextViewWidget::applyPalette() {
     setPalette(p);
     viewport()->setAutoFillBackground(drawsBackground_);
     viewport()->update();
+}
+
+QTextCharFormat TextViewWidget::selectionFormat() const {
+    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    QTextCharFormat format;
+    format.setBackground(palette().brush(group, QPalette::Highlight));
+    // Without a foreground the layouts draw the selected text in its own colours.
+    if (!dimsSelection()) format.setForeground(palette().brush(group, QPalette::HighlightedText));
+    return format;
 }
 
 void TextViewWidget::setHidesSelectionWhenInactive(bool on) {
@@ -857,9 +872,9 @@ void TextViewWidget::ensureScaledCursorVisible() {
 void TextViewWidget::paintEvent(QPaintEvent* event) {
     if (vertical_) return paintVertical(event);
     const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    // The editor's own paint would draw a hidden selection in one colour over the text's own
-    // colours; the paint below leaves it out instead.
-    if (!scaled() && (showsSelection() || !textCursor().hasSelection())) {
+    // The editor's own paint would draw a stepped-back selection in one colour over the text's
+    // own colours; the paint below gives it a background only.
+    if (!scaled() && (!dimsSelection() || !textCursor().hasSelection())) {
         QTextEdit::paintEvent(event);
         QPainter p(viewport());
         p.translate(-scroll);
@@ -884,14 +899,7 @@ void TextViewWidget::paintEvent(QPaintEvent* event) {
         ctx.cursorPosition = cursor.position();
     for (const QTextEdit::ExtraSelection& extra : extraSelections())
         ctx.selections.append({extra.cursor, extra.format});
-    if (cursor.hasSelection() && showsSelection()) {
-        const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
-        QAbstractTextDocumentLayout::Selection selection;
-        selection.cursor = cursor;
-        selection.format.setBackground(palette().brush(group, QPalette::Highlight));
-        selection.format.setForeground(palette().brush(group, QPalette::HighlightedText));
-        ctx.selections.append(selection);
-    }
+    if (cursor.hasSelection()) ctx.selections.append({cursor, selectionFormat()});
     document()->documentLayout()->draw(&p, ctx);
     richtext::paintOwnListMarkers(p, *document(), clip, palette());
     richtext::paintRubies(p, *document(), clip, palette());

@@ -57,11 +57,14 @@ public:
     // Pictures from the clipboard or a drop go into the text as images.
     bool importsGraphics() const { return importsGraphics_; }
     void setImportsGraphics(bool on) { importsGraphics_ = on; }
-    // While the editor lacks the keyboard focus its selection is not drawn.
+    // While the editor lacks the keyboard focus its selection steps back: a light highlight
+    // behind the text, which keeps its own colours. Off, it keeps the full highlight.
     void setHidesSelectionWhenInactive(bool on);
     bool hidesSelectionWhenInactive() const { return hideInactiveSelection_; }
-    // Whether a paint draws the selection now.
-    bool showsSelection() const { return hasFocus() || !hideInactiveSelection_; }
+    // Whether a paint draws the selection stepped back now.
+    bool dimsSelection() const { return !hasFocus() && hideInactiveSelection_; }
+    // How a paint draws the selection now.
+    QTextCharFormat selectionFormat() const;
 
     QColor backgroundColor() const { return background_; }
     void setBackgroundColor(const QColor& color);

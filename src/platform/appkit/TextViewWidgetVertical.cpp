@@ -311,15 +311,8 @@ void TextViewWidget::paintVertical(QPaintEvent* event) {
     for (const QTextEdit::ExtraSelection& extra : extraSelections())
         ctx.selections.append(
             {extra.cursor.selectionStart(), extra.cursor.selectionEnd(), extra.format});
-    if (cursor.hasSelection() && showsSelection()) {
-        const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
-        VerticalLayout::Selection selection;
-        selection.from = cursor.selectionStart();
-        selection.to = cursor.selectionEnd();
-        selection.format.setBackground(palette().brush(group, QPalette::Highlight));
-        selection.format.setForeground(palette().brush(group, QPalette::HighlightedText));
-        ctx.selections.append(selection);
-    }
+    if (cursor.hasSelection())
+        ctx.selections.append({cursor.selectionStart(), cursor.selectionEnd(), selectionFormat()});
     paintingVertical_ = true;
     vertical_->draw(&p, ctx);
     paintingVertical_ = false;

@@ -3,15 +3,23 @@
 
 #include "platform/runtime/windows/Dialogs.h"
 #include "platform/runtime/files/FileType.h"
+#include "platform/runtime/kernel/PlatformTranslations.h"
 #include "platform/runtime/windows/Window.h"
+#include "support/EventLoop.h"
 #include "support/TestFolders.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 
@@ -313,3 +321,64 @@ TEST_F(Dialogs, TheCancelButtonIsCaptionedInJapanese) {
 }
 
 } // namespace
+
+// The file dialog speaks Japanese down to the kind of a folder, and shows its sizes, kinds, dates
+// (the widest of the year) and the chosen file type whole.
+TEST_F(Dialogs, OnScreenOpenNamesKindsInJapaneseAndShowsItsTextsWhole) {
+    DialogScript::enable(false);
+    const rt::PlatformTranslations japanese;
+    writeFile(root() + "/book/第一章/a.txt", "x");
+    const std::string document = root() + "/book/報告書.rtf";
+    writeFile(document, "{\\rtf1}");
+    {
+        QFile file(QString::fromStdString(document));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2027, 12, 28), QTime(23, 58, 58)),
+                                     QFileDevice::FileModificationTime));
+    }
+    rt::OpenDialog open;
+    open.filter = "test/rtfd;test/rtf";
+    open.initialFolder = FolderItem(root() + "/book");
+    OnScreen screen({[&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setViewMode(QFileDialog::Detail);
+        auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(list, nullptr);
+        const QAbstractItemModel* model = list->model();
+        const auto cell = [&](const QString& name, int column) {
+            for (int row = 0; row < model->rowCount(list->rootIndex()); ++row)
+                if (model->index(row, 0, list->rootIndex()).data().toString() == name)
+                    return model->index(row, column, list->rootIndex()).data().toString();
+            return QString();
+        };
+        ASSERT_TRUE(runEventLoopUntil([&] {
+            return !cell(QStringLiteral("第一章"), 2).isEmpty() &&
+                   !cell(QStringLiteral("報告書.rtf"), 3).isEmpty();
+        }));
+        runEventLoop(50);
+        EXPECT_EQ(cell(QStringLiteral("第一章"), 2).toStdString(), "フォルダ");
+        const QHeaderView* header = list->header();
+        for (int column = 1; column < header->count(); ++column) {
+            SCOPED_TRACE(model->headerData(column, Qt::Horizontal).toString().toStdString());
+            // What the column's texts need whole (the view's own measure, public on its base).
+            const int needed =
+                static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(column);
+            EXPECT_GE(header->sectionSize(column), needed)
+                << cell(QStringLiteral("報告書.rtf"), column).toStdString();
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column));
+        }
+
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        QStyleOptionComboBox option;
+        option.initFrom(types);
+        option.rect = types->rect();
+        const QRect field = types->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, types);
+        EXPECT_LE(types->fontMetrics().horizontalAdvance(types->currentText()), field.width())
+            << types->currentText().toStdString();
+        dialog->reject();
+    }});
+    EXPECT_TRUE(open.showModal().isNull());
+}

@@ -21,6 +21,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextImageFormat>
 #include <QtPrintSupport/QPrinter> // the module of the shared printer
 
@@ -376,38 +377,81 @@ TEST_F(TextViewTest, StandardActionsAreValidatedByTheState) {
     EXPECT_NO_THROW(objc::send(view, "performFindPanelAction:", objc::Id(nullptr)));
 }
 
-// A selection hidden while the editor lacks the focus (a panel in front) leaves the text in its
-// own colours, in both orientations and at any magnification.
-TEST_F(TextViewTest, AHiddenSelectionLeavesTheTextInItsOwnColours) {
-    const auto redPixels = [](const QImage& image) {
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                n += c.red() > 200 && c.green() < 80 && c.blue() < 80;
-            }
-        return n;
-    };
+// A selection of an editor without the keys (another control or another window has them) steps
+// back to a light highlight behind the text, which keeps its own colours: in both orientations,
+// at any magnification and in either horizontal layout (a frame of its own switches to Qt's).
+TEST_F(TextViewTest, AnInactiveSelectionShowsALightHighlightBehindTheTextsOwnColours) {
+    const auto isRed = [](QColor c) { return c.red() > 240 && c.green() < 30 && c.blue() < 30; };
     editor()->setHidesSelectionWhenInactive(true);
-    editor()->setHtml("<span style='color:#ff0000; font-size:40px'>赤い文字の行</span>");
-    // The keyboard goes to another text of the window.
+    const QColor highlight = editor()->palette().color(QPalette::Inactive, QPalette::Highlight);
+    const QColor background = editor()->backgroundColor();
+    // Light: nearer the background than the active highlight is.
+    ASSERT_GT(highlight.lightness(),
+              editor()->palette().color(QPalette::Active, QPalette::Highlight).lightness());
+    ASSERT_NE(highlight, background);
+    const QString word = "<span style='color:#ff0000; font-size:40px'>赤い文字の行</span>";
+
     extraAreas.push_back(makeArea(*window));
     appkit::TextViewWidget* other = editor(*extraAreas.back());
-    other->setFocus();
-    ASSERT_TRUE(waitFor([&] { return other->hasFocus(); }, 1000));
-    for (const auto& [orientation, zoom] : {std::pair{0, 1.0}, {0, 1.5}, {1, 1.0}}) {
-        SCOPED_TRACE(testing::Message() << "orientation " << orientation << " zoom " << zoom);
-        objc::send(textView(), "setLayoutOrientation:", orientation);
-        objc::send(objc::send(area->handle(), "animator").asId(), "setMagnification:", zoom);
+    QWidget otherWindow;
+    otherWindow.setGeometry(100, 100, 200, 100);
+    struct Case {
+        const char* name;
+        int orientation;
+        double zoom;
+        bool ownFrame;
+        bool otherWindowActive;
+    };
+    for (const Case& k :
+         {Case{"plain", 0, 1.0, false, false}, Case{"zoomed", 0, 1.5, false, false},
+          Case{"framed", 0, 1.0, true, false}, Case{"vertical", 1, 1.0, false, false},
+          Case{"another window", 0, 1.0, false, true}}) {
+        SCOPED_TRACE(k.name);
+        editor()->setHtml(word);
+        if (k.ownFrame) {
+            QTextCursor end(editor()->document());
+            end.movePosition(QTextCursor::End);
+            end.insertFrame(QTextFrameFormat());
+        }
+        objc::send(textView(), "setLayoutOrientation:", k.orientation);
+        objc::send(objc::send(area->handle(), "animator").asId(), "setMagnification:", k.zoom);
+        if (k.otherWindowActive) {
+            otherWindow.show();
+            QApplication::setActiveWindow(&otherWindow);
+        } else {
+            other->setFocus();
+        }
+        ASSERT_TRUE(waitFor([&] { return !editor()->hasFocus(); }, 1000));
+
         QTextCursor c = editor()->textCursor();
         c.clearSelection();
         editor()->setTextCursor(c);
         QApplication::processEvents();
-        const int unselected = redPixels(editor()->viewport()->grab().toImage());
-        ASSERT_GT(unselected, 100);
+        const QImage unselected = editor()->viewport()->grab().toImage();
         c.select(QTextCursor::Document);
         editor()->setTextCursor(c);
         QApplication::processEvents();
-        EXPECT_EQ(redPixels(editor()->viewport()->grab().toImage()), unselected);
+        const QImage selected = editor()->viewport()->grab().toImage();
+        ASSERT_EQ(selected.size(), unselected.size());
+
+        int red = 0, lostRed = 0, highlighted = 0, highlightedBefore = 0;
+        for (int y = 0; y < selected.height(); ++y)
+            for (int x = 0; x < selected.width(); ++x) {
+                if (isRed(unselected.pixelColor(x, y))) {
+                    ++red;
+                    lostRed += !isRed(selected.pixelColor(x, y));
+                }
+                highlighted += selected.pixelColor(x, y) == highlight;
+                highlightedBefore += unselected.pixelColor(x, y) == highlight;
+            }
+        ASSERT_GT(red, 100);
+        EXPECT_EQ(lostRed, 0);
+        EXPECT_GT(highlighted, red) << "the highlight shows behind the word";
+        EXPECT_EQ(highlightedBefore, 0);
+
+        if (k.otherWindowActive) otherWindow.hide();
+        QApplication::setActiveWindow(editor()->window());
+        editor()->setFocus();
+        ASSERT_TRUE(waitFor([&] { return editor()->hasFocus(); }, 1000));
     }
 }

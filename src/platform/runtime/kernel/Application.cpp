@@ -1,17 +1,15 @@
 #include "platform/runtime/kernel/Application.h"
 
 #include "platform/runtime/kernel/MenuBar.h"
+#include "platform/runtime/kernel/PlatformTranslations.h"
 #include "platform/runtime/kernel/RuntimeInternal.h"
 #include "platform/runtime/kernel/StandardEdit.h"
 #include "platform/runtime/windows/Window.h"
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMetaObject>
 #include <QStringList>
-#include <QTranslator>
 #include <filesystem>
 #include <unistd.h>
 
@@ -265,10 +263,7 @@ void initialiseRuntime() {
     // Closing the last window does not end the program by itself: the program asks to quit.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     // The interface is Japanese: the platform's own dialogs (file, colour, print) speak it too.
-    static QTranslator platformTexts;
-    if (platformTexts.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&platformTexts);
+    static PlatformTranslations platformTexts;
     platform::ensureRuntimeHooks();
 }
 

@@ -6,12 +6,15 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
 
 #include <deque>
 
@@ -239,6 +242,12 @@ public:
         });
     }
 
+    // Fitted when shown, after the dialog has restored the column layout it saved last time.
+    void showEvent(QShowEvent* event) override {
+        fitTexts();
+        QFileDialog::showEvent(event);
+    }
+
     FolderItem chosen() const { return chosen_; }
 
     void accept() override {
@@ -267,6 +276,20 @@ public:
     }
 
 private:
+    // The details list shows sizes, kinds and dates whole (a cut date reads as another one); the
+    // name takes the width that is left. The type box is as wide as its longest choice.
+    void fitTexts() {
+        if (auto* list = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            QHeaderView* header = list->header();
+            header->setStretchLastSection(false);
+            if (header->count() > 0) header->setSectionResizeMode(0, QHeaderView::Stretch);
+            for (int column = 1; column < header->count(); ++column)
+                header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
+        if (auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            types->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    }
+
     // Takes the "Any" types out of the list; answers whether there were any.
     static bool takeAnyType(std::vector<rt::FileType>& types) {
         const auto any = [](const rt::FileType& t) { return equalsIgnoringCase(t.name, "Any"); };
