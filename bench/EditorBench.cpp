@@ -3,6 +3,7 @@
 // undo; one tick of the window's count poll with and without a change since the last one; the PDF
 // export of 1 MB. Each document is the generated styled Japanese RTF, read and fully laid out
 // before anything is timed.
+#include "PaintSeen.h"
 #include "PeakMemory.h"
 #include "ShownTextArea.h"
 #include "StyledJapaneseRtf.h"
@@ -363,15 +364,6 @@ void BM_LargeEditLayoutLongestGap(benchmark::State& state) {
     }
 }
 
-// Notes the paints of the widget it watches.
-struct PaintSeen : QObject {
-    bool seen = false;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) seen = true;
-        return false;
-    }
-};
-
 // From putting the document in (read before) to the end of the first paint of the text.
 void BM_OpenToFirstPaint(benchmark::State& state) {
     editor.reset();
@@ -379,7 +371,7 @@ void BM_OpenToFirstPaint(benchmark::State& state) {
     bench::ShownTextArea fresh;
     const QByteArray rtf =
         bench::styledJapaneseRtf(size_t(state.range(0)), bench::JapaneseEncoding::Unicode);
-    PaintSeen paints;
+    bench::PaintSeen paints;
     fresh.view->viewport()->installEventFilter(&paints);
     for (auto _ : state) {
         auto* doc = new QTextDocument;
@@ -422,7 +414,7 @@ void BM_OpenPackageToFirstPaint(benchmark::State& state) {
     }
     bench::ShownTextArea fresh;
     const objc::Id textView = objc::send(fresh.area.handle(), "documentView").asId();
-    PaintSeen paints;
+    bench::PaintSeen paints;
     fresh.view->viewport()->installEventFilter(&paints);
     for (auto _ : state) {
         QApplication::processEvents();
@@ -577,14 +569,18 @@ BENCHMARK(BM_ExportPdfLongestStep)
     ->Iterations(1);
 BENCHMARK(BM_ExportPdf)
     ->Arg(1'000'000)
+    ->Arg(10'000'000)
+    ->Arg(20'000'000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3);
+    ->Iterations(1);
 BENCHMARK(BM_ExportPdfLibreOffice)
     ->Arg(1'000'000)
+    ->Arg(10'000'000)
+    ->Arg(20'000'000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3);
+    ->Iterations(1);
 
 } // namespace
 

@@ -3,7 +3,11 @@
 // 10 or 20 MB, read and laid out before anything is timed. A key typed at the start, in the middle
 // and at the end of the text, in horizontal and in vertical writing, with the paints it asks for;
 // and what those paints covered, per key: the text's pixels and the pixels of the scroll bars,
-// the ruler and the inspector bar. And a format applied to the whole text, from 100 kB to 20 MB.
+// the ruler and the inspector bar. A format applied to the whole text, from 100 kB to 20 MB. And
+// opening: a double-click on the document's row in the window's list, to the first paint of its
+// text, and the process's resident set once it is open and laid out (in a fresh child process).
+#include "PaintSeen.h"
+#include "PeakMemory.h"
 #include "StyledJapaneseRtf.h"
 
 #include "app/GlobalModule.h"
@@ -16,9 +20,12 @@
 #include "platform/appkit/text/FlowLayout.h"
 #include "platform/appkit/text/VerticalLayout.h"
 #include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfdPackage.h"
 #include "platform/runtime/files/FolderItem.h"
+#include "platform/runtime/controls/ListBox.h"
 #include "platform/runtime/windows/Dialogs.h"
 #include "window/MainWindow.h"
+#include "window/WindowText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -26,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPaintEvent>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -34,6 +42,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -216,6 +226,150 @@ void BM_WindowFormatWholeText(benchmark::State& state) {
     }
 }
 
+// The package of the styled document of the size, written once per size into the folder.
+QString packageOf(int64_t size, const QTemporaryDir& folder) {
+    const QString package = folder.filePath(QStringLiteral("Document.rtfd"));
+    QTextDocument doc;
+    richtext::readRtf(bench::styledJapaneseRtf(size_t(size), bench::JapaneseEncoding::Unicode),
+                      &doc);
+    if (!richtext::writeRtfdPackage(&doc, package).ok) return {};
+    return package;
+}
+
+// A fresh window whose first book holds the package as its one document, listed in its row 0.
+struct WindowWithBook {
+    Folders folders;
+    std::unique_ptr<MainWindow> window;
+    appkit::TextViewWidget* view = nullptr;
+
+    explicit WindowWithBook(const QString& package) {
+        const std::filesystem::path book = std::filesystem::path(folders.dir.path().toStdString()) /
+                                           "app" / "DataBase" / windowtext::bookFolderName(0);
+        std::filesystem::create_directories(book);
+        std::filesystem::copy(package.toStdString(), book / "Document.rtfd",
+                              std::filesystem::copy_options::recursive);
+        window = std::make_unique<MainWindow>();
+        window->show();
+        window->LBList();
+        view = static_cast<appkit::NSTextView*>(window->textView())->widget();
+        QApplication::processEvents();
+    }
+
+    // The double-click on the document's row, as the list hands it to the window.
+    void doubleClickRow() {
+        rt::ListBox& list = *window->LB0();
+        list.setListIndex(0);
+        list.DoubleClick();
+    }
+
+    void settle() {
+        if (auto* flow = qobject_cast<appkit::FlowLayout*>(view->document()->documentLayout()))
+            flow->finish();
+        for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+};
+
+// From the double-click on the document's row to the end of the first paint of its text; the
+// window is at rest (the document before laid out) at each double-click. `read_ms`: until the
+// double-click's handler returned (the package read and put in, the window's count taken).
+void BM_WindowOpenFromRow(benchmark::State& state) {
+    shown.reset();
+    shownSize = -1;
+    QTemporaryDir folder;
+    const QString package = packageOf(state.range(0), folder);
+    if (package.isEmpty()) {
+        state.SkipWithError("the package could not be written");
+        return;
+    }
+    WindowWithBook w(package);
+    bench::PaintSeen paints;
+    w.view->viewport()->installEventFilter(&paints);
+    for (auto _ : state) {
+        paints.seen = false;
+        const auto start = std::chrono::steady_clock::now();
+        w.doubleClickRow();
+        const auto read = std::chrono::steady_clock::now();
+        const auto deadline = start + std::chrono::seconds(10);
+        while (!paints.seen && std::chrono::steady_clock::now() < deadline)
+            QApplication::processEvents(QEventLoop::AllEvents);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.counters["read_ms"] = std::chrono::duration<double, std::milli>(read - start).count();
+        if (!paints.seen) state.SkipWithError("the text was never painted");
+        state.PauseTiming();
+        w.settle();
+        state.ResumeTiming();
+    }
+    w.view->viewport()->removeEventFilter(&paints);
+}
+
+constexpr const char* kOpenResidentFlag = "--velmarin-open-resident";
+
+// The child's side of BM_WindowResidentAfterOpen: the window, the package opened from its row and
+// laid out to its end; prints the resident set before the double-click, after it, and the
+// high-water mark.
+int openResidentChild(int argc, char** argv) {
+    if (argc != 3 || std::strcmp(argv[1], kOpenResidentFlag) != 0) return -1;
+    WindowWithBook w(QString::fromLocal8Bit(argv[2]));
+    w.settle();
+    const long long before = bench::statusBytes("VmRSS");
+    w.doubleClickRow();
+    w.settle();
+    std::printf("resident %lld %lld %lld\n", before, static_cast<long long>(bench::statusBytes("VmRSS")),
+                static_cast<long long>(bench::statusBytes("VmHWM")));
+    std::fflush(stdout);
+    return 0;
+}
+
+// The resident memory of the editor process with its window once the document was opened from
+// its row and laid out: `resident_mb`, `before_mb` the window before the double-click, `peak_mb`.
+void BM_WindowResidentAfterOpen(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString package = packageOf(state.range(0), folder);
+    if (package.isEmpty()) {
+        state.SkipWithError("the package could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        QProcess child;
+        const auto start = std::chrono::steady_clock::now();
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(kOpenResidentFlag), package});
+        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+            state.SkipWithError("the measuring child failed");
+            return;
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
+        if (words.size() < 4 || words[0] != "resident") {
+            state.SkipWithError("the measuring child answered nothing usable");
+            return;
+        }
+        const double mb = 1024.0 * 1024.0;
+        state.counters["before_mb"] = benchmark::Counter(words[1].toDouble() / mb);
+        state.counters["resident_mb"] = benchmark::Counter(words[2].toDouble() / mb);
+        state.counters["peak_mb"] = benchmark::Counter(words[3].toDouble() / mb);
+    }
+}
+
+BENCHMARK(BM_WindowOpenFromRow)
+    ->ArgName("bytes")
+    ->Arg(1'000'000)
+    ->Arg(10'000'000)
+    ->Arg(20'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
+BENCHMARK(BM_WindowResidentAfterOpen)
+    ->ArgName("bytes")
+    ->Arg(10'000'000)
+    ->Arg(20'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
 BENCHMARK(BM_WindowFormatWholeText)
     ->ArgNames({"format", "bytes"})
     ->ArgsProduct({{Bold, Italic, Size, Colour}, {100'000, 300'000, 1'000'000, 10'000'000, 20'000'000}})
@@ -235,6 +389,7 @@ BENCHMARK(BM_WindowTypeKey)
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (const int child = openResidentChild(argc, argv); child >= 0) return child;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
