@@ -35,7 +35,8 @@ xdotool type --delay 20 "$work/styled"
 xdotool key Return
 saved=""
 for _ in $(seq 100); do
-    saved=$(find "$work" -maxdepth 2 -name 'TXT.rtf' -path '*styled*' | head -n 1)
+    # A save's work folder may come and go while the folder is read.
+    saved=$(find "$work" -maxdepth 2 -name 'TXT.rtf' -path '*styled*' 2>/dev/null | head -n 1 || true)
     [ -n "$saved" ] && break
     sleep 0.1
 done
