@@ -287,7 +287,10 @@ void VerticalLayout::documentChanged(int position, int removed, int added) {
     std::vector<Entry> fresh(static_cast<std::size_t>(lastNew - first + 1));
     entries_.insert(entries_.begin() + first, std::make_move_iterator(fresh.begin()),
                     std::make_move_iterator(fresh.end()));
-    const bool hadTables = !tables_.empty();
+    const std::size_t tablesBefore = tables_.size();
+    auto inTable = [&](int bn) {
+        return bn >= 0 && bn < int(tableOf_.size()) && tableOf_[bn] >= 0;
+    };
     readTables();
     // The paragraphs where the change begins and ends are shaped at once: the caret stands in
     // one of them. Of a change over many paragraphs (a style given to a long selection, or its
@@ -312,9 +315,11 @@ void VerticalLayout::documentChanged(int position, int removed, int added) {
     const double growth = width() - before;
     if (growth != 0) emit blockResized(oldLeft, growth);
     updateSums();
-    if (suffix_[0] == totalBefore && lastOld == lastNew && !hadTables && tables_.empty()) {
+    if (suffix_[0] == totalBefore && lastOld == lastNew && tables_.size() == tablesBefore &&
+        !inTable(first) && !inTable(lastNew)) {
         // Nothing moved but the changed paragraphs themselves, from the column of the change on
-        // (and the one before it, which may take a closing mark from it or give one back).
+        // (and the one before it, which may take a closing mark from it or give one back). A
+        // table elsewhere stays where it stood; a change inside one may redraw its grid.
         const QRectF column = caretRect(std::clamp(position, 0, end));
         const double right =
             std::min(blockLeft(first) + entries_[first].width, column.right() + column.width());
