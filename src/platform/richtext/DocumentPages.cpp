@@ -138,6 +138,14 @@ void setSmallCapitals(QTextDocument& doc) {
     }
 }
 
+// A paragraph's layout drops its shaped glyphs once its lines are made, and drawing it shapes
+// the text again (about half the time of drawing a page). The copy is laid out once and drawn
+// once, so its paragraphs keep what the layout shaped for the drawing.
+void keepShapedGlyphs(QTextDocument& doc) {
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
+}
+
 } // namespace
 
 PageFrame pageFrameOf(QPagedPaintDevice* device, const QFont& font) {
@@ -228,6 +236,7 @@ PagesOutcome paintSnapshotPages(const DocumentSnapshot& snapshot, QPagedPaintDev
     copy->rootFrame()->setFrameFormat(frame);
     mapIndentsToDevice(*copy, pageFrame.dpiScaleX);
     if (!qFuzzyCompare(pageFrame.dpiScaleY, 1.0)) setSmallCapitals(*copy);
+    keepShapedGlyphs(*copy);
     // The layout is made once the copy has its margins: a change of the root frame's format
     // has a layout look over the whole text again (at 200,000 cells, a tenth of a second).
     copy->documentLayout()->setPaintDevice(painter.device());
