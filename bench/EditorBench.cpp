@@ -577,11 +577,13 @@ BENCHMARK(BM_ExportPdfLongestStep)
     ->Iterations(1);
 BENCHMARK(BM_ExportPdf)
     ->Arg(1'000'000)
+    ->Arg(10'000'000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
 BENCHMARK(BM_ExportPdfLibreOffice)
     ->Arg(1'000'000)
+    ->Arg(10'000'000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
