@@ -142,6 +142,14 @@ void setSmallCapitals(QTextDocument& doc) {
     }
 }
 
+// A paragraph's layout drops its shaped glyphs once its lines are made, and drawing it shapes
+// the text again (about half the time of drawing a page). The copy is laid out once and drawn
+// once, so its paragraphs keep what the layout shaped for the drawing.
+void keepShapedGlyphs(QTextDocument& doc) {
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
+}
+
 } // namespace
 
 PageFrame pageFrameOf(QPagedPaintDevice* device, const QFont& font) {
@@ -208,6 +216,28 @@ std::unique_ptr<DocumentSnapshot> snapshotForPages(const QTextDocument* document
 
 PagesOutcome paintSnapshotPages(const DocumentSnapshot& snapshot, QPagedPaintDevice* device,
                                 const PageProgress& progress, double* reached) {
+    return SnapshotPages(snapshot).paint(device, progress, reached);
+}
+
+SnapshotPages::SnapshotPages(const DocumentSnapshot& snapshot) : snapshot_(snapshot) {}
+
+SnapshotPages::~SnapshotPages() = default;
+
+PagesOutcome SnapshotPages::paint(QPagedPaintDevice* device, const PageProgress& progress,
+                                  double* reached) {
+    const PagesOutcome outcome = paintCopy(device, progress, reached);
+    // Kept only for another attempt, without its layout: the layout is bound to this device,
+    // which may go before the copy, and with one in place every indent mapped for the next
+    // device would have the text laid out again.
+    if (outcome == PagesOutcome::TooLong && copy_)
+        copy_->setDocumentLayout(nullptr);
+    else
+        copy_.reset();
+    return outcome;
+}
+
+PagesOutcome SnapshotPages::paintCopy(QPagedPaintDevice* device, const PageProgress& progress,
+                                      double* reached) {
     using enum PagesOutcome;
     if (!device) return Painted;
     auto goOn = [&](double fraction) { return !progress || progress(fraction); };
@@ -219,26 +249,35 @@ PagesOutcome paintSnapshotPages(const DocumentSnapshot& snapshot, QPagedPaintDev
     // The editor's document has no pages: a copy is laid out for the device, with 2 cm margins
     // in the screen's units (the layout scales them to the device).
     if (!goOn(SnapshotShare)) return Stopped;
-    std::unique_ptr<QTextDocument> copy = snapshot.copy([&](double fraction) {
-        return goOn(SnapshotShare + (CopyShare - SnapshotShare) * fraction);
-    });
-    if (!copy) return Stopped;
-    const PageFrame pageFrame = pageFrameOf(device, copy->defaultFont());
-    QTextFrameFormat frame = copy->rootFrame()->frameFormat();
-    frame.setLeftMargin(pageFrame.sourceMarginX);
-    frame.setRightMargin(pageFrame.sourceMarginX);
-    frame.setTopMargin(pageFrame.sourceMarginY);
-    frame.setBottomMargin(pageFrame.sourceMarginY);
-    copy->rootFrame()->setFrameFormat(frame);
-    mapIndentsToDevice(*copy, pageFrame.dpiScaleX);
-    if (!qFuzzyCompare(pageFrame.dpiScaleY, 1.0)) setSmallCapitals(*copy);
+    const bool madeBefore = copy_ != nullptr;
+    if (!copy_) {
+        copy_ = snapshot_.copy([&](double fraction) {
+            return goOn(SnapshotShare + (CopyShare - SnapshotShare) * fraction);
+        });
+        if (!copy_) return Stopped;
+        indentScale_ = 1;
+    }
+    QTextDocument& copy = *copy_;
+    keepShapedGlyphs(copy); // the paragraphs' layouts are new with each layout of the copy
+    const PageFrame pageFrame = pageFrameOf(device, copy.defaultFont());
+    QTextFrameFormat frame = copy.rootFrame()->frameFormat();
+    if (!madeBefore) {
+        frame.setLeftMargin(pageFrame.sourceMarginX);
+        frame.setRightMargin(pageFrame.sourceMarginX);
+        frame.setTopMargin(pageFrame.sourceMarginY);
+        frame.setBottomMargin(pageFrame.sourceMarginY);
+        copy.rootFrame()->setFrameFormat(frame);
+    }
+    mapIndentsToDevice(copy, pageFrame.dpiScaleX / indentScale_);
+    indentScale_ = pageFrame.dpiScaleX;
+    if (!qFuzzyCompare(pageFrame.dpiScaleY, 1.0)) setSmallCapitals(copy);
     // The layout is made once the copy has its margins: a change of the root frame's format
     // has a layout look over the whole text again (at 200,000 cells, a tenth of a second).
-    copy->documentLayout()->setPaintDevice(painter.device());
+    copy.documentLayout()->setPaintDevice(painter.device());
     const QRectF body(0, 0, device->width(), device->height());
     if (!goOn(CopyShare)) return Stopped;
-    copy->setPageSize(body.size());
-    const QTextDocument* doc = copy.get();
+    copy.setPageSize(body.size());
+    const QTextDocument* doc = &copy;
 
     // The paged layout runs lazily: asking for the place of a block lays the text out up to it,
     // so it is done in stretches with the progress heard in between.

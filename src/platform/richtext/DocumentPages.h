@@ -69,4 +69,26 @@ std::unique_ptr<DocumentSnapshot> snapshotForPages(const QTextDocument* document
 PagesOutcome paintSnapshotPages(const DocumentSnapshot& snapshot, QPagedPaintDevice* device,
                                 const PageProgress& progress, double* reached = nullptr);
 
+// The pages of a snapshot painted as paintSnapshotPages paints them, the copy made of it kept
+// between attempts: painted again on a coarser device after TooLong, the copy is laid out anew
+// for it instead of being made again (what the first attempt laid out goes).
+class SnapshotPages {
+public:
+    explicit SnapshotPages(const DocumentSnapshot& snapshot);
+    ~SnapshotPages();
+    SnapshotPages(const SnapshotPages&) = delete;
+    SnapshotPages& operator=(const SnapshotPages&) = delete;
+
+    PagesOutcome paint(QPagedPaintDevice* device, const PageProgress& progress,
+                       double* reached = nullptr);
+
+private:
+    PagesOutcome paintCopy(QPagedPaintDevice* device, const PageProgress& progress,
+                           double* reached);
+
+    const DocumentSnapshot& snapshot_;
+    std::unique_ptr<QTextDocument> copy_;
+    double indentScale_ = 1; // the scale the copy's indents were mapped with
+};
+
 } // namespace richtext

@@ -9,6 +9,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <optional>
 
 namespace richtext {
 
@@ -50,17 +51,19 @@ QByteArray pdfFromDocument(const QTextDocument* document, const QPageSize& pageS
     if (!document) return {};
     // The pages are painted from a copy laid out for the page size, so the editor's own layout
     // is untouched. The document is read once, before the copy is made; a second attempt at
-    // another resolution paints from the same snapshot.
+    // another resolution lays the same copy out again.
     std::unique_ptr<DocumentSnapshot> snapshot;
+    std::optional<SnapshotPages> pages;
     if (!hasPagesOfItsOwn(document)) {
         snapshot = snapshotForPages(document, progress);
         if (!snapshot) return {};
+        pages.emplace(*snapshot);
     }
     return pdfOfPages(document, pageSize, marginsMm, progress,
                       [&](const QTextDocument* doc, QPagedPaintDevice* device,
                           const PageProgress& report, double* reached) {
-                          return snapshot ? paintSnapshotPages(*snapshot, device, report, reached)
-                                          : paintDocumentPagesFitting(doc, device, report, reached);
+                          return pages ? pages->paint(device, report, reached)
+                                       : paintDocumentPagesFitting(doc, device, report, reached);
                       });
 }
 
