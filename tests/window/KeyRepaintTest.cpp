@@ -152,7 +152,10 @@ TEST_F(KeyRepaint, AKeyInVerticalWritingRepaintsItsColumns) {
     const QTextBlock block = document()->findBlockByNumber(1);
     const int position = block.position() + block.length() - 3;
     placeCaret(position + 1);
-    runEventLoop(50); // the paragraphs about it shaped
+    // Every paragraph shaped: the background slices repaint what they shape, also on a slow
+    // build (a sanitized one) where they are still at work after 50 ms.
+    runEventLoopUntil([&] { return !editor()->verticalLayout()->hasBackgroundWork(); });
+    runEventLoop(50);
     placeCaret(position);
     const QRectF caret = editor()->viewportRect(editor()->verticalLayout()->caretRect(position));
     type(QStringLiteral("あ"));

@@ -33,8 +33,16 @@ void quitOnTerminationRequest() {
         pipeEnds[0] = pipeEnds[1] = -1;
         return;
     }
-    // Lives as long as the process; the signal may come at any time.
-    auto* notifier = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read);
+    // Lives as long as the application object; the signal may come at any time. With the
+    // application the pipe goes too, and a signal after that writes to no pipe.
+    auto* notifier =
+        new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QObject::destroyed, [] {
+        const int readEnd = pipeEnds[0], writeEnd = pipeEnds[1];
+        pipeEnds[0] = pipeEnds[1] = -1;
+        ::close(readEnd);
+        ::close(writeEnd);
+    });
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         char bytes[16];
         while (::read(pipeEnds[0], bytes, sizeof bytes) > 0) {
