@@ -97,17 +97,22 @@ void setFileCounters(benchmark::State& state, int64_t fileBytes) {
     state.counters["file_bytes"] = benchmark::Counter(static_cast<double>(fileBytes));
 }
 
-void BM_ReadRtf(benchmark::State& state) {
-    const auto encoding = static_cast<JapaneseEncoding>(state.range(1));
-    const QByteArray& data = rtfOf(state.range(0), encoding);
+// Reads the bytes once an iteration; closing the document is not part of opening it.
+void timeReads(benchmark::State& state, const QByteArray& data) {
     for (auto _ : state) {
         auto doc = std::make_unique<QTextDocument>();
         if (!richtext::readRtf(data, doc.get()).ok) state.SkipWithError("the RTF was refused");
-        state.PauseTiming(); // closing the document is not part of opening it
+        state.PauseTiming();
         doc.reset();
         state.ResumeTiming();
     }
     setFileCounters(state, data.size());
+}
+
+void BM_ReadRtf(benchmark::State& state) {
+    const auto encoding = static_cast<JapaneseEncoding>(state.range(1));
+    const QByteArray& data = rtfOf(state.range(0), encoding);
+    timeReads(state, data);
 }
 
 constexpr int kLongListItems = 20'000;
@@ -136,14 +141,7 @@ const QByteArray& longListRtf(bool numbered) {
 
 void BM_ReadLongList(benchmark::State& state) {
     const QByteArray& data = longListRtf(state.range(0) != 0);
-    for (auto _ : state) {
-        auto doc = std::make_unique<QTextDocument>();
-        if (!richtext::readRtf(data, doc.get()).ok) state.SkipWithError("the RTF was refused");
-        state.PauseTiming();
-        doc.reset();
-        state.ResumeTiming();
-    }
-    setFileCounters(state, data.size());
+    timeReads(state, data);
 }
 
 // A file whose font table names `fonts` families, each the font of one word of the text; the
@@ -215,14 +213,7 @@ const QByteArray& emptyParagraphsRtf() {
 
 void BM_ReadEmptyParagraphs(benchmark::State& state) {
     const QByteArray& data = emptyParagraphsRtf();
-    for (auto _ : state) {
-        auto doc = std::make_unique<QTextDocument>();
-        if (!richtext::readRtf(data, doc.get()).ok) state.SkipWithError("the RTF was refused");
-        state.PauseTiming();
-        doc.reset();
-        state.ResumeTiming();
-    }
-    setFileCounters(state, data.size());
+    timeReads(state, data);
 }
 
 void BM_WriteLongList(benchmark::State& state) {
