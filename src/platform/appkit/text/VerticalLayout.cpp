@@ -208,7 +208,10 @@ void VerticalLayout::rebuild() {
 }
 
 double VerticalLayout::estimatedWidth(const QTextBlock& block) const {
-    const double inCell = columnLengthOf(block.blockNumber());
+    const int t = tableOf(block.blockNumber());
+    const double inCell =
+        t < 0 ? 0
+              : tables_[t].estimatedInnerLength(tables_[t].cellOfBlock(block.blockNumber()));
     const double length =
         inCell > 0 ? inCell : std::max(1.0, viewHeight_ - 2 * document_->documentMargin());
     const double columns =

@@ -1,5 +1,7 @@
 #include "platform/appkit/text/VerticalTableGrid.h"
 
+#include "platform/appkit/text/FlowTableMirror.h"
+
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -69,9 +71,51 @@ int VerticalTableGrid::cellAt(int row, int column) const {
 }
 
 void VerticalTableGrid::setColumnLength(double length, double leastCharacter) {
-    lengths_.assign(columns_, 0);
+    columnLength_ = std::max(0.0, length);
+    estimate_ = sizedByConstraints(leastCharacter);
+    spans_.reset();
+}
+
+const VerticalTableGrid::Spans& VerticalTableGrid::spans() const {
+    if (!spans_) {
+        spans_ = sizedAsHorizontal();
+        if (!spans_) spans_ = estimate_;
+    }
+    return *spans_;
+}
+
+std::optional<VerticalTableGrid::Spans> VerticalTableGrid::sizedAsHorizontal() const {
+    if (!table_ || !FlowTableMirror::suits(table_)) return std::nullopt;
+    FlowTableMirror mirror(table_);
+    if (!mirror.rebuild(nullptr, 0, std::max(1.0, columnLength_))) return std::nullopt;
+    constexpr double kNone = -1;
+    Spans spans;
+    spans.starts.assign(columns_, kNone);
+    spans.ends.assign(columns_, kNone);
+    for (const Cell& cell : cells_) {
+        const std::optional<FlowTableMirror::Span> span = mirror.cellContent(cell.row, cell.column);
+        if (!span) continue;
+        spans.starts[cell.column] = span->left;
+        spans.ends[cell.column + cell.columnSpan - 1] = span->right;
+    }
+    // A table column no cell starts (or ends) in: it starts where the one before it ends, and
+    // ends where the one after it starts.
+    const double gap = 2 * (padding_ + border_);
+    for (int c = 0; c < columns_; ++c)
+        if (spans.starts[c] == kNone)
+            spans.starts[c] = c > 0 && spans.ends[c - 1] != kNone ? spans.ends[c - 1] + gap : 0;
+    for (int c = columns_ - 1; c >= 0; --c)
+        if (spans.ends[c] == kNone)
+            spans.ends[c] = c + 1 < columns_ ? std::max(spans.starts[c], spans.starts[c + 1] - gap)
+                                             : spans.starts[c];
+    placeColumnTops(spans);
+    return spans;
+}
+
+VerticalTableGrid::Spans VerticalTableGrid::sizedByConstraints(double leastCharacter) const {
+    std::vector<double> lengths(columns_, 0);
     const QTextTableFormat format = table_ ? table_->format() : QTextTableFormat();
-    double total = std::max(0.0, length);
+    double total = columnLength_;
     if (format.width().type() == QTextLength::FixedLength)
         total = std::min(total, format.width().rawValue());
     else if (format.width().type() == QTextLength::PercentageLength)
@@ -84,32 +128,53 @@ void VerticalTableGrid::setColumnLength(double length, double leastCharacter) {
     for (int c = 0; c < columns_; ++c) {
         const QTextLength constraint = c < constraints.size() ? constraints[c] : QTextLength();
         if (constraint.type() == QTextLength::FixedLength)
-            lengths_[c] = constraint.rawValue();
+            lengths[c] = constraint.rawValue();
         else if (constraint.type() == QTextLength::PercentageLength)
-            lengths_[c] = total * constraint.rawValue() / 100;
+            lengths[c] = total * constraint.rawValue() / 100;
         else
             ++variable;
-        taken += lengths_[c];
+        taken += lengths[c];
     }
     const double share = variable > 0 ? std::max(0.0, available - taken) / variable : 0;
     double sum = 0;
     for (int c = 0; c < columns_; ++c) {
         const QTextLength constraint = c < constraints.size() ? constraints[c] : QTextLength();
-        if (constraint.type() == QTextLength::VariableLength) lengths_[c] = share;
-        sum += lengths_[c];
+        if (constraint.type() == QTextLength::VariableLength) lengths[c] = share;
+        sum += lengths[c];
     }
     // More than the columns hold: every table column gives up its share of the excess.
     const double scale = sum > available && sum > 0 ? available / sum : 1;
-    tops_.assign(columns_ + 1, border_);
+    Spans spans;
+    double top = border_;
     for (int c = 0; c < columns_; ++c) {
-        lengths_[c] = std::max(least, lengths_[c] * scale);
-        tops_[c + 1] = tops_[c] + lengths_[c] + border_;
+        spans.starts.push_back(top + padding_);
+        top += std::max(least, lengths[c] * scale);
+        spans.ends.push_back(top - padding_);
+        top += border_;
     }
+    placeColumnTops(spans);
+    return spans;
+}
+
+void VerticalTableGrid::placeColumnTops(Spans& spans) const {
+    spans.tops.assign(columns_ + 1, 0);
+    for (int c = 0; c < columns_; ++c)
+        spans.tops[c] =
+            std::max(c > 0 ? spans.tops[c - 1] : 0.0, spans.starts[c] - padding_ - border_);
+    spans.tops[columns_] =
+        std::max(spans.tops[columns_ - 1], spans.ends[columns_ - 1] + padding_ + border_);
+}
+
+double VerticalTableGrid::Spans::innerLength(const Cell& cell) const {
+    return std::max(1.0, ends[cell.column + cell.columnSpan - 1] - starts[cell.column]);
 }
 
 double VerticalTableGrid::innerLength(int cell) const {
-    const Cell& c = cells_[cell];
-    return std::max(1.0, tops_[c.column + c.columnSpan] - border_ - tops_[c.column] - 2 * padding_);
+    return spans().innerLength(cells_[cell]);
+}
+
+double VerticalTableGrid::estimatedInnerLength(int cell) const {
+    return estimate_.innerLength(cells_[cell]);
 }
 
 bool VerticalTableGrid::setBlockWidth(int blockNumber, double oldWidth, double newWidth) {
@@ -142,10 +207,12 @@ void VerticalTableGrid::updateRow(int row) {
 
 QRectF VerticalTableGrid::cellRect(int cell, double right, double top) const {
     const Cell& c = cells_[cell];
+    const Spans& s = spans();
     const double half = border_ / 2;
-    return QRectF(
-        QPointF(right - rights_[c.row + c.rowSpan] + half, top + tops_[c.column] - half),
-        QPointF(right - rights_[c.row] + half, top + tops_[c.column + c.columnSpan] - half));
+    return QRectF(QPointF(right - rights_[c.row + c.rowSpan] + half,
+                          top + s.starts[c.column] - padding_ - half),
+                  QPointF(right - rights_[c.row] + half,
+                          top + s.ends[c.column + c.columnSpan - 1] + padding_ + half));
 }
 
 double VerticalTableGrid::innerRight(int cell, double right) const {
@@ -153,7 +220,7 @@ double VerticalTableGrid::innerRight(int cell, double right) const {
 }
 
 double VerticalTableGrid::innerTop(int cell, double top) const {
-    return top + tops_[cells_[cell].column] + padding_;
+    return top + spans().starts[cells_[cell].column];
 }
 
 int VerticalTableGrid::rowAt(double x, double right) const {
@@ -163,8 +230,9 @@ int VerticalTableGrid::rowAt(double x, double right) const {
 }
 
 int VerticalTableGrid::columnAt(double y, double top) const {
-    const auto it = std::upper_bound(tops_.begin() + 1, tops_.end(), y - top);
-    return std::clamp(int(it - tops_.begin()) - 1, 0, columns_ - 1);
+    const std::vector<double>& tops = spans().tops;
+    const auto it = std::upper_bound(tops.begin() + 1, tops.end(), y - top);
+    return std::clamp(int(it - tops.begin()) - 1, 0, columns_ - 1);
 }
 
 std::vector<double> VerticalTableGrid::bandLefts(double right) const {
