@@ -209,9 +209,7 @@ void VerticalLayout::rebuild() {
 
 double VerticalLayout::estimatedWidth(const QTextBlock& block) const {
     const int t = tableOf(block.blockNumber());
-    const double inCell =
-        t < 0 ? 0
-              : tables_[t].estimatedInnerLength(tables_[t].cellOfBlock(block.blockNumber()));
+    const double inCell = t < 0 ? 0 : tables_[t].estimatedColumnLength(block.blockNumber());
     const double length =
         inCell > 0 ? inCell : std::max(1.0, viewHeight_ - 2 * document_->documentMargin());
     const double columns =
@@ -447,28 +445,21 @@ void VerticalLayout::placeTables() {
 double VerticalLayout::columnLengthOf(int blockNumber) const {
     const int t = tableOf(blockNumber);
     if (t < 0) return 0;
-    const VerticalTableGrid& grid = tables_[t];
-    return grid.innerLength(grid.cellOfBlock(blockNumber));
+    return tables_[t].columnLength(blockNumber);
 }
 
 double VerticalLayout::blockRight(int blockNumber) const {
     const int t = tableOf(blockNumber);
     if (t < 0) return blockLeft(blockNumber) + entries_[blockNumber].width;
     const VerticalTableGrid& grid = tables_[t];
-    const int cell = grid.cellOfBlock(blockNumber);
-    double right = grid.innerRight(cell, blockLeft(blockNumber) + grid.width());
-    // The paragraphs of a cell follow each other to the left.
-    for (int bn = grid.cells()[cell].firstBlock; bn < blockNumber; ++bn)
-        right -= entries_[bn].own;
-    return right;
+    return grid.blockRight(blockNumber, blockLeft(grid.firstBlock()) + grid.width());
 }
 
 double VerticalLayout::blockTop(int blockNumber) const {
     const double margin = document_->documentMargin();
     const int t = tableOf(blockNumber);
     if (t < 0) return margin;
-    const VerticalTableGrid& grid = tables_[t];
-    return grid.innerTop(grid.cellOfBlock(blockNumber), margin);
+    return tables_[t].blockTop(blockNumber, margin);
 }
 
 int VerticalLayout::lastBlockAtX(double x) const {
@@ -1028,14 +1019,7 @@ int VerticalLayout::blockInTableAt(int table, const QPointF& point) const {
     const VerticalTableGrid::Cell& c = grid.cells()[cell];
     for (int bn = c.firstBlock; bn <= c.lastBlock; ++bn)
         shaped(bn);
-    // The cell's paragraphs stand right to left: the first one whose left edge is left of the
-    // point, else the last.
-    cell = grid.cellAt(grid.rowAt(point.x(), tableRight()), grid.columnAt(point.y(), margin));
-    if (cell < 0) return c.firstBlock;
-    const VerticalTableGrid::Cell& found = grid.cells()[cell];
-    for (int bn = found.firstBlock; bn < found.lastBlock; ++bn)
-        if (point.x() >= blockRight(bn) - entries_[bn].own) return bn;
-    return found.lastBlock;
+    return grid.blockAt(point, tableRight(), margin);
 }
 
 int VerticalLayout::positionInNeighbourColumn(int position, int step, bool trailing) const {
@@ -1210,21 +1194,13 @@ void VerticalLayout::drawTableGrid(QPainter* painter, int table, const PaintCont
     const VerticalTableGrid& grid = tables_[table];
     const double right = blockLeft(grid.firstBlock()) + grid.width();
     const double top = document_->documentMargin();
-    const QTextTable* qtable = nullptr;
-    if (QTextFrame* frame =
-            document_->frameAt(document_->findBlockByNumber(grid.firstBlock()).position()))
-        qtable = qobject_cast<QTextTable*>(frame);
     painter->save();
-    for (int i = 0; i < int(grid.cells().size()); ++i) {
-        const QRectF rect = grid.cellRect(i, right, top);
+    for (const VerticalTableGrid::CellBox& box : grid.cellBoxes(right, top)) {
+        const QRectF& rect = box.rect;
         if (rect.right() < ctx.clip.left() || rect.left() > ctx.clip.right()) continue;
-        if (qtable) {
-            const VerticalTableGrid::Cell& c = grid.cells()[i];
-            const QBrush background = qtable->cellAt(c.row, c.column).format().background();
-            if (background.style() != Qt::NoBrush) painter->fillRect(rect, background);
-        }
-        if (grid.border() > 0) {
-            painter->setPen(QPen(ctx.palette.color(QPalette::Text), grid.border()));
+        if (box.background.style() != Qt::NoBrush) painter->fillRect(rect, box.background);
+        if (box.border > 0) {
+            painter->setPen(QPen(ctx.palette.color(QPalette::Text), box.border));
             painter->setBrush(Qt::NoBrush);
             painter->drawRect(rect);
         }

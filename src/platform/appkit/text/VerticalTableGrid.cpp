@@ -51,11 +51,21 @@ VerticalTableGrid::VerticalTableGrid(QTextTable* table)
     }
     firstBlock_ = cells_.empty() ? 0 : cells_.front().firstBlock;
     lastBlock_ = cells_.empty() ? 0 : cells_.back().lastBlock;
-    bands_.assign(rows_, 2 * padding_ + border_);
+    widths_.assign(std::size_t(lastBlock_ - firstBlock_ + 1), 0);
+    for (QTextFrame* frame : table->childFrames()) {
+        auto* inner = qobject_cast<QTextTable*>(frame);
+        if (!inner || inner->rows() <= 0 || inner->columns() <= 0 || cells_.empty()) continue;
+        VerticalTableGrid grid(inner);
+        if (grid.cells().empty()) continue;
+        Cell& cell = cells_[cellOfBlock(grid.firstBlock())];
+        cell.nested.push_back(int(nested_.size()));
+        cell.content += grid.width();
+        nested_.push_back(std::move(grid));
+    }
+    bands_.assign(rows_, 0);
     rights_.assign(rows_ + 1, border_);
     for (int r = 0; r < rows_; ++r)
-        rights_[r + 1] = rights_[r] + bands_[r];
-    width_ = rights_[rows_];
+        updateRow(r);
     setColumnLength(0, 0);
 }
 
@@ -72,14 +82,24 @@ int VerticalTableGrid::cellAt(int row, int column) const {
 
 void VerticalTableGrid::setColumnLength(double length, double leastCharacter) {
     columnLength_ = std::max(0.0, length);
+    leastCharacter_ = leastCharacter;
+    exactLength_.reset();
     estimate_ = sizedByConstraints(leastCharacter);
     spans_.reset();
+    for (const Cell& cell : cells_)
+        for (int n : cell.nested)
+            nested_[n].setColumnLength(estimate_.innerLength(cell), leastCharacter);
 }
 
 const VerticalTableGrid::Spans& VerticalTableGrid::spans() const {
     if (!spans_) {
         spans_ = sizedAsHorizontal();
         if (!spans_) spans_ = estimate_;
+        for (const Cell& cell : cells_)
+            for (int n : cell.nested) {
+                nested_[n].exactLength_ = spans_->innerLength(cell);
+                nested_[n].spans_.reset();
+            }
     }
     return *spans_;
 }
@@ -87,7 +107,8 @@ const VerticalTableGrid::Spans& VerticalTableGrid::spans() const {
 std::optional<VerticalTableGrid::Spans> VerticalTableGrid::sizedAsHorizontal() const {
     if (!table_ || !FlowTableMirror::suits(table_)) return std::nullopt;
     FlowTableMirror mirror(table_);
-    if (!mirror.rebuild(nullptr, 0, std::max(1.0, columnLength_))) return std::nullopt;
+    if (!mirror.rebuild(nullptr, 0, std::max(1.0, exactLength_.value_or(columnLength_))))
+        return std::nullopt;
     constexpr double kNone = -1;
     Spans spans;
     spans.starts.assign(columns_, kNone);
@@ -180,11 +201,118 @@ double VerticalTableGrid::estimatedInnerLength(int cell) const {
 bool VerticalTableGrid::setBlockWidth(int blockNumber, double oldWidth, double newWidth) {
     if (cells_.empty() || oldWidth == newWidth) return false;
     Cell& cell = cells_[cellOfBlock(blockNumber)];
-    cell.content = std::max(0.0, cell.content + newWidth - oldWidth);
+    double growth = 0;
+    if (const int n = nestedAt(cell, blockNumber); n >= 0) {
+        const double before = nested_[n].width();
+        if (!nested_[n].setBlockWidth(blockNumber, oldWidth, newWidth)) return false;
+        growth = nested_[n].width() - before;
+    } else if (blockNumber >= firstBlock_ && blockNumber <= lastBlock_) {
+        double& width = widths_[std::size_t(blockNumber - firstBlock_)];
+        growth = newWidth - width;
+        width = newWidth;
+    }
+    cell.content = std::max(0.0, cell.content + growth);
     const double before = width_;
     for (int r = cell.row; r < cell.row + cell.rowSpan; ++r)
         updateRow(r);
     return width_ != before;
+}
+
+int VerticalTableGrid::nestedAt(const Cell& cell, int blockNumber) const {
+    for (int n : cell.nested)
+        if (blockNumber >= nested_[n].firstBlock() && blockNumber <= nested_[n].lastBlock())
+            return n;
+    return -1;
+}
+
+double VerticalTableGrid::widthOf(int blockNumber) const {
+    if (blockNumber < firstBlock_ || blockNumber > lastBlock_) return 0;
+    return widths_[std::size_t(blockNumber - firstBlock_)];
+}
+
+double VerticalTableGrid::itemRight(int cell, int blockNumber, double right) const {
+    const Cell& c = cells_[cell];
+    double at = innerRight(cell, right);
+    for (int bn = c.firstBlock; bn < blockNumber && bn <= c.lastBlock; ++bn) {
+        if (const int n = nestedAt(c, bn); n >= 0) {
+            if (blockNumber <= nested_[n].lastBlock()) break;
+            at -= nested_[n].width();
+            bn = nested_[n].lastBlock();
+        } else {
+            at -= widthOf(bn);
+        }
+    }
+    return at;
+}
+
+double VerticalTableGrid::blockRight(int blockNumber, double right) const {
+    if (cells_.empty()) return right;
+    const int cell = cellOfBlock(blockNumber);
+    const double at = itemRight(cell, blockNumber, right);
+    const int n = nestedAt(cells_[cell], blockNumber);
+    return n < 0 ? at : nested_[n].blockRight(blockNumber, at);
+}
+
+double VerticalTableGrid::blockTop(int blockNumber, double top) const {
+    if (cells_.empty()) return top;
+    const int cell = cellOfBlock(blockNumber);
+    const double at = innerTop(cell, top);
+    const int n = nestedAt(cells_[cell], blockNumber);
+    return n < 0 ? at : nested_[n].blockTop(blockNumber, at);
+}
+
+double VerticalTableGrid::columnLength(int blockNumber) const {
+    if (cells_.empty()) return 1;
+    const int cell = cellOfBlock(blockNumber);
+    const int n = nestedAt(cells_[cell], blockNumber);
+    return n < 0 ? innerLength(cell) : nested_[n].columnLength(blockNumber);
+}
+
+double VerticalTableGrid::estimatedColumnLength(int blockNumber) const {
+    if (cells_.empty()) return 1;
+    const int cell = cellOfBlock(blockNumber);
+    const int n = nestedAt(cells_[cell], blockNumber);
+    return n < 0 ? estimatedInnerLength(cell) : nested_[n].estimatedColumnLength(blockNumber);
+}
+
+int VerticalTableGrid::blockAt(const QPointF& point, double right, double top) const {
+    const int cell = cellAt(rowAt(point.x(), right), columnAt(point.y(), top));
+    if (cell < 0) return firstBlock_;
+    const Cell& c = cells_[cell];
+    double at = innerRight(cell, right);
+    for (int bn = c.firstBlock; bn <= c.lastBlock; ++bn) {
+        if (const int n = nestedAt(c, bn); n >= 0) {
+            const VerticalTableGrid& inner = nested_[n];
+            if (point.x() >= at - inner.width() || inner.lastBlock() >= c.lastBlock)
+                return inner.blockAt(point, at, innerTop(cell, top));
+            at -= inner.width();
+            bn = inner.lastBlock();
+            continue;
+        }
+        at -= widthOf(bn);
+        if (point.x() >= at) return bn;
+    }
+    return c.lastBlock;
+}
+
+std::vector<VerticalTableGrid::CellBox> VerticalTableGrid::cellBoxes(double right,
+                                                                     double top) const {
+    std::vector<CellBox> boxes;
+    for (int i = 0; i < int(cells_.size()); ++i) {
+        const Cell& c = cells_[i];
+        CellBox box;
+        box.rect = cellRect(i, right, top);
+        if (table_) box.background = table_->cellAt(c.row, c.column).format().background();
+        box.border = border_;
+        boxes.push_back(box);
+        for (int n : c.nested) {
+            const VerticalTableGrid& inner = nested_[n];
+            const std::vector<CellBox> within =
+                inner.cellBoxes(itemRight(i, inner.firstBlock(), right), innerTop(i, top));
+            boxes.insert(boxes.end(), within.begin(), within.end());
+        }
+    }
+    return boxes;
 }
 
 void VerticalTableGrid::updateRow(int row) {
