@@ -3,9 +3,13 @@
 
 #include "platform/appkit/text/FlowLayout.h"
 #include "platform/appkit/text/VerticalLayout.h"
+#include "platform/appkit/text/VerticalPrinting.h"
+#include "support/PdfWords.h"
+#include "support/TestFolders.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -236,4 +240,33 @@ TEST(VerticalTables, ATableWithinACellStandsInItsRowsAndTakesTheCaret) {
     EXPECT_GT(
         darkAlong(QPointF(a.center().x(), a.bottom() + 1), QPointF(a.center().x(), b.top() - 1)),
         0);
+}
+
+namespace {
+class VerticalTablePages : public TestFolders {};
+} // namespace
+
+// On paper too: the inner table's rows are bands within its cell, between the cell's paragraph
+// and the outer table's next row, each of its marks in the text layer where it is drawn.
+TEST_F(VerticalTablePages, ShowATableWithinACellInItsRows) {
+    if (!hasPdfTools()) GTEST_SKIP() << "no pdftotext or pdftoppm";
+    QTextDocument doc;
+    insertNestedTable(&doc);
+    const auto pages = pdfWords(
+        appkit::verticalPdf(&doc, QPageSize(QPageSize::A5), QMarginsF(10, 10, 10, 10)), root());
+    ASSERT_EQ(pages.size(), 1u);
+    const QString marks = QStringLiteral("甲乙丙丁");
+    std::vector<QRectF> boxes;
+    for (const QChar mark : marks) {
+        boxes.push_back(boxOf(pages[0], mark));
+        ASSERT_FALSE(boxes.back().isNull()) << QString(mark).toStdString();
+    }
+    EXPECT_NEAR(boxes[1].center().x(), boxes[0].center().x(), 1);
+    EXPECT_GT(boxes[1].top(), boxes[0].bottom());
+    EXPECT_NEAR(boxes[3].center().x(), boxes[2].center().x(), 1);
+    EXPECT_LT(boxes[2].right(), boxes[0].left());
+    EXPECT_NEAR(boxes[2].top(), boxes[0].top(), 1);
+    EXPECT_LT(boxes[0].right(), boxOf(pages[0], QStringLiteral("外")).left());
+    EXPECT_GT(boxes[0].top(), boxOf(pages[0], QStringLiteral("一")).bottom());
+    EXPECT_GT(boxes[2].left(), boxOf(pages[0], QStringLiteral("下")).right());
 }
