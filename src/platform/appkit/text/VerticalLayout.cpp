@@ -1,6 +1,7 @@
 #include "platform/appkit/text/VerticalLayout.h"
 
 #include "platform/appkit/text/GlyphShaper.h"
+#include "platform/appkit/text/VerticalBidi.h"
 #include "platform/appkit/text/VerticalOrientation.h"
 #include "platform/richtext/DrawableFonts.h"
 #include "platform/richtext/ListNumbering.h"
@@ -145,6 +146,7 @@ struct VerticalLayout::Block {
     std::vector<ShapedGlyph> glyphs;
     std::vector<Column> columns;
     QString text; // the paragraph's text with the pre-edit text in it
+    BidiPlaces bidi; // where its characters stand in a horizontal line, if any runs right to left
     QString preedit;
     int preeditPosition = -1;
     int markerLength = 0; // a list item's marker before the text
@@ -590,6 +592,7 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
     };
 
     const int n = static_cast<int>(text.size());
+    b->bidi = bidiPlaces(text, block.charFormat().font());
     int i = 0;
     while (i < n) {
         // A run: one format, one orientation, one face.
@@ -690,8 +693,8 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
         }
         const int run = addRun(face, format, !upright, false, preedit);
         std::vector<ShapedGlyph> glyphs =
-            shapeRun(face, text, i, j - i,
-                     upright ? ShapeDirection::TopToBottom : ShapeDirection::LeftToRight);
+            upright ? shapeRun(face, text, i, j - i, ShapeDirection::TopToBottom)
+                    : shapeRotatedRun(face, text, i, j - i, b->bidi);
         if (glyphs.empty()) {
             // No face to draw with: each character keeps a blank cell, so that the caret and the
             // selection still step over it.
@@ -839,6 +842,9 @@ void VerticalLayout::breakColumns(Block& b) const {
         place(c);
     }
     close(count);
+    for (const Column& col : b.columns)
+        standInLineOrder(b.clusters.data() + col.firstCluster, b.clusters.data() + col.endCluster,
+                         b.bidi);
     // Centred and right-aligned paragraphs stand in the middle or at the foot of their columns;
     // justified ones as left-aligned (from the top).
     const bool centred = b.alignment & Qt::AlignHCenter;
@@ -981,11 +987,16 @@ QString VerticalLayout::shownText(int position) const {
 int VerticalLayout::positionInColumn(int blockNumber, const Block& b, int column, double y) const {
     const int base = document_->findBlockByNumber(blockNumber).position();
     const Column& col = b.columns[column];
+    // The highest character whose middle lies below y (right-to-left text stands in the
+    // column in the order of a horizontal line, not of the text).
+    const Cluster* below = nullptr;
     for (int k = col.firstCluster; k < col.endCluster; ++k) {
         const Cluster& c = b.clusters[k];
-        if (c.length == 0) continue;
-        if (y < c.top + c.advance / 2) return base + c.offset;
+        if (c.length == 0 || y >= c.top + c.advance / 2) continue;
+        if (!below || c.top < below->top) below = &c;
+        if (b.bidi.empty()) break;
     }
+    if (below) return base + below->offset;
     if (column + 1 >= int(b.columns.size()) || col.endCluster >= int(b.clusters.size()))
         return base + b.length;
     return base + b.clusters[col.endCluster].offset;
@@ -1298,8 +1309,12 @@ void VerticalLayout::drawBlock(QPainter* painter, int blockNumber, const PaintCo
             }
             // Lines beside the text stand on its right, as in vertical type.
             const double lineX = centre + std::max<double>(run.pitch, col.width * 0.7) / 2;
-            const double y0 = top + c0.top;
-            const double y1 = top + b->clusters[end - 1].top + b->clusters[end - 1].advance;
+            double y0 = top + c0.top;
+            double y1 = top + b->clusters[end - 1].top + b->clusters[end - 1].advance;
+            for (int m = k; m < end && !b->bidi.empty(); ++m) {
+                y0 = std::min(y0, top + b->clusters[m].top);
+                y1 = std::max(y1, top + b->clusters[m].top + b->clusters[m].advance);
+            }
             if (run.underline) {
                 painter->save();
                 painter->setPen(
