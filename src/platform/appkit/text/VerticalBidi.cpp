@@ -17,12 +17,14 @@ bool isRightToLeftLetter(char32_t c) {
 
 BidiPlaces bidiPlaces(const QString& text, const QFont& font) {
     BidiPlaces places;
+    const int n = static_cast<int>(text.size());
     bool any = false;
-    for (const char32_t c : text.toUcs4())
-        if (isRightToLeftLetter(c)) {
-            any = true;
-            break;
-        }
+    for (int i = 0; i < n && !any; ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+        any = isRightToLeftLetter(c);
+    }
     if (!any) return places;
     QTextLayout layout(text, font);
     QTextOption option;
@@ -33,7 +35,6 @@ BidiPlaces bidiPlaces(const QString& text, const QFont& font) {
     QTextLine line = layout.createLine();
     if (line.isValid()) line.setLineWidth(1e9);
     layout.endLayout();
-    const int n = static_cast<int>(text.size());
     places.x.assign(std::size_t(n), 0);
     places.rightToLeft.assign(std::size_t(n), 0);
     for (int i = 0; i < n; ++i) {
