@@ -4,6 +4,8 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <algorithm>
+
 namespace appkit {
 
 namespace {
@@ -31,20 +33,24 @@ BidiPlaces bidiPlaces(const QString& text, const QFont& font) {
     option.setTextDirection(Qt::LeftToRight);
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
+    // Not wrapped: a line ends only where the text breaks it, and lines follow each other as
+    // if they stood in one.
+    constexpr double kLineWidth = 1e6;
     layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid()) line.setLineWidth(1e9);
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(kLineWidth);
     layout.endLayout();
     places.x.assign(std::size_t(n), 0);
     places.rightToLeft.assign(std::size_t(n), 0);
     for (int i = 0; i < n; ++i) {
         // A character without a glyph of its own (the second of a ligature, a control) stands
         // with the one before it.
-        float x = i > 0 ? places.x[std::size_t(i - 1)] : 0;
+        double x = i > 0 ? places.x[std::size_t(i - 1)] : 0;
         char rightToLeft = i > 0 ? places.rightToLeft[std::size_t(i - 1)] : 0;
         for (const QGlyphRun& run : layout.glyphRuns(i, 1)) {
             if (run.positions().isEmpty()) continue;
-            x = static_cast<float>(run.positions().front().x());
+            x = run.positions().front().x() +
+                std::max(0, layout.lineForTextPosition(i).lineNumber()) * kLineWidth;
             rightToLeft = run.isRightToLeft() ? 1 : 0;
             break;
         }

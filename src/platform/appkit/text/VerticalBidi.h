@@ -20,7 +20,7 @@ namespace appkit {
 // left to right, and which characters run right to left. Empty for a paragraph with nothing
 // written right to left: its characters stand in their own order.
 struct BidiPlaces {
-    std::vector<float> x;          // per UTF-16 index of the text
+    std::vector<double> x;         // per UTF-16 index of the text
     std::vector<char> rightToLeft; // per UTF-16 index of the text
     bool empty() const { return x.empty(); }
 };
@@ -44,7 +44,7 @@ void standInLineOrder(Cluster* first, Cluster* last, const BidiPlaces& places) {
         order.push_back(c);
     auto xOf = [&](const Cluster* c) {
         const int i = c->textIndex;
-        return i >= 0 && i < int(places.x.size()) ? places.x[std::size_t(i)] : 0.0f;
+        return i >= 0 && i < int(places.x.size()) ? places.x[std::size_t(i)] : 0.0;
     };
     std::stable_sort(order.begin(), order.end(),
                      [&](const Cluster* a, const Cluster* b) { return xOf(a) < xOf(b); });
