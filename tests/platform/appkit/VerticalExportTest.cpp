@@ -14,6 +14,7 @@
 #include "platform/runtime/windows/Dialogs.h"
 #include "platform/runtime/windows/ProgressDialog.h"
 #include "support/ProgressWatch.h"
+#include "support/PdfWords.h"
 #include "support/StablePdf.h"
 
 #include <QBuffer>
@@ -247,45 +248,6 @@ TEST(VerticalExport, ALongTextReportsItsProgressWhileItsColumnsAreShaped) {
 
 namespace {
 
-// The words of a PDF's text layer with their boxes (points, y down), page by page.
-struct PdfWord {
-    QString text;
-    QRectF box;
-};
-std::vector<std::vector<PdfWord>> pdfWords(const QByteArray& pdf, const std::string& folder) {
-    const QString path = QString::fromStdString(folder + "/words.pdf");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return {};
-    file.write(pdf);
-    file.close();
-    QProcess p;
-    p.start("pdftotext", {"-bbox", "-enc", "UTF-8", path, "-"});
-    p.waitForFinished(60000);
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    std::vector<std::vector<PdfWord>> pages;
-    static const QRegularExpression tag(
-        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
-                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
-    for (const QRegularExpressionMatch& m : tag.globalMatch(html)) {
-        if (m.captured(0).startsWith(QLatin1String("<page"))) {
-            pages.emplace_back();
-            continue;
-        }
-        if (pages.empty()) continue;
-        pages.back().push_back(
-            {m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                   QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
-    }
-    return pages;
-}
-
-// The box of the first word holding the text, on the page.
-QRectF boxOf(const std::vector<PdfWord>& page, const QString& text) {
-    for (const PdfWord& w : page)
-        if (w.text.contains(text)) return w.box;
-    return {};
-}
-
 // The page's number: the word that is the number and stands lowest.
 QRectF numberOf(const std::vector<PdfWord>& page, int number) {
     QRectF found;
@@ -303,10 +265,6 @@ QRectF inkOf(const std::vector<PdfWord>& page, int number) {
     return ink;
 }
 
-bool hasPdfTools() {
-    return !QStandardPaths::findExecutable("pdftotext").isEmpty() &&
-           !QStandardPaths::findExecutable("pdftoppm").isEmpty();
-}
 
 // A table of two rows of three cells, each cell holding one kanji of its own.
 void insertMarkedTable(QTextCursor& at, const QString& marks) {

@@ -50,7 +50,7 @@ FlowTableMirror::FlowTableMirror(QTextTable* table) : table_(table) {}
 
 FlowTableMirror::~FlowTableMirror() = default;
 
-bool FlowTableMirror::rebuild(QPaintDevice* device, double fraction) {
+bool FlowTableMirror::rebuild(QPaintDevice* device, double fraction, double textWidth) {
     current_ = false;
     fraction_ = fraction;
     if (!table_) return false;
@@ -65,6 +65,7 @@ bool FlowTableMirror::rebuild(QPaintDevice* device, double fraction) {
     root.clearBackground(); // the real document's own paint draws it
     copy_->rootFrame()->setFrameFormat(root);
     copy_->setPageSize(real->pageSize());
+    if (textWidth >= 0) copy_->setTextWidth(textWidth + root.leftMargin() + root.rightMargin());
 
     QTextCursor range(real);
     range.setPosition(table_->firstPosition() - 1);
@@ -78,6 +79,7 @@ bool FlowTableMirror::rebuild(QPaintDevice* device, double fraction) {
             table_->lastPosition() - table_->firstPosition())
         return false;
     copyFirst_ = copied->firstPosition();
+    copied_ = copied;
     if (fraction > 0) {
         QTextCursor above(copy_.get());
         QTextBlockFormat lowered = above.blockFormat();
@@ -200,6 +202,32 @@ int FlowTableMirror::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy,
     const int hit =
         copy_->documentLayout()->hitTest(point - QPointF(0, top - frame_.top()), accuracy);
     return hit < 0 ? -1 : fromCopy(hit);
+}
+
+std::optional<FlowTableMirror::Span> FlowTableMirror::cellContent(int row, int column) const {
+    if (!current_ || !copied_) return std::nullopt;
+    const QTextTableCell cell = copied_->cellAt(row, column);
+    if (!cell.isValid()) return std::nullopt;
+    const QTextBlock block = copy_->findBlock(cell.firstPosition());
+    const QTextLayout* layout = block.layout();
+    if (!layout || layout->lineCount() == 0) return std::nullopt;
+    // Qt gives a paragraph's lines the cell's width less the paragraph's margins and indents
+    // (the indents on the side the paragraph's text starts from); its last line has the text
+    // indent only when it is the first as well.
+    const QTextLine line = layout->lineAt(layout->lineCount() - 1);
+    const double origin = copy_->documentLayout()->blockBoundingRect(block).left() -
+                          layout->boundingRect().left();
+    const QTextBlockFormat format = block.blockFormat();
+    const double indent = format.indent() * copy_->indentWidth() +
+                          (layout->lineCount() == 1 ? format.textIndent() : 0);
+    const bool rightToLeft = block.textDirection() == Qt::RightToLeft;
+    const QTextFrameFormat root = copy_->rootFrame()->frameFormat();
+    const double textLeft = root.leftMargin() + root.border() + root.padding();
+    Span span;
+    span.left = origin + line.x() - format.leftMargin() - (rightToLeft ? 0 : indent) - textLeft;
+    span.right = origin + line.x() + line.width() + format.rightMargin() +
+                 (rightToLeft ? indent : 0) - textLeft;
+    return span;
 }
 
 } // namespace appkit

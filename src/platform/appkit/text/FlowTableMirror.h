@@ -9,6 +9,7 @@
 #include <QRectF>
 
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QTextBlock;
@@ -34,7 +35,9 @@ public:
     // table (the flow layout then leaves the document to Qt's layout).
     // `fraction`: the part of a pixel below the real table's top (in 64ths); the copy's table
     // stands on the same part, so that borders and text fall on the same pixels.
-    bool rebuild(QPaintDevice* device, double fraction);
+    // `textWidth`: the width of the text the table is laid out in, where it is not the real
+    // document's (negative: the real document's page width).
+    bool rebuild(QPaintDevice* device, double fraction, double textWidth = -1);
     double fraction() const { return fraction_; }
     bool isCurrent() const { return current_; }
     void invalidate() { current_ = false; }
@@ -48,6 +51,13 @@ public:
     void draw(QPainter* painter, const QAbstractTextDocumentLayout::PaintContext& context,
               double top) const;
     int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy, double top) const;
+    // The left and right edges of a cell's content (within its padding), from the left edge of
+    // the text the table stands in; empty where the cell has no laid out paragraph.
+    struct Span {
+        double left = 0;
+        double right = 0;
+    };
+    std::optional<Span> cellContent(int row, int column) const;
 
 private:
     // Where the real table starts now: the text before it may have changed since the copy.
@@ -58,6 +68,7 @@ private:
 
     QPointer<QTextTable> table_;
     std::unique_ptr<QTextDocument> copy_;
+    QPointer<QTextTable> copied_;
     int copyFirst_ = 0; // the copy's first position in the table
     QRectF frame_;
     bool current_ = false;

@@ -76,7 +76,10 @@ std::vector<ShapedGlyph> shapeRun(const QRawFont& font, const QString& text, int
     hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(text.utf16()),
                         static_cast<int>(text.size()), static_cast<unsigned>(from), length);
     const bool vertical = direction == ShapeDirection::TopToBottom;
-    hb_buffer_set_direction(buffer, vertical ? HB_DIRECTION_TTB : HB_DIRECTION_LTR);
+    hb_direction_t hbDirection = HB_DIRECTION_LTR;
+    if (vertical) hbDirection = HB_DIRECTION_TTB;
+    if (direction == ShapeDirection::RightToLeft) hbDirection = HB_DIRECTION_RTL;
+    hb_buffer_set_direction(buffer, hbDirection);
     hb_buffer_set_language(buffer, hb_language_from_string("ja", -1));
     hb_buffer_guess_segment_properties(buffer);
     hb_feature_t features[2];

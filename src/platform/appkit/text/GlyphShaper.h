@@ -23,7 +23,8 @@ struct ShapedGlyph {
     float advance = 0;
 };
 
-enum class ShapeDirection { TopToBottom, LeftToRight };
+// Right to left: the glyphs come from the last cluster to the first, as they are drawn.
+enum class ShapeDirection { TopToBottom, LeftToRight, RightToLeft };
 
 // Shapes text[from, from + length) with the rest of the text as context. Thread-unsafe: the
 // text view's thread only.

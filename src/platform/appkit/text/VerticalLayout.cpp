@@ -1,6 +1,7 @@
 #include "platform/appkit/text/VerticalLayout.h"
 
 #include "platform/appkit/text/GlyphShaper.h"
+#include "platform/appkit/text/VerticalBidi.h"
 #include "platform/appkit/text/VerticalOrientation.h"
 #include "platform/richtext/DrawableFonts.h"
 #include "platform/richtext/ListNumbering.h"
@@ -145,6 +146,7 @@ struct VerticalLayout::Block {
     std::vector<ShapedGlyph> glyphs;
     std::vector<Column> columns;
     QString text; // the paragraph's text with the pre-edit text in it
+    BidiPlaces bidi; // where its characters stand in a horizontal line, if any runs right to left
     QString preedit;
     int preeditPosition = -1;
     int markerLength = 0; // a list item's marker before the text
@@ -208,7 +210,8 @@ void VerticalLayout::rebuild() {
 }
 
 double VerticalLayout::estimatedWidth(const QTextBlock& block) const {
-    const double inCell = columnLengthOf(block.blockNumber());
+    const int t = tableOf(block.blockNumber());
+    const double inCell = t < 0 ? 0 : tables_[t].estimatedColumnLength(block.blockNumber());
     const double length =
         inCell > 0 ? inCell : std::max(1.0, viewHeight_ - 2 * document_->documentMargin());
     const double columns =
@@ -444,28 +447,21 @@ void VerticalLayout::placeTables() {
 double VerticalLayout::columnLengthOf(int blockNumber) const {
     const int t = tableOf(blockNumber);
     if (t < 0) return 0;
-    const VerticalTableGrid& grid = tables_[t];
-    return grid.innerLength(grid.cellOfBlock(blockNumber));
+    return tables_[t].columnLength(blockNumber);
 }
 
 double VerticalLayout::blockRight(int blockNumber) const {
     const int t = tableOf(blockNumber);
     if (t < 0) return blockLeft(blockNumber) + entries_[blockNumber].width;
     const VerticalTableGrid& grid = tables_[t];
-    const int cell = grid.cellOfBlock(blockNumber);
-    double right = grid.innerRight(cell, blockLeft(blockNumber) + grid.width());
-    // The paragraphs of a cell follow each other to the left.
-    for (int bn = grid.cells()[cell].firstBlock; bn < blockNumber; ++bn)
-        right -= entries_[bn].own;
-    return right;
+    return grid.blockRight(blockNumber, blockLeft(grid.firstBlock()) + grid.width());
 }
 
 double VerticalLayout::blockTop(int blockNumber) const {
     const double margin = document_->documentMargin();
     const int t = tableOf(blockNumber);
     if (t < 0) return margin;
-    const VerticalTableGrid& grid = tables_[t];
-    return grid.innerTop(grid.cellOfBlock(blockNumber), margin);
+    return tables_[t].blockTop(blockNumber, margin);
 }
 
 int VerticalLayout::lastBlockAtX(double x) const {
@@ -596,6 +592,7 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
     };
 
     const int n = static_cast<int>(text.size());
+    b->bidi = bidiPlaces(text, block.charFormat().font());
     int i = 0;
     while (i < n) {
         // A run: one format, one orientation, one face.
@@ -696,8 +693,8 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
         }
         const int run = addRun(face, format, !upright, false, preedit);
         std::vector<ShapedGlyph> glyphs =
-            shapeRun(face, text, i, j - i,
-                     upright ? ShapeDirection::TopToBottom : ShapeDirection::LeftToRight);
+            upright ? shapeRun(face, text, i, j - i, ShapeDirection::TopToBottom)
+                    : shapeRotatedRun(face, text, i, j - i, b->bidi);
         if (glyphs.empty()) {
             // No face to draw with: each character keeps a blank cell, so that the caret and the
             // selection still step over it.
@@ -845,6 +842,9 @@ void VerticalLayout::breakColumns(Block& b) const {
         place(c);
     }
     close(count);
+    for (const Column& col : b.columns)
+        standInLineOrder(b.clusters.data() + col.firstCluster, b.clusters.data() + col.endCluster,
+                         b.bidi);
     // Centred and right-aligned paragraphs stand in the middle or at the foot of their columns;
     // justified ones as left-aligned (from the top).
     const bool centred = b.alignment & Qt::AlignHCenter;
@@ -987,11 +987,16 @@ QString VerticalLayout::shownText(int position) const {
 int VerticalLayout::positionInColumn(int blockNumber, const Block& b, int column, double y) const {
     const int base = document_->findBlockByNumber(blockNumber).position();
     const Column& col = b.columns[column];
+    // The highest character whose middle lies below y (right-to-left text stands in the
+    // column in the order of a horizontal line, not of the text).
+    const Cluster* below = nullptr;
     for (int k = col.firstCluster; k < col.endCluster; ++k) {
         const Cluster& c = b.clusters[k];
-        if (c.length == 0) continue;
-        if (y < c.top + c.advance / 2) return base + c.offset;
+        if (c.length == 0 || y >= c.top + c.advance / 2) continue;
+        if (!below || c.top < below->top) below = &c;
+        if (b.bidi.empty()) break;
     }
+    if (below) return base + below->offset;
     if (column + 1 >= int(b.columns.size()) || col.endCluster >= int(b.clusters.size()))
         return base + b.length;
     return base + b.clusters[col.endCluster].offset;
@@ -1025,14 +1030,7 @@ int VerticalLayout::blockInTableAt(int table, const QPointF& point) const {
     const VerticalTableGrid::Cell& c = grid.cells()[cell];
     for (int bn = c.firstBlock; bn <= c.lastBlock; ++bn)
         shaped(bn);
-    // The cell's paragraphs stand right to left: the first one whose left edge is left of the
-    // point, else the last.
-    cell = grid.cellAt(grid.rowAt(point.x(), tableRight()), grid.columnAt(point.y(), margin));
-    if (cell < 0) return c.firstBlock;
-    const VerticalTableGrid::Cell& found = grid.cells()[cell];
-    for (int bn = found.firstBlock; bn < found.lastBlock; ++bn)
-        if (point.x() >= blockRight(bn) - entries_[bn].own) return bn;
-    return found.lastBlock;
+    return grid.blockAt(point, tableRight(), margin);
 }
 
 int VerticalLayout::positionInNeighbourColumn(int position, int step, bool trailing) const {
@@ -1207,21 +1205,13 @@ void VerticalLayout::drawTableGrid(QPainter* painter, int table, const PaintCont
     const VerticalTableGrid& grid = tables_[table];
     const double right = blockLeft(grid.firstBlock()) + grid.width();
     const double top = document_->documentMargin();
-    const QTextTable* qtable = nullptr;
-    if (QTextFrame* frame =
-            document_->frameAt(document_->findBlockByNumber(grid.firstBlock()).position()))
-        qtable = qobject_cast<QTextTable*>(frame);
     painter->save();
-    for (int i = 0; i < int(grid.cells().size()); ++i) {
-        const QRectF rect = grid.cellRect(i, right, top);
+    for (const VerticalTableGrid::CellBox& box : grid.cellBoxes(right, top)) {
+        const QRectF& rect = box.rect;
         if (rect.right() < ctx.clip.left() || rect.left() > ctx.clip.right()) continue;
-        if (qtable) {
-            const VerticalTableGrid::Cell& c = grid.cells()[i];
-            const QBrush background = qtable->cellAt(c.row, c.column).format().background();
-            if (background.style() != Qt::NoBrush) painter->fillRect(rect, background);
-        }
-        if (grid.border() > 0) {
-            painter->setPen(QPen(ctx.palette.color(QPalette::Text), grid.border()));
+        if (box.background.style() != Qt::NoBrush) painter->fillRect(rect, box.background);
+        if (box.border > 0) {
+            painter->setPen(QPen(ctx.palette.color(QPalette::Text), box.border));
             painter->setBrush(Qt::NoBrush);
             painter->drawRect(rect);
         }
@@ -1319,8 +1309,12 @@ void VerticalLayout::drawBlock(QPainter* painter, int blockNumber, const PaintCo
             }
             // Lines beside the text stand on its right, as in vertical type.
             const double lineX = centre + std::max<double>(run.pitch, col.width * 0.7) / 2;
-            const double y0 = top + c0.top;
-            const double y1 = top + b->clusters[end - 1].top + b->clusters[end - 1].advance;
+            double y0 = top + c0.top;
+            double y1 = top + b->clusters[end - 1].top + b->clusters[end - 1].advance;
+            for (int m = k; m < end && !b->bidi.empty(); ++m) {
+                y0 = std::min(y0, top + b->clusters[m].top);
+                y1 = std::max(y1, top + b->clusters[m].top + b->clusters[m].advance);
+            }
             if (run.underline) {
                 painter->save();
                 painter->setPen(

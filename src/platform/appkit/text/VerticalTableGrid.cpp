@@ -1,5 +1,7 @@
 #include "platform/appkit/text/VerticalTableGrid.h"
 
+#include "platform/appkit/text/FlowTableMirror.h"
+
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -49,11 +51,21 @@ VerticalTableGrid::VerticalTableGrid(QTextTable* table)
     }
     firstBlock_ = cells_.empty() ? 0 : cells_.front().firstBlock;
     lastBlock_ = cells_.empty() ? 0 : cells_.back().lastBlock;
-    bands_.assign(rows_, 2 * padding_ + border_);
+    widths_.assign(std::size_t(lastBlock_ - firstBlock_ + 1), 0);
+    for (QTextFrame* frame : table->childFrames()) {
+        auto* inner = qobject_cast<QTextTable*>(frame);
+        if (!inner || inner->rows() <= 0 || inner->columns() <= 0 || cells_.empty()) continue;
+        VerticalTableGrid grid(inner);
+        if (grid.cells().empty()) continue;
+        Cell& cell = cells_[cellOfBlock(grid.firstBlock())];
+        cell.nested.push_back(int(nested_.size()));
+        cell.content += grid.width();
+        nested_.push_back(std::move(grid));
+    }
+    bands_.assign(rows_, 0);
     rights_.assign(rows_ + 1, border_);
     for (int r = 0; r < rows_; ++r)
-        rights_[r + 1] = rights_[r] + bands_[r];
-    width_ = rights_[rows_];
+        updateRow(r);
     setColumnLength(0, 0);
 }
 
@@ -69,9 +81,62 @@ int VerticalTableGrid::cellAt(int row, int column) const {
 }
 
 void VerticalTableGrid::setColumnLength(double length, double leastCharacter) {
-    lengths_.assign(columns_, 0);
+    columnLength_ = std::max(0.0, length);
+    leastCharacter_ = leastCharacter;
+    exactLength_.reset();
+    estimate_ = sizedByConstraints(leastCharacter);
+    spans_.reset();
+    for (const Cell& cell : cells_)
+        for (int n : cell.nested)
+            nested_[n].setColumnLength(estimate_.innerLength(cell), leastCharacter);
+}
+
+const VerticalTableGrid::Spans& VerticalTableGrid::spans() const {
+    if (!spans_) {
+        spans_ = sizedAsHorizontal();
+        if (!spans_) spans_ = estimate_;
+        for (const Cell& cell : cells_)
+            for (int n : cell.nested) {
+                nested_[n].exactLength_ = spans_->innerLength(cell);
+                nested_[n].spans_.reset();
+            }
+    }
+    return *spans_;
+}
+
+std::optional<VerticalTableGrid::Spans> VerticalTableGrid::sizedAsHorizontal() const {
+    if (!table_ || !FlowTableMirror::suits(table_)) return std::nullopt;
+    FlowTableMirror mirror(table_);
+    if (!mirror.rebuild(nullptr, 0, std::max(1.0, exactLength_.value_or(columnLength_))))
+        return std::nullopt;
+    constexpr double kNone = -1;
+    Spans spans;
+    spans.starts.assign(columns_, kNone);
+    spans.ends.assign(columns_, kNone);
+    for (const Cell& cell : cells_) {
+        const std::optional<FlowTableMirror::Span> span = mirror.cellContent(cell.row, cell.column);
+        if (!span) continue;
+        spans.starts[cell.column] = span->left;
+        spans.ends[cell.column + cell.columnSpan - 1] = span->right;
+    }
+    // A table column no cell starts (or ends) in: it starts where the one before it ends, and
+    // ends where the one after it starts.
+    const double gap = 2 * (padding_ + border_);
+    for (int c = 0; c < columns_; ++c)
+        if (spans.starts[c] == kNone)
+            spans.starts[c] = c > 0 && spans.ends[c - 1] != kNone ? spans.ends[c - 1] + gap : 0;
+    for (int c = columns_ - 1; c >= 0; --c)
+        if (spans.ends[c] == kNone)
+            spans.ends[c] = c + 1 < columns_ ? std::max(spans.starts[c], spans.starts[c + 1] - gap)
+                                             : spans.starts[c];
+    placeColumnTops(spans);
+    return spans;
+}
+
+VerticalTableGrid::Spans VerticalTableGrid::sizedByConstraints(double leastCharacter) const {
+    std::vector<double> lengths(columns_, 0);
     const QTextTableFormat format = table_ ? table_->format() : QTextTableFormat();
-    double total = std::max(0.0, length);
+    double total = columnLength_;
     if (format.width().type() == QTextLength::FixedLength)
         total = std::min(total, format.width().rawValue());
     else if (format.width().type() == QTextLength::PercentageLength)
@@ -84,42 +149,170 @@ void VerticalTableGrid::setColumnLength(double length, double leastCharacter) {
     for (int c = 0; c < columns_; ++c) {
         const QTextLength constraint = c < constraints.size() ? constraints[c] : QTextLength();
         if (constraint.type() == QTextLength::FixedLength)
-            lengths_[c] = constraint.rawValue();
+            lengths[c] = constraint.rawValue();
         else if (constraint.type() == QTextLength::PercentageLength)
-            lengths_[c] = total * constraint.rawValue() / 100;
+            lengths[c] = total * constraint.rawValue() / 100;
         else
             ++variable;
-        taken += lengths_[c];
+        taken += lengths[c];
     }
     const double share = variable > 0 ? std::max(0.0, available - taken) / variable : 0;
     double sum = 0;
     for (int c = 0; c < columns_; ++c) {
         const QTextLength constraint = c < constraints.size() ? constraints[c] : QTextLength();
-        if (constraint.type() == QTextLength::VariableLength) lengths_[c] = share;
-        sum += lengths_[c];
+        if (constraint.type() == QTextLength::VariableLength) lengths[c] = share;
+        sum += lengths[c];
     }
     // More than the columns hold: every table column gives up its share of the excess.
     const double scale = sum > available && sum > 0 ? available / sum : 1;
-    tops_.assign(columns_ + 1, border_);
+    Spans spans;
+    double top = border_;
     for (int c = 0; c < columns_; ++c) {
-        lengths_[c] = std::max(least, lengths_[c] * scale);
-        tops_[c + 1] = tops_[c] + lengths_[c] + border_;
+        spans.starts.push_back(top + padding_);
+        top += std::max(least, lengths[c] * scale);
+        spans.ends.push_back(top - padding_);
+        top += border_;
     }
+    placeColumnTops(spans);
+    return spans;
+}
+
+void VerticalTableGrid::placeColumnTops(Spans& spans) const {
+    spans.tops.assign(columns_ + 1, 0);
+    for (int c = 0; c < columns_; ++c)
+        spans.tops[c] =
+            std::max(c > 0 ? spans.tops[c - 1] : 0.0, spans.starts[c] - padding_ - border_);
+    spans.tops[columns_] =
+        std::max(spans.tops[columns_ - 1], spans.ends[columns_ - 1] + padding_ + border_);
+}
+
+double VerticalTableGrid::Spans::innerLength(const Cell& cell) const {
+    return std::max(1.0, ends[cell.column + cell.columnSpan - 1] - starts[cell.column]);
 }
 
 double VerticalTableGrid::innerLength(int cell) const {
-    const Cell& c = cells_[cell];
-    return std::max(1.0, tops_[c.column + c.columnSpan] - border_ - tops_[c.column] - 2 * padding_);
+    return spans().innerLength(cells_[cell]);
+}
+
+double VerticalTableGrid::estimatedInnerLength(int cell) const {
+    return estimate_.innerLength(cells_[cell]);
 }
 
 bool VerticalTableGrid::setBlockWidth(int blockNumber, double oldWidth, double newWidth) {
     if (cells_.empty() || oldWidth == newWidth) return false;
     Cell& cell = cells_[cellOfBlock(blockNumber)];
-    cell.content = std::max(0.0, cell.content + newWidth - oldWidth);
+    double growth = 0;
+    if (const int n = nestedAt(cell, blockNumber); n >= 0) {
+        const double before = nested_[n].width();
+        if (!nested_[n].setBlockWidth(blockNumber, oldWidth, newWidth)) return false;
+        growth = nested_[n].width() - before;
+    } else if (blockNumber >= firstBlock_ && blockNumber <= lastBlock_) {
+        double& width = widths_[std::size_t(blockNumber - firstBlock_)];
+        growth = newWidth - width;
+        width = newWidth;
+    }
+    cell.content = std::max(0.0, cell.content + growth);
     const double before = width_;
     for (int r = cell.row; r < cell.row + cell.rowSpan; ++r)
         updateRow(r);
     return width_ != before;
+}
+
+int VerticalTableGrid::nestedAt(const Cell& cell, int blockNumber) const {
+    for (int n : cell.nested)
+        if (blockNumber >= nested_[n].firstBlock() && blockNumber <= nested_[n].lastBlock())
+            return n;
+    return -1;
+}
+
+double VerticalTableGrid::widthOf(int blockNumber) const {
+    if (blockNumber < firstBlock_ || blockNumber > lastBlock_) return 0;
+    return widths_[std::size_t(blockNumber - firstBlock_)];
+}
+
+double VerticalTableGrid::itemRight(int cell, int blockNumber, double right) const {
+    const Cell& c = cells_[cell];
+    double at = innerRight(cell, right);
+    for (int bn = c.firstBlock; bn < blockNumber && bn <= c.lastBlock; ++bn) {
+        if (const int n = nestedAt(c, bn); n >= 0) {
+            if (blockNumber <= nested_[n].lastBlock()) break;
+            at -= nested_[n].width();
+            bn = nested_[n].lastBlock();
+        } else {
+            at -= widthOf(bn);
+        }
+    }
+    return at;
+}
+
+double VerticalTableGrid::blockRight(int blockNumber, double right) const {
+    if (cells_.empty()) return right;
+    const int cell = cellOfBlock(blockNumber);
+    const double at = itemRight(cell, blockNumber, right);
+    const int n = nestedAt(cells_[cell], blockNumber);
+    return n < 0 ? at : nested_[n].blockRight(blockNumber, at);
+}
+
+double VerticalTableGrid::blockTop(int blockNumber, double top) const {
+    if (cells_.empty()) return top;
+    const int cell = cellOfBlock(blockNumber);
+    const double at = innerTop(cell, top);
+    const int n = nestedAt(cells_[cell], blockNumber);
+    return n < 0 ? at : nested_[n].blockTop(blockNumber, at);
+}
+
+double VerticalTableGrid::columnLength(int blockNumber) const {
+    if (cells_.empty()) return 1;
+    const int cell = cellOfBlock(blockNumber);
+    const int n = nestedAt(cells_[cell], blockNumber);
+    return n < 0 ? innerLength(cell) : nested_[n].columnLength(blockNumber);
+}
+
+double VerticalTableGrid::estimatedColumnLength(int blockNumber) const {
+    if (cells_.empty()) return 1;
+    const int cell = cellOfBlock(blockNumber);
+    const int n = nestedAt(cells_[cell], blockNumber);
+    return n < 0 ? estimatedInnerLength(cell) : nested_[n].estimatedColumnLength(blockNumber);
+}
+
+int VerticalTableGrid::blockAt(const QPointF& point, double right, double top) const {
+    const int cell = cellAt(rowAt(point.x(), right), columnAt(point.y(), top));
+    if (cell < 0) return firstBlock_;
+    const Cell& c = cells_[cell];
+    double at = innerRight(cell, right);
+    for (int bn = c.firstBlock; bn <= c.lastBlock; ++bn) {
+        if (const int n = nestedAt(c, bn); n >= 0) {
+            const VerticalTableGrid& inner = nested_[n];
+            if (point.x() >= at - inner.width() || inner.lastBlock() >= c.lastBlock)
+                return inner.blockAt(point, at, innerTop(cell, top));
+            at -= inner.width();
+            bn = inner.lastBlock();
+            continue;
+        }
+        at -= widthOf(bn);
+        if (point.x() >= at) return bn;
+    }
+    return c.lastBlock;
+}
+
+std::vector<VerticalTableGrid::CellBox> VerticalTableGrid::cellBoxes(double right,
+                                                                     double top) const {
+    std::vector<CellBox> boxes;
+    for (int i = 0; i < int(cells_.size()); ++i) {
+        const Cell& c = cells_[i];
+        CellBox box;
+        box.rect = cellRect(i, right, top);
+        if (table_) box.background = table_->cellAt(c.row, c.column).format().background();
+        box.border = border_;
+        boxes.push_back(box);
+        for (int n : c.nested) {
+            const VerticalTableGrid& inner = nested_[n];
+            const std::vector<CellBox> within =
+                inner.cellBoxes(itemRight(i, inner.firstBlock(), right), innerTop(i, top));
+            boxes.insert(boxes.end(), within.begin(), within.end());
+        }
+    }
+    return boxes;
 }
 
 void VerticalTableGrid::updateRow(int row) {
@@ -142,10 +335,12 @@ void VerticalTableGrid::updateRow(int row) {
 
 QRectF VerticalTableGrid::cellRect(int cell, double right, double top) const {
     const Cell& c = cells_[cell];
+    const Spans& s = spans();
     const double half = border_ / 2;
-    return QRectF(
-        QPointF(right - rights_[c.row + c.rowSpan] + half, top + tops_[c.column] - half),
-        QPointF(right - rights_[c.row] + half, top + tops_[c.column + c.columnSpan] - half));
+    return QRectF(QPointF(right - rights_[c.row + c.rowSpan] + half,
+                          top + s.starts[c.column] - padding_ - half),
+                  QPointF(right - rights_[c.row] + half,
+                          top + s.ends[c.column + c.columnSpan - 1] + padding_ + half));
 }
 
 double VerticalTableGrid::innerRight(int cell, double right) const {
@@ -153,7 +348,7 @@ double VerticalTableGrid::innerRight(int cell, double right) const {
 }
 
 double VerticalTableGrid::innerTop(int cell, double top) const {
-    return top + tops_[cells_[cell].column] + padding_;
+    return top + spans().starts[cells_[cell].column];
 }
 
 int VerticalTableGrid::rowAt(double x, double right) const {
@@ -163,8 +358,9 @@ int VerticalTableGrid::rowAt(double x, double right) const {
 }
 
 int VerticalTableGrid::columnAt(double y, double top) const {
-    const auto it = std::upper_bound(tops_.begin() + 1, tops_.end(), y - top);
-    return std::clamp(int(it - tops_.begin()) - 1, 0, columns_ - 1);
+    const std::vector<double>& tops = spans().tops;
+    const auto it = std::upper_bound(tops.begin() + 1, tops.end(), y - top);
+    return std::clamp(int(it - tops.begin()) - 1, 0, columns_ - 1);
 }
 
 std::vector<double> VerticalTableGrid::bandLefts(double right) const {
