@@ -1,5 +1,6 @@
 #include "platform/appkit/TextViewWidget.h"
 
+#include "platform/appkit/ListEditing.h"
 #include "platform/appkit/NSResponder.h"
 #include "platform/appkit/SteppedLayout.h"
 #include "platform/richtext/ListMarkerPainter.h"
@@ -311,8 +312,11 @@ bool TextViewWidget::takesKeyAction(KeyBinding binding) const {
         // The window's undo manager undoes in the text view: a large edit's undo does not wait
         // for the layout either.
         return !isReadOnly();
-    case KeyAction::Cut:
     case KeyAction::DeleteBackward:
+        // At a list item's start it leaves the list (ListEditing.h).
+        if (!isReadOnly() && atListItemStart()) return true;
+        [[fallthrough]];
+    case KeyAction::Cut:
     case KeyAction::DeleteForward:
         // The editor's own cut and delete keys do as these do, but for the blank that smart
         // delete takes along.
@@ -351,9 +355,21 @@ void TextViewWidget::moveCaret(KeyAction move, bool extend) {
     passKeyToEditor(key, extend ? Qt::ShiftModifier : Qt::NoModifier);
 }
 
+bool TextViewWidget::atListItemStart() const {
+    const QTextCursor c = textCursor();
+    return !c.hasSelection() && c.atBlockStart() && c.currentList();
+}
+
 void TextViewWidget::deleteBackward() {
     if (isReadOnly()) return;
     if (textCursor().hasSelection()) return deleteSelectionSmartly();
+    if (atListItemStart()) {
+        QTextCursor c = textCursor();
+        c.beginEditBlock();
+        removeFromLists(c);
+        c.endEditBlock();
+        return;
+    }
     passKeyToEditor(Qt::Key_Backspace, Qt::NoModifier);
 }
 

@@ -139,7 +139,8 @@ public:
     // Moves the caret (one of the Move and Page actions); extend: the selection grows with it.
     void moveCaret(KeyAction move, bool extend);
     // The delete keys: a selection goes as deleteSelectionSmartly removes it, otherwise the
-    // character before or after the caret.
+    // character before or after the caret; Backspace at a list item's start takes the item out
+    // of its list instead (removeFromLists, one undo step).
     void deleteBackward();
     void deleteForward();
 
@@ -197,6 +198,7 @@ private:
     bool ownPainting() const { return scaled() || vertical_; }
     // Sends the bound key's action along the responder chain; answers whether a responder took it.
     bool performKeyAction(KeyBinding binding);
+    bool atListItemStart() const;
     // The editor's own handling of the key, as if it had been pressed.
     void passKeyToEditor(int key, Qt::KeyboardModifiers modifiers);
     // Vertical writing (TextViewWidgetVertical.cpp).
