@@ -103,8 +103,9 @@ KeyBinding keyBindingOf(const QKeyEvent& event) {
 }
 
 objc::Sel selectorOf(KeyBinding binding) {
+    constexpr std::size_t kActions = static_cast<std::size_t>(KeyAction::PageDown) + 1;
     // Indexed by KeyAction; the second name is the one that extends the selection.
-    static const std::array<std::array<objc::Sel, 2>, 16> selectors = [] {
+    static const std::array<std::array<objc::Sel, 2>, kActions> selectors = [] {
         const std::pair<KeyAction, std::array<const char*, 2>> names[] = {
             {KeyAction::KillToEndOfParagraph, {"deleteToEndOfParagraph:", nullptr}},
             {KeyAction::Yank, {"yank:", nullptr}},
@@ -123,7 +124,7 @@ objc::Sel selectorOf(KeyBinding binding) {
             {KeyAction::PageUp, {"pageUp:", "pageUpAndModifySelection:"}},
             {KeyAction::PageDown, {"pageDown:", "pageDownAndModifySelection:"}},
         };
-        std::array<std::array<objc::Sel, 2>, 16> out{};
+        std::array<std::array<objc::Sel, 2>, kActions> out{};
         for (const auto& [action, pair] : names)
             for (int i = 0; i < 2; ++i)
                 if (pair[i]) out[static_cast<int>(action)][i] = objc::NSSelectorFromString(pair[i]);

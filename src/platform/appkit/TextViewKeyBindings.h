@@ -27,7 +27,7 @@ enum class KeyAction {
     MoveToLineStart, // moveToBeginningOfLine:
     MoveToLineEnd,   // moveToEndOfLine:
     PageUp,
-    PageDown,
+    PageDown, // the last: selectorOf counts the actions by it
 };
 
 struct KeyBinding {

@@ -5,7 +5,6 @@
 #include "platform/appkit/SteppedLayout.h"
 #include "platform/richtext/ListMarkerPainter.h"
 #include "platform/richtext/RubyPainter.h"
-#include "platform/objc/WidgetResponders.h"
 
 #include "platform/appkit/SpellChecker.h"
 #include "platform/appkit/TextSubstitutions.h"
@@ -13,6 +12,7 @@
 #include "platform/appkit/TextViewPasteboard.h"
 #include "platform/appkit/text/FlowLayoutChoice.h"
 #include "platform/appkit/text/VerticalLayout.h"
+#include "platform/objc/WidgetResponders.h"
 #include "platform/runtime/controls/ControlSupport.h"
 
 #include <QAbstractTextDocumentLayout>

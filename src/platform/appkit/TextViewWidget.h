@@ -10,7 +10,8 @@
 // painting (text and images) while the layout keeps the line breaks of factor 1.0, with mouse,
 // drop and input-method positions mapped back into the unscaled layout; layers of extra
 // selections (spelling underlines, find highlights) that are merged into the editor's one list;
-// kill and yank; and the points where typing, pasting and deleting reach the substitutions.
+// kill and yank; the actions of the bound keys (TextViewKeyBindings.h), in both layouts; and the
+// points where typing, pasting and deleting reach the substitutions.
 
 #include <QFrame>
 #include <QTextEdit>
