@@ -75,10 +75,9 @@ std::pair<QPageSize, QMarginsF> pageOfSharedPrinter() {
 // The caret's moves, each also as the move that extends the selection, in either layout.
 void registerCaretMoves() {
     objc::ClassBuilder<NSTextView> cls("NSTextView", "NSResponder");
-    for (const KeyAction move :
-         {KeyAction::MoveUp, KeyAction::MoveDown, KeyAction::MoveLeft, KeyAction::MoveRight,
-          KeyAction::MoveToLineStart, KeyAction::MoveToLineEnd, KeyAction::PageUp,
-          KeyAction::PageDown})
+    for (const KeyAction move : {KeyAction::MoveUp, KeyAction::MoveDown, KeyAction::MoveLeft,
+                                 KeyAction::MoveRight, KeyAction::MoveToLineStart,
+                                 KeyAction::MoveToLineEnd, KeyAction::PageUp, KeyAction::PageDown})
         for (const bool extend : {false, true})
             cls.method(selectorOf({move, extend}).name(), [move, extend](NSTextView& v, objc::Id) {
                 if (v.widget()) v.widget()->moveCaret(move, extend);

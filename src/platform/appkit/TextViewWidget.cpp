@@ -34,6 +34,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace appkit {
 
@@ -340,19 +341,20 @@ void TextViewWidget::passKeyToEditor(int key, Qt::KeyboardModifiers modifiers) {
 
 void TextViewWidget::moveCaret(KeyAction move, bool extend) {
     if (vertical_) return moveVerticalCaret(move, extend);
-    int key = 0;
-    switch (move) {
-    case KeyAction::MoveUp: key = Qt::Key_Up; break;
-    case KeyAction::MoveDown: key = Qt::Key_Down; break;
-    case KeyAction::MoveLeft: key = Qt::Key_Left; break;
-    case KeyAction::MoveRight: key = Qt::Key_Right; break;
-    case KeyAction::MoveToLineStart: key = Qt::Key_Home; break;
-    case KeyAction::MoveToLineEnd: key = Qt::Key_End; break;
-    case KeyAction::PageUp: key = Qt::Key_PageUp; break;
-    case KeyAction::PageDown: key = Qt::Key_PageDown; break;
-    default: return;
-    }
-    passKeyToEditor(key, extend ? Qt::ShiftModifier : Qt::NoModifier);
+    // The editor's own moves, by the keys bound to them.
+    static constexpr std::pair<KeyAction, int> keys[] = {
+        {KeyAction::MoveUp, Qt::Key_Up},
+        {KeyAction::MoveDown, Qt::Key_Down},
+        {KeyAction::MoveLeft, Qt::Key_Left},
+        {KeyAction::MoveRight, Qt::Key_Right},
+        {KeyAction::MoveToLineStart, Qt::Key_Home},
+        {KeyAction::MoveToLineEnd, Qt::Key_End},
+        {KeyAction::PageUp, Qt::Key_PageUp},
+        {KeyAction::PageDown, Qt::Key_PageDown},
+    };
+    for (const auto& [action, key] : keys)
+        if (action == move)
+            return passKeyToEditor(key, extend ? Qt::ShiftModifier : Qt::NoModifier);
 }
 
 bool TextViewWidget::atListItemStart() const {

@@ -24,8 +24,8 @@ struct State {
 };
 
 std::ostream& operator<<(std::ostream& out, const State& s) {
-    return out << '"' << s.text.left(30).toStdString() << "...\" " << s.anchor << '-'
-               << s.position << " kill \"" << s.killBuffer.toStdString() << '"';
+    return out << '"' << s.text.left(30).toStdString() << "...\" " << s.anchor << '-' << s.position
+               << " kill \"" << s.killBuffer.toStdString() << '"';
 }
 
 // What the text had seen before the key: nothing, one typed character, or that character

@@ -104,8 +104,9 @@ TEST_F(LeavingAListTest, TheParagraphLinesUpWithThePlainParagraphsAroundIt) {
     for (const bool numbered : {false, true})
         for (const int item : {1, 2}) // level 1 and level 2
             for (const Way& way : ways) {
-                const std::string where = std::string(way.name) + (numbered ? " numbered" : " bullet") +
-                                          " level " + std::to_string(item);
+                const std::string where = std::string(way.name) +
+                                          (numbered ? " numbered" : " bullet") + " level " +
+                                          std::to_string(item);
                 read(listDocument(numbered));
                 ASSERT_NE(block(item).textList(), nullptr) << where;
                 const int plainLeft = textLeft(0);
@@ -115,8 +116,8 @@ TEST_F(LeavingAListTest, TheParagraphLinesUpWithThePlainParagraphsAroundIt) {
                 way.leave();
                 EXPECT_EQ(block(item).textList(), nullptr) << where;
                 EXPECT_EQ(textLeft(item), plainLeft) << where;
-                EXPECT_EQ(block(item).text(), item == 1 ? QStringLiteral("first")
-                                                        : QStringLiteral("second"))
+                EXPECT_EQ(block(item).text(),
+                          item == 1 ? QStringLiteral("first") : QStringLiteral("second"))
                     << where;
                 // One undo step brings the item back as it was.
                 const int itemLeft = [&] {
