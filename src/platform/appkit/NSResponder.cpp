@@ -5,6 +5,9 @@
 
 #include <QWidget>
 
+#include <algorithm>
+#include <vector>
+
 namespace appkit {
 
 objc::Class* NSResponder::classObject() {
@@ -20,10 +23,29 @@ objc::Id NSResponder::nextResponder() const {
     return NSWindow::ofWidget(widget->window());
 }
 
+bool NSResponder::tryToPerform(objc::Sel action, objc::Id sender) {
+    if (!action) return false;
+    static const objc::Sel next = objc::NSSelectorFromString("nextResponder");
+    std::vector<objc::Id> seen;
+    for (objc::Id r = this; r && std::find(seen.begin(), seen.end(), r) == seen.end();
+         r = objc::respondsToSelector(r, next) ? objc::send(r, next).asId() : nullptr) {
+        if (objc::respondsToSelector(r, action)) {
+            if (action.argumentCount() == 0)
+                objc::send(r, action);
+            else
+                objc::send(r, action, sender);
+            return true;
+        }
+        seen.push_back(r);
+    }
+    return false;
+}
+
 void registerResponderClass() {
     objc::ClassBuilder<NSResponder>("NSResponder", "NSObject")
         .method("nextResponder", &NSResponder::nextResponder)
-        .method("setNextResponder:", &NSResponder::setNextResponder);
+        .method("setNextResponder:", &NSResponder::setNextResponder)
+        .method("tryToPerform:with:", &NSResponder::tryToPerform);
 }
 
 } // namespace appkit

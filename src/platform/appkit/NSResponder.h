@@ -16,6 +16,10 @@ class NSResponder : public objc::Object {
     // Holds no reference, as the chain only points the way.
     void setNextResponder(objc::Id next) { next_ = next; }
 
+    // Sends the action to this responder or, when it does not answer it, to the first of its
+    // next responders that does; answers whether one took it. A loop in the chain ends the walk.
+    bool tryToPerform(objc::Sel action, objc::Id sender);
+
   private:
     friend void registerResponderClass();
     objc::Id next_ = nullptr;

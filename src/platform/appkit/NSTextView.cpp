@@ -5,6 +5,7 @@
 #include "platform/appkit/NSScrollView.h"
 #include "platform/appkit/NSUndoManager.h"
 #include "platform/appkit/Printing.h"
+#include "platform/appkit/TextViewKeyBindings.h"
 #include "platform/appkit/TextViewWidget.h"
 #include "platform/appkit/text/VerticalPrinting.h"
 #include "platform/objc/WidgetResponders.h"
@@ -69,6 +70,18 @@ std::pair<QPageSize, QMarginsF> pageOfSharedPrinter() {
     const QPageLayout layout = sharedPrinter().pageLayout();
     const QSizeF full = layout.fullRect(QPageLayout::Millimeter).size();
     return {QPageSize(full, QPageSize::Millimeter), layout.margins(QPageLayout::Millimeter)};
+}
+
+// The caret's moves, each also as the move that extends the selection, in either layout.
+void registerCaretMoves() {
+    objc::ClassBuilder<NSTextView> cls("NSTextView", "NSResponder");
+    for (const KeyAction move : {KeyAction::MoveUp, KeyAction::MoveDown, KeyAction::MoveLeft,
+                                 KeyAction::MoveRight, KeyAction::MoveToLineStart,
+                                 KeyAction::MoveToLineEnd, KeyAction::PageUp, KeyAction::PageDown})
+        for (const bool extend : {false, true})
+            cls.method(selectorOf({move, extend}).name(), [move, extend](NSTextView& v, objc::Id) {
+                if (v.widget()) v.widget()->moveCaret(move, extend);
+            });
 }
 
 } // namespace
@@ -370,7 +383,15 @@ void registerTextViewClasses() {
         .method("delete:", &NSTextView::deleteSelection)
         .method("undo:", &NSTextView::undo)
         .method("redo:", &NSTextView::redo)
-        .method("validateMenuItem:", &NSTextView::validateMenuItem);
+        .method("validateMenuItem:", &NSTextView::validateMenuItem)
+        .method("deleteBackward:",
+                [](NSTextView& v, objc::Id) {
+                    if (v.widget()) v.widget()->deleteBackward();
+                })
+        .method("deleteForward:", [](NSTextView& v, objc::Id) {
+            if (v.widget()) v.widget()->deleteForward();
+        });
+    registerCaretMoves();
     registerTextViewToolSelectors();
 }
 

@@ -1,27 +1,24 @@
 #include "platform/appkit/TextViewWidget.h"
 
-#include "platform/appkit/DeferredLayout.h"
+#include "platform/appkit/ListEditing.h"
+#include "platform/appkit/NSResponder.h"
 #include "platform/appkit/SteppedLayout.h"
 #include "platform/richtext/ListMarkerPainter.h"
-#include "platform/richtext/ListNumbering.h"
 #include "platform/richtext/RubyPainter.h"
 
 #include "platform/appkit/SpellChecker.h"
 #include "platform/appkit/TextSubstitutions.h"
+#include "platform/appkit/TextViewKeyBindings.h"
+#include "platform/appkit/TextViewPasteboard.h"
 #include "platform/appkit/text/FlowLayoutChoice.h"
 #include "platform/appkit/text/VerticalLayout.h"
-#include "platform/richtext/RtfReader.h"
-#include "platform/richtext/RtfWriter.h"
-#include "platform/richtext/TableChain.h"
+#include "platform/objc/WidgetResponders.h"
 #include "platform/runtime/controls/ControlSupport.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QAtomicInteger>
-#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QDropEvent>
-#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -31,15 +28,13 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
-#include <QTextImageFormat>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace appkit {
 
@@ -48,15 +43,10 @@ namespace {
 // A text this long is taller than any view: it will have a vertical scroll bar.
 constexpr int LongTextCharacters = 20000;
 
-const QString kRtfMime = QStringLiteral("text/rtf");
-const QString kRtfMimeAlt = QStringLiteral("application/rtf");
-
 std::uint64_t nextFocusSerial() {
     static std::uint64_t serial = 0;
     return ++serial;
 }
-
-QAtomicInteger<quint64> pastedImageSerial;
 
 bool isModifierKey(int key) {
     switch (key) {
@@ -79,119 +69,7 @@ bool isModifierKey(int key) {
     }
 }
 
-// A drag or paste that carries nothing but local files is a file to open, not text to insert:
-// the editor declines it, so the drop travels on to the window.
-bool onlyLocalFiles(const QMimeData* source) {
-    if (!source->hasUrls()) return false;
-    const QList<QUrl> urls = source->urls();
-    if (urls.isEmpty()) return false;
-    for (const QUrl& url : urls)
-        if (!url.isLocalFile()) return false;
-    return !source->hasFormat(kRtfMime) && !source->hasFormat(kRtfMimeAlt) && !source->hasHtml();
-}
-
-QByteArray rtfOf(const QMimeData* source) {
-    if (source->hasFormat(kRtfMime)) return source->data(kRtfMime);
-    if (source->hasFormat(kRtfMimeAlt)) return source->data(kRtfMimeAlt);
-    return {};
-}
-
-// Copies the picture resources that the images of one document name into another, so that the
-// images of a fragment inserted there still find their pictures. Table cells are blocks of the
-// same document, so the walk reaches their images too.
-void carryImageResources(const QTextDocument& from, QTextDocument* to) {
-    for (QTextBlock block = from.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat f = it.fragment().charFormat();
-            if (!f.isImageFormat()) continue;
-            const QUrl name(f.toImageFormat().name());
-            const QVariant picture = from.resource(QTextDocument::ImageResource, name);
-            if (picture.isValid()) to->addResource(QTextDocument::ImageResource, name, picture);
-        }
-    }
-}
-
-bool insertRtf(QTextCursor& cursor, const QByteArray& rtf) {
-    QTextDocument scratch;
-    scratch.setUndoRedoEnabled(false);
-    if (!richtext::readRtf(rtf, &scratch)) return false;
-    if (scratch.isEmpty()) return false;
-    carryImageResources(scratch, cursor.document());
-    cursor.insertFragment(QTextDocumentFragment(&scratch));
-    return true;
-}
-
-bool insertImage(QTextCursor& cursor, const QImage& image) {
-    if (image.isNull()) return false;
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) return false;
-    const QUrl name(
-        QStringLiteral("velmarin-pasted:%1").arg(pastedImageSerial.fetchAndAddRelaxed(1)));
-    cursor.document()->addResource(QTextDocument::ImageResource, name, png);
-    QTextImageFormat f;
-    f.merge(cursor.charFormat());
-    f.setName(name.toString());
-    // Shown pixel for pixel on the screen, whose pixels are the document's units (TextLengths.h).
-    f.setWidth(image.width());
-    f.setHeight(image.height());
-    cursor.insertImage(f);
-    return true;
-}
-
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-
-QMimeData* mimeDataForRange(const QTextDocument* document, int from, int to) {
-    auto* data = new QMimeData;
-    if (!document) return data;
-    const int end = document->characterCount() - 1;
-    from = std::clamp(from, 0, end);
-    to = std::clamp(to < 0 ? end : to, from, end);
-    QTextCursor range(const_cast<QTextDocument*>(document));
-    range.setPosition(from);
-    range.setPosition(to, QTextCursor::KeepAnchor);
-    const QTextDocumentFragment fragment(range);
-    richtext::RtfWriteOptions options;
-    options.from = from;
-    options.to = to;
-    data->setData(kRtfMime, richtext::writeRtf(document, options));
-    data->setHtml(fragment.toHtml());
-    // Plain text as it is shown: list items with their markers.
-    data->setText(richtext::plainTextWithListMarkers(document, from, to));
-    return data;
-}
-
-bool insertMimeData(QTextCursor& cursor, const QMimeData* source, bool rich, bool graphics) {
-    if (!source || cursor.isNull()) return false;
-    bool done = false;
-    cursor.beginEditBlock();
-    if (rich) {
-        const QByteArray rtf = rtfOf(source);
-        if (!rtf.isEmpty()) done = insertRtf(cursor, rtf);
-        if (!done && source->hasHtml()) {
-            const QTextDocumentFragment fragment =
-                QTextDocumentFragment::fromHtml(source->html(), cursor.document());
-            if (!fragment.isEmpty()) {
-                cursor.insertFragment(fragment);
-                done = true;
-            }
-        }
-    }
-    if (!done && graphics && source->hasImage())
-        done = insertImage(cursor, qvariant_cast<QImage>(source->imageData()));
-    if (!done && source->hasText() && !onlyLocalFiles(source)) {
-        const QString text = source->text();
-        if (!text.isEmpty()) {
-            cursor.insertText(text);
-            done = true;
-        }
-    }
-    cursor.endEditBlock();
-    return done;
-}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -365,19 +243,12 @@ void TextViewWidget::dropExtraSelections() {
 QMimeData* TextViewWidget::createMimeDataFromSelection() const {
     const QTextCursor c = textCursor();
     if (!c.hasSelection()) return QTextEdit::createMimeDataFromSelection();
-    if (!acceptRichText()) {
-        auto* plain = new QMimeData;
-        plain->setText(richtext::plainText(c));
-        return plain;
-    }
+    if (!acceptRichText()) return plainMimeDataForSelection(c);
     return mimeDataForRange(document(), c.selectionStart(), c.selectionEnd());
 }
 
 bool TextViewWidget::canInsertFromMimeData(const QMimeData* source) const {
-    if (!source || isReadOnly() || onlyLocalFiles(source)) return false;
-    if (acceptRichText() && (!rtfOf(source).isEmpty() || source->hasHtml())) return true;
-    if (importsGraphics_ && source->hasImage()) return true;
-    return source->hasText() && !source->text().isEmpty();
+    return !isReadOnly() && canInsertMimeData(source, acceptRichText(), importsGraphics_);
 }
 
 void TextViewWidget::insertFromMimeData(const QMimeData* source) {
@@ -400,44 +271,10 @@ void TextViewWidget::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (vertical_ && verticalKeyPress(event)) {
+    if (const KeyBinding binding = keyBindingOf(*event);
+        takesKeyAction(binding) && performKeyAction(binding)) {
         event->accept();
         return;
-    }
-    const Qt::KeyboardModifiers mods =
-        event->modifiers() &
-        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    const bool control = mods == Qt::ControlModifier || mods == Qt::MetaModifier;
-    if (control && event->key() == Qt::Key_K) {
-        killToEndOfParagraph();
-        event->accept();
-        return;
-    }
-    if (control && event->key() == Qt::Key_Y) {
-        yank();
-        event->accept();
-        return;
-    }
-    if (!isReadOnly() &&
-        (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))) {
-        // The undo of a large edit does not wait for the layout either.
-        event->matches(QKeySequence::Undo) ? undoDeferringLayout(this) : redoDeferringLayout(this);
-        event->accept();
-        return;
-    }
-    if (!isReadOnly() && textCursor().hasSelection() &&
-        TextSubstitutions::isOn(this, TextSubstitutions::SmartInsertDelete)) {
-        if (mods == Qt::NoModifier &&
-            (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)) {
-            deleteSelectionSmartly();
-            event->accept();
-            return;
-        }
-        if (event->matches(QKeySequence::Cut)) {
-            smartCut();
-            event->accept();
-            return;
-        }
     }
     // Whether the key changed the text (the revision number moves only while undo is on).
     bool changed = false;
@@ -454,19 +291,94 @@ void TextViewWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TextViewWidget::event(QEvent* event) {
-    // Kill and yank belong to the editor while it has the focus, before any menu shortcut.
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers mods =
-            key->modifiers() &
-            (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        if ((mods == Qt::ControlModifier || mods == Qt::MetaModifier) &&
-            (key->key() == Qt::Key_K || key->key() == Qt::Key_Y)) {
-            event->accept();
-            return true;
-        }
+    // The bound keys that go to the text view's actions belong to it while it has the focus,
+    // before any menu shortcut.
+    if (event->type() == QEvent::ShortcutOverride &&
+        takesKeyAction(keyBindingOf(*static_cast<QKeyEvent*>(event)))) {
+        event->accept();
+        return true;
     }
     return QTextEdit::event(event);
+}
+
+bool TextViewWidget::takesKeyAction(KeyBinding binding) const {
+    switch (binding.action) {
+    case KeyAction::None:
+        return false;
+    case KeyAction::KillToEndOfParagraph:
+    case KeyAction::Yank:
+        return true;
+    case KeyAction::Undo:
+    case KeyAction::Redo:
+        // The window's undo manager undoes in the text view: a large edit's undo does not wait
+        // for the layout either.
+        return !isReadOnly();
+    case KeyAction::DeleteBackward:
+        // At a list item's start it leaves the list (ListEditing.h).
+        if (!isReadOnly() && atListItemStart()) return true;
+        [[fallthrough]];
+    case KeyAction::Cut:
+    case KeyAction::DeleteForward:
+        // The editor's own cut and delete keys do as these do, but for the blank that smart
+        // delete takes along.
+        return !isReadOnly() && textCursor().hasSelection() &&
+               TextSubstitutions::isOn(this, TextSubstitutions::SmartInsertDelete);
+    default:
+        // The editor's own moves follow the horizontal lines.
+        return vertical_ != nullptr;
+    }
+}
+
+bool TextViewWidget::performKeyAction(KeyBinding binding) {
+    auto* responder = dynamic_cast<NSResponder*>(objc::responderForWidget(this));
+    return responder && responder->tryToPerform(selectorOf(binding), nullptr);
+}
+
+void TextViewWidget::passKeyToEditor(int key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QTextEdit::keyPressEvent(&press);
+}
+
+void TextViewWidget::moveCaret(KeyAction move, bool extend) {
+    if (vertical_) return moveVerticalCaret(move, extend);
+    // The editor's own moves, by the keys bound to them.
+    static constexpr std::pair<KeyAction, int> keys[] = {
+        {KeyAction::MoveUp, Qt::Key_Up},
+        {KeyAction::MoveDown, Qt::Key_Down},
+        {KeyAction::MoveLeft, Qt::Key_Left},
+        {KeyAction::MoveRight, Qt::Key_Right},
+        {KeyAction::MoveToLineStart, Qt::Key_Home},
+        {KeyAction::MoveToLineEnd, Qt::Key_End},
+        {KeyAction::PageUp, Qt::Key_PageUp},
+        {KeyAction::PageDown, Qt::Key_PageDown},
+    };
+    for (const auto& [action, key] : keys)
+        if (action == move)
+            return passKeyToEditor(key, extend ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
+bool TextViewWidget::atListItemStart() const {
+    const QTextCursor c = textCursor();
+    return !c.hasSelection() && c.atBlockStart() && c.currentList();
+}
+
+void TextViewWidget::deleteBackward() {
+    if (isReadOnly()) return;
+    if (textCursor().hasSelection()) return deleteSelectionSmartly();
+    if (atListItemStart()) {
+        QTextCursor c = textCursor();
+        c.beginEditBlock();
+        removeFromLists(c);
+        c.endEditBlock();
+        return;
+    }
+    passKeyToEditor(Qt::Key_Backspace, Qt::NoModifier);
+}
+
+void TextViewWidget::deleteForward() {
+    if (isReadOnly()) return;
+    if (textCursor().hasSelection()) return deleteSelectionSmartly();
+    passKeyToEditor(Qt::Key_Delete, Qt::NoModifier);
 }
 
 namespace {

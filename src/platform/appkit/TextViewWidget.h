@@ -10,7 +10,8 @@
 // painting (text and images) while the layout keeps the line breaks of factor 1.0, with mouse,
 // drop and input-method positions mapped back into the unscaled layout; layers of extra
 // selections (spelling underlines, find highlights) that are merged into the editor's one list;
-// kill and yank; and the points where typing, pasting and deleting reach the substitutions.
+// kill and yank; the actions of the bound keys (TextViewKeyBindings.h), in both layouts; and the
+// points where typing, pasting and deleting reach the substitutions.
 
 #include <QFrame>
 #include <QTextEdit>
@@ -31,6 +32,8 @@ class QVBoxLayout;
 namespace appkit {
 
 class VerticalLayout;
+enum class KeyAction;
+struct KeyBinding;
 
 class TextViewWidget : public QTextEdit {
     Q_OBJECT
@@ -129,6 +132,19 @@ public:
     // Cut with smart delete.
     void smartCut();
 
+    // The actions of the bound keys (TextViewKeyBindings.h), in whichever layout is in use.
+    // Whether a bound key goes to its action now; where it does not, the editor's own key
+    // handling takes the key. A key reaches its action as a message along the responder chain,
+    // from the editor's text view on.
+    bool takesKeyAction(KeyBinding binding) const;
+    // Moves the caret (one of the Move and Page actions); extend: the selection grows with it.
+    void moveCaret(KeyAction move, bool extend);
+    // The delete keys: a selection goes as deleteSelectionSmartly removes it, otherwise the
+    // character before or after the caret; Backspace at a list item's start takes the item out
+    // of its list instead (removeFromLists, one undo step).
+    void deleteBackward();
+    void deleteForward();
+
 signals:
     // The editor shows a new document; the one before is still alive, and deleted later.
     void documentReplaced();
@@ -181,8 +197,13 @@ private:
     bool plainScrollBarsStale() const;
     // While scaled or vertical the editor paints and maps positions itself.
     bool ownPainting() const { return scaled() || vertical_; }
+    // Sends the bound key's action along the responder chain; answers whether a responder took it.
+    bool performKeyAction(KeyBinding binding);
+    bool atListItemStart() const;
+    // The editor's own handling of the key, as if it had been pressed.
+    void passKeyToEditor(int key, Qt::KeyboardModifiers modifiers);
     // Vertical writing (TextViewWidgetVertical.cpp).
-    bool verticalKeyPress(QKeyEvent* event);
+    void moveVerticalCaret(KeyAction move, bool extend);
     void verticalMousePress(QMouseEvent* event, bool word);
     void verticalMouseMove(QMouseEvent* event);
     void paintVertical(QPaintEvent* event);
@@ -259,14 +280,5 @@ private:
     QVBoxLayout* layout_;
     bool drawsBackground_ = true;
 };
-
-// The rich clipboard's forms of a range [from, to) of a document: text/rtf (the RTF writer,
-// pictures embedded), text/html and text/plain. The caller owns the result.
-QMimeData* mimeDataForRange(const QTextDocument* document, int from, int to);
-
-// Inserts what the data carries at the cursor, richest form first: RTF, HTML, then plain text;
-// with graphics on, a picture as an image. rich off takes the plain text only. Answers whether
-// anything was inserted.
-bool insertMimeData(QTextCursor& cursor, const QMimeData* source, bool rich, bool graphics);
 
 } // namespace appkit

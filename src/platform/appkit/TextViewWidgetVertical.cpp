@@ -1,14 +1,14 @@
 // Vertical writing in the editor: the VerticalLayout lays the document out in columns and draws
 // it; the editor's own text control keeps the document, the cursor, typing, the input method and
 // undo, exactly as in horizontal mode. What depends on the layout is done here: painting, scroll
-// ranges, mouse positions, the caret's keys and the caret rectangle for the input method.
+// ranges, mouse positions, the caret's moves and the caret rectangle for the input method.
 
 #include "platform/appkit/TextViewWidget.h"
 
+#include "platform/appkit/TextViewKeyBindings.h"
 #include "platform/appkit/text/VerticalLayout.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -183,60 +183,54 @@ void TextViewWidget::verticalCursorMoved() {
     verticalHadSelection_ = c.hasSelection();
 }
 
-bool TextViewWidget::verticalKeyPress(QKeyEvent* event) {
-    const Qt::KeyboardModifiers mods =
-        event->modifiers() &
-        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (mods != Qt::NoModifier && mods != Qt::ShiftModifier) return false;
-    const QTextCursor::MoveMode mode =
-        mods == Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+void TextViewWidget::moveVerticalCaret(KeyAction move, bool extend) {
+    const QTextCursor::MoveMode mode = extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
     QTextCursor c = textCursor();
     const int position = c.position();
     const int end = document()->characterCount() - 1;
     int target = -1;
-    switch (event->key()) {
-    case Qt::Key_Up: // along the column
+    switch (move) {
+    case KeyAction::MoveUp: // along the column
         c.movePosition(QTextCursor::PreviousCharacter, mode);
         break;
-    case Qt::Key_Down:
+    case KeyAction::MoveDown:
         c.movePosition(QTextCursor::NextCharacter, mode);
         break;
-    case Qt::Key_Left: // the columns follow each other to the left
+    case KeyAction::MoveLeft: // the columns follow each other to the left
         target = vertical_->positionInNeighbourColumn(position, 1, verticalTrailing_);
         break;
-    case Qt::Key_Right:
+    case KeyAction::MoveRight:
         target = vertical_->positionInNeighbourColumn(position, -1, verticalTrailing_);
         break;
-    case Qt::Key_Home:
+    case KeyAction::MoveToLineStart:
         target = vertical_->columnStart(position, verticalTrailing_);
         break;
-    case Qt::Key_End:
+    case KeyAction::MoveToLineEnd:
         target = vertical_->columnEnd(position, verticalTrailing_);
         break;
-    case Qt::Key_PageDown:
-    case Qt::Key_PageUp: {
+    case KeyAction::PageDown:
+    case KeyAction::PageUp: {
+        const int direction = move == KeyAction::PageDown ? -1 : 1;
         const QRectF caret = vertical_->caretRect(position, verticalTrailing_);
-        const double page = viewport()->width() / magnification_;
-        const double x = caret.center().x() + (event->key() == Qt::Key_PageDown ? -page : page);
+        const double x = caret.center().x() + direction * viewport()->width() / magnification_;
         QScrollBar* h = horizontalScrollBar();
-        h->setValue(h->value() + (event->key() == Qt::Key_PageDown ? -1 : 1) * viewport()->width());
+        h->setValue(h->value() + direction * viewport()->width());
         target = vertical_->hitTest(
             QPointF(std::clamp(x, 0.0, vertical_->width() - 1), caret.center().y()));
         break;
     }
     default:
-        return false;
+        return;
     }
     if (target >= 0) c.setPosition(std::clamp(target, 0, end), mode);
     setTextCursor(c);
-    // End leaves the caret at the end of its column, not at the top of the next.
-    if (event->key() == Qt::Key_End && !verticalTrailing_) {
+    // The end of a column leaves the caret at the end of its column, not at the top of the next.
+    if (move == KeyAction::MoveToLineEnd && !verticalTrailing_) {
         updateVerticalCaret();
         verticalTrailing_ = true;
         verticalCursorMoved();
     }
     ensureVerticalCaretVisible();
-    return true;
 }
 
 void TextViewWidget::verticalMousePress(QMouseEvent* event, bool word) {

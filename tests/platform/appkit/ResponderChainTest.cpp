@@ -218,3 +218,19 @@ TEST_F(ResponderChain, AnExplicitNextResponderIsFollowedAndALoopEndsTheWalk) {
     send(enclosing, "setNextResponder:", nullptr);
     objc::release(extra);
 }
+
+TEST_F(ResponderChain, TryToPerformGoesOnFromTheResponderToTheFirstThatAnswers) {
+    // From the responder itself, along its next responders; the sender goes with the action.
+    EXPECT_TRUE(send(find, "tryToPerform:with:", sel("outerAction:"), sender).asBool());
+    ASSERT_EQ(enclosing->taken, std::vector<std::string>{"outerAction:"});
+    EXPECT_EQ(enclosing->lastSender, sender);
+    EXPECT_TRUE(find->taken.empty());
+    // Never back along the chain, and a loop ends the walk.
+    EXPECT_FALSE(send(enclosing, "tryToPerform:with:", sel("performFindPanelAction:"), sender)
+                     .asBool());
+    send(enclosing, "setNextResponder:", find);
+    send(find, "setNextResponder:", enclosing);
+    EXPECT_FALSE(send(find, "tryToPerform:with:", sel("noSuchAction:"), sender).asBool());
+    send(find, "setNextResponder:", nullptr);
+    send(enclosing, "setNextResponder:", nullptr);
+}
