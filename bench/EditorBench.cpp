@@ -1,8 +1,8 @@
 // The editor on the real text view, offscreen: a typed key (repaint included) with the caret at the
 // start, in the middle and at the end of documents of 1, 10 and 20 MB; select all + bold and its
-// undo; one tick of the window's count poll with and without a change since the last one; the PDF
-// export of 1 MB. Each document is the generated styled Japanese RTF, read and fully laid out
-// before anything is timed.
+// undo, and Qt's own share of them on the document alone; one tick of the window's count poll
+// with and without a change since the last one; the PDF export of 1 MB. Each document is the
+// generated styled Japanese RTF, read and fully laid out before anything is timed.
 #include "PaintSeen.h"
 #include "PeakMemory.h"
 #include "ShownTextArea.h"
@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QProcess>
@@ -33,6 +34,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -173,6 +175,87 @@ void BM_UndoSelectAllBold(benchmark::State& state) {
         e.settle();
         state.ResumeTiming();
     }
+}
+
+// Qt's own share of select all + bold: the same document alone, with no view and its layout off,
+// as the editor's deferred large edit leaves it. W = 0 the merge over the whole text (Qt's: per
+// fragment a look-up, a merge and an undo record), 1 its undo, 2 the bold set run by run with each
+// distinct format merged once (what a merge per distinct format would cost through the public
+// cursor), 3 the merge with the undo history off (Qt's share of the merge that is not the undo
+// record). Each step is undone (or redone) untimed.
+enum class AloneWay { Merge = 0, Undo = 1, RunByRun = 2, NoUndoRecord = 3 };
+
+void boldRunByRun(QTextDocument& doc, const QTextCharFormat& bold) {
+    struct Run {
+        int from, to, format;
+    };
+    std::vector<Run> runs;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            runs.push_back({f.position(), f.position() + f.length(), f.charFormatIndex()});
+        }
+    const QList<QTextFormat> formats = doc.allFormats();
+    QHash<int, QTextCharFormat> merged;
+    QTextCursor c(&doc);
+    c.beginEditBlock();
+    for (const Run& run : runs) {
+        auto m = merged.find(run.format);
+        if (m == merged.end()) {
+            QTextCharFormat f = formats[run.format].toCharFormat();
+            f.merge(bold);
+            m = merged.insert(run.format, f);
+        }
+        c.setPosition(run.from);
+        c.setPosition(run.to, QTextCursor::KeepAnchor);
+        c.setCharFormat(*m);
+    }
+    c.endEditBlock();
+}
+
+void BM_DocumentAloneBold(benchmark::State& state) {
+    QTextDocument doc;
+    richtext::readRtf(
+        bench::styledJapaneseRtf(size_t(state.range(0)), bench::JapaneseEncoding::Unicode), &doc);
+    const auto way = AloneWay(state.range(1));
+    doc.setUndoRedoEnabled(way != AloneWay::NoUndoRecord);
+    doc.setLayoutEnabled(false);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    QTextCharFormat normal;
+    normal.setFontWeight(QFont::Normal);
+    bool on = true;
+    const auto mergeAll = [&] {
+        QTextCursor all(&doc);
+        all.select(QTextCursor::Document);
+        all.mergeCharFormat(on ? bold : normal);
+    };
+    for (auto _ : state) {
+        switch (way) {
+        case AloneWay::Merge:
+            state.SetIterationTime(secondsOf(mergeAll));
+            doc.undo();
+            break;
+        case AloneWay::Undo:
+            mergeAll();
+            state.SetIterationTime(secondsOf([&] { doc.undo(); }));
+            break;
+        case AloneWay::RunByRun:
+            state.SetIterationTime(secondsOf([&] { boldRunByRun(doc, bold); }));
+            doc.undo();
+            break;
+        case AloneWay::NoUndoRecord:
+            // Nothing to undo: bold and normal by turns.
+            state.SetIterationTime(secondsOf(mergeAll));
+            on = !on;
+            break;
+        }
+    }
+    double fragments = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            ++fragments;
+    state.counters["fragments"] = fragments;
 }
 
 // What one tick of the window's count poll asks of the text area.
@@ -534,6 +617,12 @@ BENCHMARK(BM_TypeKey)->Apply(typing);
 BENCHMARK(BM_CommitText)->Apply(typing);
 BENCHMARK(BM_SelectAllBold)->Apply(formatting);
 BENCHMARK(BM_UndoSelectAllBold)->Apply(formatting);
+BENCHMARK(BM_DocumentAloneBold)
+    ->ArgNames({"bytes", "way"})
+    ->ArgsProduct({{1'000'000, 10'000'000, 20'000'000}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 BENCHMARK(BM_CountTick)->Apply(ticks);
 BENCHMARK(BM_OpenLayoutLongestGap)
     ->ArgNames({"bytes", "typing"})
