@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -43,10 +44,24 @@ bool safeName(const QString& name) {
     return true;
 }
 
+// Whether the system gives memory 2 MB pages where asked to (it may give them always, on request,
+// or never).
+bool hugePagesOnRequest() {
+    static const bool granted = [] {
+        char mode[128] = {};
+        const int fd = ::open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const ssize_t n = ::read(fd, mode, sizeof mode - 1);
+        ::close(fd);
+        return n > 0 && !std::strstr(mode, "[never]");
+    }();
+    return granted;
+}
+
 // Memory for the text of a large file, read once and dropped after its document is built: on
-// 2 MB pages where the system grants them (madvise), so that filling 10 MB of fresh memory costs
-// a few page faults instead of thousands, each of them dear on a virtual machine. Smaller texts
-// take ordinary pages.
+// 2 MB pages where the system grants them, so that filling 10 MB of fresh memory costs a few
+// page faults instead of thousands, each of them dear on a virtual machine. Smaller texts, and
+// every text where there are no such pages, take the allocator's memory, which it reuses.
 class TextBuffer {
   public:
     TextBuffer() = default;
@@ -57,7 +72,8 @@ class TextBuffer {
         return *this;
     }
     ~TextBuffer() {
-        if (mapped_) ::munmap(mapped_, mappedSize_);
+        if (mappedSize_ > 0) ::munmap(bytes_, mappedSize_);
+        else std::free(bytes_);
     }
 
     char* data() { return bytes_; }
@@ -83,41 +99,38 @@ class TextBuffer {
     static constexpr size_t kHugePage = size_t(2) << 20;
 
     bool reserve(qsizetype size) {
-        const bool huge = size_t(size) >= kHugePage;
-        const size_t wanted = huge ? (size_t(size) + kHugePage - 1) / kHugePage * kHugePage
-                                   : size_t(size);
+        if (size_t(size) < kHugePage || !hugePagesOnRequest()) {
+            bytes_ = static_cast<char*>(std::malloc(std::max<size_t>(size_t(size), 1)));
+            capacity_ = bytes_ ? size : 0;
+            return bytes_ != nullptr;
+        }
+        const size_t wanted = (size_t(size) + kHugePage - 1) / kHugePage * kHugePage;
         // Room to start on a huge page's boundary, handed back once the start is chosen.
-        const size_t asked = huge ? wanted + kHugePage : wanted;
+        const size_t asked = wanted + kHugePage;
         void* at = ::mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (at == MAP_FAILED) return false;
         char* start = static_cast<char*>(at);
-        if (huge) {
-            char* aligned = reinterpret_cast<char*>(
-                (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1));
-            if (aligned > start) ::munmap(start, size_t(aligned - start));
-            const size_t tail = asked - size_t(aligned - start) - wanted;
-            if (tail > 0) ::munmap(aligned + wanted, tail);
-            start = aligned;
-            ::madvise(start, wanted, MADV_HUGEPAGE); // a hint: without it the pages are small
-        }
-        mapped_ = start;
+        char* aligned = reinterpret_cast<char*>(
+            (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1));
+        if (aligned > start) ::munmap(start, size_t(aligned - start));
+        const size_t tail = asked - size_t(aligned - start) - wanted;
+        if (tail > 0) ::munmap(aligned + wanted, tail);
+        ::madvise(aligned, wanted, MADV_HUGEPAGE); // a request: refused, the pages stay small
+        bytes_ = aligned;
         mappedSize_ = wanted;
-        bytes_ = start;
         capacity_ = static_cast<qsizetype>(wanted);
         return true;
     }
 
     void swap(TextBuffer& other) noexcept {
-        std::swap(mapped_, other.mapped_);
-        std::swap(mappedSize_, other.mappedSize_);
         std::swap(bytes_, other.bytes_);
+        std::swap(mappedSize_, other.mappedSize_);
         std::swap(size_, other.size_);
         std::swap(capacity_, other.capacity_);
     }
 
-    void* mapped_ = nullptr;
-    size_t mappedSize_ = 0;
     char* bytes_ = nullptr;
+    size_t mappedSize_ = 0; // mapped for itself when not 0, else from the allocator
     qsizetype size_ = 0, capacity_ = 0;
 };
 
