@@ -182,13 +182,20 @@ class Builder {
 
     void emitParagraph(QTextCursor& cursor, model::Paragraph& p, bool fresh) {
         const QTextCharFormat& mark = format(p.charFormat);
+        // A paragraph that goes on an open list joins it as it is made: its format names the
+        // list, which spares a second change of the paragraph's format.
+        QTextList* list = fresh || p.listKey == INT_MIN ? nullptr : openListFor(p);
         if (fresh) {
             cursor.setBlockFormat(p.block);
             cursor.setBlockCharFormat(mark);
+        } else if (list) {
+            QTextBlockFormat item = p.block;
+            item.setObjectIndex(list->objectIndex());
+            cursor.insertBlock(item, mark);
         } else {
             cursor.insertBlock(p.block, mark);
         }
-        if (p.listKey != INT_MIN) attachToList(cursor, p);
+        if (p.listKey != INT_MIN && !list) attachToList(cursor, p);
         for (auto& r : p.runs) {
             if (r.image >= 0 && r.image < static_cast<int>(m_.images.size())) {
                 insertImage(cursor, m_.images[r.image], format(r.format));
@@ -198,24 +205,36 @@ class Builder {
         }
     }
 
-    void attachToList(QTextCursor& cursor, const model::Paragraph& p) {
-        // A paragraph at some level closes the deeper lists of the same list: their numbering
-        // starts again under the next parent item.
+    // The open list part a paragraph goes on with room for it, counted as taken; nothing when
+    // the paragraph begins a list or a new part. The paragraph closes the deeper lists of the
+    // same list: their numbering starts again under the next parent item.
+    QTextList* openListFor(const model::Paragraph& p) {
         auto it = lists_.lower_bound({p.listKey, p.listLevel + 1});
         while (it != lists_.end() && it->first.first == p.listKey) it = lists_.erase(it);
+        auto found = lists_.find({p.listKey, p.listLevel});
+        if (found == lists_.end() || !found->second.list) return nullptr;
+        OpenList& open = found->second;
+        if (open.items >= open.limit) return nullptr;
+        ++open.items;
+        return open.list;
+    }
+
+    // The paragraph at the cursor onto its list: the open part while it has room, else a new
+    // list or a new part of it.
+    void attachToList(QTextCursor& cursor, const model::Paragraph& p) {
+        if (QTextList* list = openListFor(p)) {
+            list->add(cursor.block());
+            return;
+        }
         auto found = lists_.find({p.listKey, p.listLevel});
         if (found == lists_.end() || !found->second.list) {
             OpenList& open = lists_[{p.listKey, p.listLevel}];
             open.list = cursor.createList(p.list);
             open.items = 1;
+            open.limit = listPartItems(p.list);
             return;
         }
         OpenList& open = found->second;
-        if (open.items < listPartItems(open.list->format())) {
-            open.list->add(cursor.block());
-            ++open.items;
-            return;
-        }
         // Each paragraph that joins a QTextList costs a look-up of every item already in it,
         // so a long list goes on in a new part with the same format, numbered on from the
         // last part; ListChain ties the parts together for the writer.
@@ -444,6 +463,7 @@ class Builder {
     struct OpenList {
         QTextList* list = nullptr;
         int items = 0; // in the current part
+        int limit = 0; // the most items a part takes
     };
     std::map<std::pair<int, int>, OpenList> lists_;
 };

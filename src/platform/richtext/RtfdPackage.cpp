@@ -15,11 +15,15 @@
 #include <QTextDocument>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace richtext {
@@ -40,10 +44,110 @@ bool safeName(const QString& name) {
     return true;
 }
 
+// Whether the system gives memory 2 MB pages where asked to (it may give them always, on request,
+// or never).
+bool hugePagesOnRequest() {
+    static const bool granted = [] {
+        char mode[128] = {};
+        const int fd = ::open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const ssize_t n = ::read(fd, mode, sizeof mode - 1);
+        ::close(fd);
+        return n > 0 && !std::strstr(mode, "[never]");
+    }();
+    return granted;
+}
+
+// Memory for the text of a large file, read once and dropped after its document is built: on
+// 2 MB pages where the system grants them, so that filling 10 MB of fresh memory costs a few
+// page faults instead of thousands, each of them dear on a virtual machine. Smaller texts, and
+// every text where there are no such pages, take the allocator's memory, which it reuses.
+class TextBuffer {
+  public:
+    TextBuffer() = default;
+    TextBuffer(TextBuffer&& other) noexcept { swap(other); }
+    TextBuffer& operator=(TextBuffer&& other) noexcept {
+        TextBuffer gone(std::move(other));
+        swap(gone);
+        return *this;
+    }
+    ~TextBuffer() {
+        if (mappedSize_ > 0) ::munmap(bytes_, mappedSize_);
+        else std::free(bytes_);
+    }
+
+    char* data() { return bytes_; }
+    qsizetype size() const { return size_; }
+    QByteArrayView view() const { return {bytes_, size_}; }
+    void truncate(qsizetype size) { size_ = std::min(size_, size); }
+
+    // Keeps the bytes it held, up to the new size; fails only when memory does.
+    bool resize(qsizetype size) {
+        if (size <= capacity_) {
+            size_ = size;
+            return true;
+        }
+        TextBuffer grown;
+        if (!grown.reserve(size)) return false;
+        if (size_ > 0) std::memcpy(grown.bytes_, bytes_, static_cast<size_t>(size_));
+        grown.size_ = size;
+        swap(grown);
+        return true;
+    }
+
+  private:
+    static constexpr size_t kHugePage = size_t(2) << 20;
+
+    bool reserve(qsizetype size) {
+        if (size_t(size) < kHugePage || !hugePagesOnRequest()) {
+            bytes_ = static_cast<char*>(std::malloc(std::max<size_t>(size_t(size), 1)));
+            capacity_ = bytes_ ? size : 0;
+            return bytes_ != nullptr;
+        }
+        const size_t wanted = (size_t(size) + kHugePage - 1) / kHugePage * kHugePage;
+        // Room to start on a huge page's boundary, handed back once the start is chosen.
+        const size_t asked = wanted + kHugePage;
+        void* at = ::mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at == MAP_FAILED) return false;
+        char* start = static_cast<char*>(at);
+        char* aligned = reinterpret_cast<char*>(
+            (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1));
+        if (aligned > start) ::munmap(start, size_t(aligned - start));
+        const size_t tail = asked - size_t(aligned - start) - wanted;
+        if (tail > 0) ::munmap(aligned + wanted, tail);
+        ::madvise(aligned, wanted, MADV_HUGEPAGE); // a request: refused, the pages stay small
+        bytes_ = aligned;
+        mappedSize_ = wanted;
+        capacity_ = static_cast<qsizetype>(wanted);
+        return true;
+    }
+
+    void swap(TextBuffer& other) noexcept {
+        std::swap(bytes_, other.bytes_);
+        std::swap(mappedSize_, other.mappedSize_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
+
+    char* bytes_ = nullptr;
+    size_t mappedSize_ = 0; // mapped for itself when not 0, else from the allocator
+    qsizetype size_ = 0, capacity_ = 0;
+};
+
+// Grows a buffer; a QByteArray throws where memory fails, a TextBuffer answers.
+bool grow(QByteArray& data, qsizetype size) {
+    data.resize(size);
+    return true;
+}
+bool grow(TextBuffer& data, qsizetype size) {
+    return data.resize(size);
+}
+
 // Reads what a regular file holds, up to limit bytes; devices, pipes and folders are refused
 // before a byte is read. The buffer grows with the data: reserving the limit (a gigabyte for a
 // text) for every file opened would cost that much memory each time.
-std::optional<QByteArray> readBounded(const QString& path, qint64 limit) {
+template <typename Buffer>
+std::optional<Buffer> readBounded(const QString& path, qint64 limit) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct Closer {
@@ -52,15 +156,16 @@ std::optional<QByteArray> readBounded(const QString& path, qint64 limit) {
     } closer{fd};
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limit) return std::nullopt;
-    QByteArray data;
+    Buffer data;
     // One more byte than announced, so that a file as large as it says ends in one read.
-    data.resize(static_cast<qsizetype>(std::max<qint64>(st.st_size, 0) + 1));
+    if (!grow(data, static_cast<qsizetype>(std::max<qint64>(st.st_size, 0) + 1))) return std::nullopt;
     qsizetype used = 0;
     for (;;) {
         if (used == data.size()) {
             if (used > limit) return std::nullopt; // the file grew past the limit while read
-            data.resize(
-                static_cast<qsizetype>(std::min<qint64>(limit + 1, qint64(used) * 2 + 4096)));
+            if (!grow(data, static_cast<qsizetype>(
+                                std::min<qint64>(limit + 1, qint64(used) * 2 + 4096))))
+                return std::nullopt;
         }
         const ssize_t n = ::read(fd, data.data() + used, static_cast<size_t>(data.size() - used));
         if (n < 0 && errno == EINTR) continue;
@@ -85,14 +190,15 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 
 // A file of the package by its name: links may lead to another file of the package only, and
 // only a regular file is read.
-std::optional<QByteArray> readInside(const QDir& dir, const QString& canonicalDir,
-                                     const QString& name, qint64 limit) {
+template <typename Buffer>
+std::optional<Buffer> readInside(const QDir& dir, const QString& canonicalDir,
+                                 const QString& name, qint64 limit) {
     if (!safeName(name)) return std::nullopt;
     const QFileInfo file(dir.filePath(name));
     if (!file.exists() || !file.isFile()) return std::nullopt;
     const QFileInfo real(file.canonicalFilePath());
     if (real.absolutePath() != canonicalDir) return std::nullopt;
-    return readBounded(real.absoluteFilePath(), limit);
+    return readBounded<Buffer>(real.absoluteFilePath(), limit);
 }
 
 // The package's text file, chosen and judged as saving judges a package (PackageFiles.h).
@@ -208,13 +314,14 @@ ReadResult readRtfdPackage(const QString& packagePath, QTextDocument* document) 
     const QString text = textNameOf(dir.absolutePath());
     if (text.isEmpty()) return {false, QStringLiteral("the package has no readable TXT.rtf")};
     // The text is found as attachments are: inside the package, a regular file.
-    std::optional<QByteArray> data = readInside(dir, canonicalDir, text, kMaxTextBytes);
+    const std::optional<TextBuffer> data =
+        readInside<TextBuffer>(dir, canonicalDir, text, kMaxTextBytes);
     if (!data) return {false, QStringLiteral("cannot read TXT.rtf")};
 
     AttachmentResolver resolver = [&](const QString& name) -> std::optional<QByteArray> {
-        return readInside(dir, canonicalDir, name, kMaxAttachmentBytes);
+        return readInside<QByteArray>(dir, canonicalDir, name, kMaxAttachmentBytes);
     };
-    return readRtf(*data, document, resolver);
+    return readRtf(data->view(), document, resolver);
 }
 
 ReadResult writeRtfdPackage(const QTextDocument* document, const QString& packagePath,
@@ -249,9 +356,9 @@ ReadResult readRtfOrRtfd(const QString& path, QTextDocument* document) {
     const QFileInfo info(path);
     if (info.isDir()) return readRtfdPackage(path, document);
     if (!info.isFile()) return {false, QStringLiteral("no such file")};
-    std::optional<QByteArray> data = readBounded(path, kMaxTextBytes);
+    const std::optional<TextBuffer> data = readBounded<TextBuffer>(path, kMaxTextBytes);
     if (!data) return {false, QStringLiteral("cannot read the file")};
-    return readRtf(*data, document);
+    return readRtf(data->view(), document);
 }
 
 ReadResult writeRtfFile(const QTextDocument* document, const QString& path) {

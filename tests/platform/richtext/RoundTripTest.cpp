@@ -486,6 +486,39 @@ TEST(RtfdPackage, OpeningTakesMemoryForWhatTheFilesHoldNotForTheLimits) {
     EXPECT_EQ(plain.toPlainText(), QStringLiteral("ab"));
 }
 
+TEST(RtfdPackage, TextsAroundTheLargeBufferSizeOpenWhole) {
+    // Texts from 2 MB on are read into memory of another kind than smaller ones: on each side of
+    // that size, and across it, a package and a plain file give the document of their bytes.
+    constexpr qsizetype kTwoMb = qsizetype(2) << 20;
+    QTemporaryDir dir;
+    for (const qsizetype size : {kTwoMb - 2, kTwoMb - 1, kTwoMb + 1}) {
+        SCOPED_TRACE(size);
+        QByteArray rtf("{\\rtf1\\ansi ");
+        const QByteArray words = QByteArray("words ").repeated(170);
+        for (int line = 0; rtf.size() < size - 2048; ++line)
+            rtf += "line " + QByteArray::number(line) + ' ' + words + "\\par\n";
+        const QByteArray end("the end}");
+        rtf += QByteArray(size - rtf.size() - end.size(), 'x') + end;
+        ASSERT_EQ(rtf.size(), size);
+        const QString pkg = dir.filePath(QStringLiteral("p%1.rtfd").arg(size));
+        ASSERT_TRUE(QDir().mkdir(pkg));
+        const QString plain = dir.filePath(QStringLiteral("p%1.rtf").arg(size));
+        for (const QString& path : {pkg + QStringLiteral("/TXT.rtf"), plain}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(rtf), size);
+        }
+        QTextDocument expected;
+        ASSERT_TRUE(readRtf(rtf, &expected).ok);
+        ASSERT_TRUE(expected.toPlainText().endsWith(QStringLiteral("xthe end")));
+        for (const QString& path : {pkg, plain}) {
+            QTextDocument doc;
+            ASSERT_TRUE(readRtfOrRtfd(path, &doc).ok) << path.toStdString();
+            EXPECT_EQ(doc.toPlainText(), expected.toPlainText()) << path.toStdString();
+        }
+    }
+}
+
 TEST(RtfdPackage, AttachmentNamesStayInsideThePackage) {
     QTemporaryDir dir;
     QFile secret(dir.filePath(QStringLiteral("secret.png")));
