@@ -1,9 +1,11 @@
 // The RTF control words the reader knows, in one table sorted by name: what kind of word each
 // is, the parameter it takes when it has none, and what the reader does with it. The writer
 // names the words it writes from the same table, so that both sides agree on their meaning.
+// Words are looked up through a hash index made at compile time.
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <string_view>
@@ -423,13 +425,50 @@ inline constexpr ControlWord kControlWords[] = {
     {"zwnj", WordKind::Symbol, 0x200C, WordAction::Character},
 };
 
+namespace detail {
+
+constexpr uint32_t nameHash(std::string_view name) { // FNV-1a
+    uint32_t h = 2166136261u;
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
+// An open-addressing index of the table made at compile time: a word is found in one or two
+// probes, where a binary search over the names took eight or nine comparisons (a read of 10 MB
+// looks up 1.3 million words).
+constexpr size_t kIndexSlots = 1024; // a power of two, about three times the words
+static_assert(std::size(kControlWords) * 2 < kIndexSlots);
+
+struct WordIndex {
+    uint16_t entries[kIndexSlots] = {}; // 0 empty, else the word's place in the table plus one
+    size_t longestProbe = 0;
+};
+
+constexpr WordIndex makeWordIndex() {
+    WordIndex index;
+    for (size_t i = 0; i < std::size(kControlWords); ++i) {
+        size_t slot = nameHash(kControlWords[i].name) & (kIndexSlots - 1);
+        size_t probe = 1;
+        for (; index.entries[slot] != 0; ++probe) slot = (slot + 1) & (kIndexSlots - 1);
+        index.entries[slot] = static_cast<uint16_t>(i + 1);
+        index.longestProbe = std::max(index.longestProbe, probe);
+    }
+    return index;
+}
+
+inline constexpr WordIndex kWordIndex = makeWordIndex();
+static_assert(kWordIndex.longestProbe <= 8, "the index's probes grew long: give it more slots");
+
+} // namespace detail
+
 // The word of that name, or null.
 constexpr const ControlWord* findControlWord(std::string_view name) {
-    const ControlWord* end = std::end(kControlWords);
-    const ControlWord* at =
-        std::lower_bound(std::begin(kControlWords), end, name,
-                         [](const ControlWord& word, std::string_view n) { return word.name < n; });
-    return at != end && at->name == name ? at : nullptr;
+    for (size_t slot = detail::nameHash(name) & (detail::kIndexSlots - 1);;
+         slot = (slot + 1) & (detail::kIndexSlots - 1)) {
+        const uint16_t entry = detail::kWordIndex.entries[slot];
+        if (entry == 0) return nullptr;
+        if (kControlWords[entry - 1].name == name) return &kControlWords[entry - 1];
+    }
 }
 
 // The word of that name, for names written in the code: one the table lacks does not compile.
