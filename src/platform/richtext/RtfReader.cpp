@@ -238,7 +238,7 @@ std::optional<QTextFrameFormat::BorderStyle> borderStyleOf(WordAction action) {
     case WordAction::BorderDouble: return QTextFrameFormat::BorderStyle_Double;
     case WordAction::BorderDotted: return QTextFrameFormat::BorderStyle_Dotted;
     case WordAction::BorderDashed: return QTextFrameFormat::BorderStyle_Dashed;
-    case WordAction::BorderDotDash: return QTextFrameFormat::BorderStyle_Dashed;
+    case WordAction::BorderDotDash: return QTextFrameFormat::BorderStyle_DotDash;
     case WordAction::BorderDotDotDash: return QTextFrameFormat::BorderStyle_DotDotDash;
     case WordAction::BorderInset: return QTextFrameFormat::BorderStyle_Inset;
     case WordAction::BorderOutset: return QTextFrameFormat::BorderStyle_Outset;
