@@ -8,7 +8,9 @@
 #include "platform/richtext/RtfTokenizer.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/richtext/TableGrid.h"
+#include "platform/richtext/TextLengths.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -328,6 +330,49 @@ TEST(ControlWords, BorderAndUnderlineStylesComeBackAsWritten) {
     };
     EXPECT_EQ(bordersOf(back), bordersOf(doc));
     EXPECT_EQ(underlinesOf(back), underlinesOf(doc));
+}
+
+// A word without its parameter takes its default: the same whichever destination reads it.
+TEST(ControlWords, BareWordsTakeTheirDefaults) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(2, 2, QImage::Format_RGB32).save(&buffer, "PNG");
+    const QByteArray picture = "{\\pict\\pngblip\\picwgoal1440\\pichgoal720\\picscalex\\picscaley " +
+                               png.toHex() + "}";
+    struct Case {
+        const char* body;
+        std::function<void(const QTextDocument&)> check;
+    };
+    const Case cases[] = {
+        {"\\fs40 a\\fs b", [](const QTextDocument& d) {
+             EXPECT_EQ(d.begin().begin().fragment().charFormat().fontPointSize(), 20);
+             EXPECT_EQ(d.begin().charFormat().fontPointSize(), 12) << "\\fs alone is 12 pt";
+         }},
+        {"\\b\\i\\ul\\up a", [](const QTextDocument& d) {
+             const QTextCharFormat f = d.begin().begin().fragment().charFormat();
+             EXPECT_EQ(f.fontWeight(), QFont::Bold);
+             EXPECT_TRUE(f.fontItalic());
+             EXPECT_EQ(f.underlineStyle(), QTextCharFormat::SingleUnderline);
+             EXPECT_EQ(f.verticalAlignment(), QTextCharFormat::AlignSuperScript);
+         }},
+        {"\\uc\\u26085?x", [](const QTextDocument& d) {
+             EXPECT_EQ(d.begin().text(), QStringLiteral("日x")) << "\\uc alone skips one";
+         }},
+        {picture.constData(), [](const QTextDocument& d) {
+             // \picscalex and \picscaley alone are 100 %: the picture is as large as its goal.
+             const QTextImageFormat f = d.begin().begin().fragment().charFormat().toImageFormat();
+             ASSERT_TRUE(f.isValid());
+             EXPECT_NEAR(f.width(), LengthScale::current().fromTwips(1440), 0.5);
+             EXPECT_NEAR(f.height(), LengthScale::current().fromTwips(720), 0.5);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        QTextDocument doc;
+        ASSERT_TRUE(readRtf(QByteArray("{\\rtf1\\ansi ") + c.body + "}", &doc).ok);
+        c.check(doc);
+    }
 }
 
 } // namespace
