@@ -338,7 +338,7 @@ inline constexpr ControlWord kControlWords[] = {
     {"row", WordKind::Flag, 0, WordAction::RowEnd},
     {"rquote", WordKind::Symbol, 0x2019, WordAction::Character},
     {"rsidtbl", WordKind::Destination, 0, WordAction::SkippedDestination},
-    {"rtf", WordKind::Value, 1, WordAction::Ignored},
+    {"rtf", WordKind::Value, 0, WordAction::Ignored},
     {"rtlch", WordKind::Flag, 0, WordAction::ComplexChars},
     {"rtlmark", WordKind::Symbol, 0x200F, WordAction::Character},
     {"rtlpar", WordKind::Flag, 0, WordAction::RightToLeft},
