@@ -6,6 +6,7 @@
 #include "platform/richtext/ListNumbering.h"
 #include "platform/richtext/ParagraphBorders.h"
 #include "platform/richtext/RichTextProperties.h"
+#include "platform/richtext/RtfControlWords.h"
 #include "platform/richtext/RtfTokenizer.h"
 #include "platform/richtext/TextLengths.h"
 #include "platform/richtext/TextSizeRange.h"
@@ -38,6 +39,8 @@ using namespace model;
 constexpr size_t kMaxDepth = 512;
 // Table nesting beyond this is flattened into the deepest allowed level.
 constexpr int kMaxTableLevel = 16;
+// The size of text that names none (12 pt).
+constexpr int kDefaultHalfPoints = controlWordNamed("fs").value;
 
 enum class Dest : uint8_t {
     Body,
@@ -66,7 +69,7 @@ enum class Dest : uint8_t {
 
 struct CharState {
     int font = -1;
-    int size = 24; // half-points
+    int size = kDefaultHalfPoints;
     bool bold = false, italic = false, strike = false, hidden = false;
     uint8_t caps = 0;      // 0, 1 small caps, 2 all caps
     uint8_t underline = 0; // QTextCharFormat::UnderlineStyle
@@ -228,16 +231,30 @@ struct OpenTable {
     Cell cell;
 };
 
-QTextFrameFormat::BorderStyle borderStyleFor(std::string_view w) {
-    if (w == "brdrdb") return QTextFrameFormat::BorderStyle_Double;
-    if (w == "brdrdot") return QTextFrameFormat::BorderStyle_Dotted;
-    if (w == "brdrdash" || w == "brdrdashsm" || w == "brdrdashd") return QTextFrameFormat::BorderStyle_Dashed;
-    if (w == "brdrdashdd") return QTextFrameFormat::BorderStyle_DotDotDash;
-    if (w == "brdrinset") return QTextFrameFormat::BorderStyle_Inset;
-    if (w == "brdroutset") return QTextFrameFormat::BorderStyle_Outset;
-    if (w == "brdrengrave") return QTextFrameFormat::BorderStyle_Groove;
-    if (w == "brdremboss") return QTextFrameFormat::BorderStyle_Ridge;
-    return QTextFrameFormat::BorderStyle_Solid;
+// The line style a border word names; nothing for the other words.
+std::optional<QTextFrameFormat::BorderStyle> borderStyleOf(WordAction action) {
+    switch (action) {
+    case WordAction::BorderSolid: return QTextFrameFormat::BorderStyle_Solid;
+    case WordAction::BorderDouble: return QTextFrameFormat::BorderStyle_Double;
+    case WordAction::BorderDotted: return QTextFrameFormat::BorderStyle_Dotted;
+    case WordAction::BorderDashed: return QTextFrameFormat::BorderStyle_Dashed;
+    case WordAction::BorderDotDash: return QTextFrameFormat::BorderStyle_DotDash;
+    case WordAction::BorderDotDotDash: return QTextFrameFormat::BorderStyle_DotDotDash;
+    case WordAction::BorderInset: return QTextFrameFormat::BorderStyle_Inset;
+    case WordAction::BorderOutset: return QTextFrameFormat::BorderStyle_Outset;
+    case WordAction::BorderGroove: return QTextFrameFormat::BorderStyle_Groove;
+    case WordAction::BorderRidge: return QTextFrameFormat::BorderStyle_Ridge;
+    default: return std::nullopt;
+    }
+}
+
+// What a word the table does not list does: words that begin as border words are read as
+// their kind (a newer or unusual border style draws a solid line); others are ignored.
+WordAction actionOfUnlisted(std::string_view name) {
+    if (name.starts_with("brdr")) return WordAction::BorderSolid;
+    if (name.starts_with("trbrdr")) return WordAction::RowBorder;
+    if (name.starts_with("clbrdr")) return WordAction::CellBorderOther;
+    return WordAction::Ignored;
 }
 
 // Sets what is given of one side's border in a cell format. Qt numbers the sides' width, style
@@ -410,8 +427,15 @@ class Reader {
 
     void pushGroup();
     void popGroup();
-    void handleWord(std::string_view w, bool has, int p);
-    bool handleDestination(std::string_view w);
+    void handleWord(std::string_view name, bool has, int p);
+    // Whether the word opened its destination here.
+    bool openDestination(WordAction action);
+    // The words of each destination, `p` the word's parameter or default.
+    void bodyWord(WordAction action, int character, int p);
+    void fontTableWord(WordAction action, int p);
+    void pictureWord(WordAction action, int p);
+    void listLevelWord(WordAction action, int p);
+    void pnWord(WordAction action, int p);
     void handleSymbol(char c);
     void handleBytes(std::string_view bytes);
     void flushBytes();
@@ -462,8 +486,8 @@ class Reader {
         if (static_cast<int>(rowDefs_.size()) < level + 1) rowDefs_.resize(level + 1);
         return rowDefs_[level];
     }
-    void tableWord(std::string_view w, bool has, int p, bool nested);
-    bool paragraphBorderWord(std::string_view w, int p);
+    void tableWord(WordAction action, int p, bool nested);
+    bool paragraphBorderWord(WordAction action, int p);
 
     bool finishPict(); // whether the picture was taken
     void finishGraphic();
@@ -1316,177 +1340,199 @@ bool Reader::finishRubyField(Field& f) {
 
 // --- control words
 
-bool Reader::handleDestination(std::string_view w) {
-    static const std::unordered_map<std::string_view, Dest> skipped = [] {
-        std::unordered_map<std::string_view, Dest> m;
-        for (const char* name :
-             {"stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer",
-              "footerl", "footerr", "footerf", "listtext", "pntext", "xe", "tc", "txe", "rxe",
-              "private", "nonshppict", "themedata", "colorschememapping", "datastore",
-              "latentstyles", "revtbl", "rsidtbl", "mmathPr", "generator", "filetbl", "fchars",
-              "lchars", "pgdsctbl", "userprops", "xmlnstbl", "wgrffmtfilter", "template",
-              "docvar", "bkmkstart", "bkmkend", "annotation", "atnid", "atnauthor",
-              "atrfstart", "atrfend", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc",
-              "aftncn", "objdata", "objclass", "listpicture", "expandedcolortbl",
-              "levelnumbers", "listname", "panose", "falt", "fname", "blipuid", "author", "operator", "title", "subject",
-              "keywords", "comment", "doccomm", "company", "creatim", "revtim", "printim",
-              "buptim", "hlinkbase", "passwordhash", "pxe", "do", "fldtype", "datafield",
-              "formfield", "ffname", "ffdeftext", "ffstattext", "ffhelptext", "ffentrymcr",
-              "ffexitmcr", "ffformat", "ffl", "mhtmltag", "htmltag", "ioprops", "oldcprops",
-              "oldpprops", "oldtprops", "oldsprops", "picprop", "macpict", "background",
-              "category", "manager", "nextfile", "nonesttables"})
-            m.emplace(name, Dest::Skip);
-        return m;
-    }();
-    // Only words that open a destination are looked up here, and only at group starts or in
-    // an ignorable group, so formatting words never fall in.
-    if (w == "fonttbl") {
-        st_.dest = Dest::FontTable;
-    } else if (w == "colortbl") {
+bool Reader::openDestination(WordAction action) {
+    // Only destination words come here: some open their destination only inside another.
+    switch (action) {
+    case WordAction::FontTable: st_.dest = Dest::FontTable; break;
+    case WordAction::ColorTable:
         st_.dest = Dest::ColorTable;
         red_ = green_ = blue_ = -1;
-    } else if (w == "field") {
+        break;
+    case WordAction::Field: {
         if (st_.dest != Dest::Body) return false;
         Field field;
         field.depth = stack_.size();
         fields_.push_back(std::move(field));
-    } else if (w == "fldinst") {
-        if (st_.dest != Dest::Body || fields_.empty()) st_.dest = Dest::Skip;
-        else st_.dest = Dest::FieldInst;
-    } else if (w == "fldrslt") {
+        break;
+    }
+    case WordAction::FieldInstruction:
+        st_.dest = st_.dest != Dest::Body || fields_.empty() ? Dest::Skip : Dest::FieldInst;
+        break;
+    case WordAction::FieldResult: {
         if (st_.dest != Dest::Body || fields_.empty()) {
             st_.dest = Dest::Skip;
-            return true;
+            break;
         }
-        {
-            Field& f = fields_.back();
-            if (!f.finished) finishFieldInstruction(f);
-            if (f.ruby) st_.dest = Dest::Skip;
-            else if (f.link >= 0) st_.ch.link = f.link;
-        }
-    } else if (w == "pict") {
+        Field& f = fields_.back();
+        if (!f.finished) finishFieldInstruction(f);
+        if (f.ruby) st_.dest = Dest::Skip;
+        else if (f.link >= 0) st_.ch.link = f.link;
+        break;
+    }
+    case WordAction::Picture: {
         // A shape's picture is its pib property.
         const bool shapePicture = st_.dest == Dest::ShapeValue && shapeName_ == QLatin1String("pib");
-        if (st_.dest != Dest::Body && !shapePicture) st_.dest = Dest::Skip;
-        else {
+        if (st_.dest != Dest::Body && !shapePicture) {
+            st_.dest = Dest::Skip;
+        } else {
             st_.dest = Dest::Pict;
             pict_ = Pict();
         }
-    } else if (w == "shp" || w == "shpgrp") {
+        break;
+    }
+    case WordAction::Shape:
         // A group's shapes are read as shapes of their own, its stand-in as theirs.
         if (st_.dest == Dest::Body && !st_.shapeText) shapeTaken_ = false;
         st_.dest = (st_.dest == Dest::Body && !st_.shapeText) || st_.dest == Dest::Shape
                        ? Dest::Shape
                        : Dest::Skip;
-    } else if (w == "shpinst") {
+        break;
+    case WordAction::ShapeInstance:
         if (st_.dest != Dest::Shape) st_.dest = Dest::Skip;
-    } else if (w == "sp") {
+        break;
+    case WordAction::ShapeProperty:
         st_.dest = st_.dest == Dest::Shape ? Dest::ShapeProp : Dest::Skip;
-    } else if (w == "sn") {
+        break;
+    case WordAction::ShapePropertyName:
         st_.dest = st_.dest == Dest::ShapeProp ? Dest::ShapeName : Dest::Skip;
         shapeName_.clear();
-    } else if (w == "sv") {
+        break;
+    case WordAction::ShapePropertyValue:
         st_.dest = st_.dest == Dest::ShapeProp ? Dest::ShapeValue : Dest::Skip;
-    } else if (w == "shptxt") {
+        break;
+    case WordAction::ShapeText:
         if (st_.dest != Dest::Shape) {
             st_.dest = Dest::Skip;
         } else {
             st_.dest = Dest::Body;
             startShapeText();
         }
-    } else if (w == "shprslt") {
+        break;
+    case WordAction::ShapeResult:
         // What a reader without shapes shows in the shape's place.
         st_.dest = st_.dest == Dest::Shape && !shapeTaken_ ? Dest::Body : Dest::Skip;
-    } else if (w == "shppict") {
+        break;
+    case WordAction::ShapePicture:
         if (st_.dest != Dest::Body) st_.dest = Dest::Skip;
-    } else if (w == "NeXTGraphic") {
-        if (st_.dest != Dest::Body) st_.dest = Dest::Skip;
-        else {
+        break;
+    case WordAction::Attachment:
+        if (st_.dest != Dest::Body) {
+            st_.dest = Dest::Skip;
+        } else {
             st_.dest = Dest::NeXTGraphic;
             graphic_ = Graphic();
         }
-    } else if (w == "footnote") {
+        break;
+    case WordAction::Footnote:
         if (st_.dest != Dest::Body || st_.footnote) st_.dest = Dest::Skip;
         else startFootnote();
-    } else if (w == "listtable") {
-        st_.dest = Dest::ListTable;
-    } else if (w == "list" && st_.dest == Dest::ListTable) {
+        break;
+    case WordAction::ListTable: st_.dest = Dest::ListTable; break;
+    case WordAction::List:
+        if (st_.dest != Dest::ListTable) return false;
         listDefs_.push_back(ListDef());
-    } else if (w == "listlevel" && st_.dest == Dest::ListTable) {
+        break;
+    case WordAction::ListLevel:
+        if (st_.dest != Dest::ListTable) return false;
         st_.dest = Dest::ListLevel;
         if (listDefs_.empty()) listDefs_.push_back(ListDef());
         listDefs_.back().levels.push_back(ListLevelDef());
-    } else if (w == "leveltext" && st_.dest == Dest::ListLevel) {
+        break;
+    case WordAction::LevelText:
+        if (st_.dest != Dest::ListLevel) return false;
         st_.dest = Dest::LevelText;
-    } else if (w == "levelmarker" && st_.dest == Dest::ListLevel) {
+        break;
+    case WordAction::LevelMarker:
+        if (st_.dest != Dest::ListLevel) return false;
         st_.dest = Dest::LevelMarker;
-    } else if (w == "listoverridetable") {
-        st_.dest = Dest::ListOverrideTable;
-    } else if (w == "listoverride" && st_.dest == Dest::ListOverrideTable) {
+        break;
+    case WordAction::ListOverrideTable: st_.dest = Dest::ListOverrideTable; break;
+    case WordAction::ListOverride:
+        if (st_.dest != Dest::ListOverrideTable) return false;
         overrideId_ = 0;
-    } else if (w == "pn" && st_.dest == Dest::Body) {
+        break;
+    case WordAction::Pn:
+        if (st_.dest != Dest::Body) return false;
         st_.dest = Dest::Pn;
         pnBefore_.clear();
         pnAfter_.clear();
-    } else if (w == "pntxta" && st_.dest == Dest::Pn) {
+        break;
+    case WordAction::PnTextAfter:
+        if (st_.dest != Dest::Pn) return false;
         st_.dest = Dest::PnTextAfter;
-    } else if (w == "pntxtb" && st_.dest == Dest::Pn) {
+        break;
+    case WordAction::PnTextBefore:
+        if (st_.dest != Dest::Pn) return false;
         st_.dest = Dest::PnTextBefore;
-    } else if (w == "nesttableprops" && st_.dest == Dest::Body) {
+        break;
+    case WordAction::NestedTableProperties:
+        if (st_.dest != Dest::Body) return false;
         st_.dest = Dest::NestTableProps;
-    } else if (w == "object") {
-        st_.dest = st_.dest == Dest::Body ? Dest::Object : Dest::Skip;
-    } else if (w == "result" && st_.dest == Dest::Object) {
+        break;
+    case WordAction::Object: st_.dest = st_.dest == Dest::Body ? Dest::Object : Dest::Skip; break;
+    case WordAction::ObjectResult:
+        if (st_.dest != Dest::Object) return false;
         st_.dest = Dest::Body;
-    } else if (w == "upr" && st_.dest == Dest::Body) {
+        break;
+    case WordAction::UnicodePair:
+        if (st_.dest != Dest::Body) return false;
         st_.dest = Dest::Upr;
-    } else if (w == "ud" && st_.dest == Dest::Upr) {
+        break;
+    case WordAction::UnicodePairUnicode:
+        if (st_.dest != Dest::Upr) return false;
         st_.dest = Dest::Body;
-    } else if (skipped.count(w)) {
-        st_.dest = Dest::Skip;
-    } else {
-        return false;
+        break;
+    case WordAction::SkippedDestination: st_.dest = Dest::Skip; break;
+    default: return false;
     }
     return true;
 }
 
 // The words of a paragraph's borders: a side (\brdrt, \brdrl, \brdrb, \brdrr, \box), then its
 // line (style, \brdrw, \brdrcf, \brsp) until another side, a cell's or a row's, is named.
-bool Reader::paragraphBorderWord(std::string_view w, int p) {
+bool Reader::paragraphBorderWord(WordAction action, int p) {
     ParaState& para = st_.para;
-    static const std::string_view sideWords[] = {"brdrt", "brdrl", "brdrb", "brdrr", "box"};
-    for (int side = 0; side < 5; ++side) {
-        if (w != sideWords[side]) continue;
+    int side = -1;
+    switch (action) {
+    case WordAction::BorderTop: side = 0; break;
+    case WordAction::BorderLeft: side = 1; break;
+    case WordAction::BorderBottom: side = 2; break;
+    case WordAction::BorderRight: side = 3; break;
+    case WordAction::BorderBox: side = 4; break;
+    case WordAction::BorderBetween: // lines between paragraphs, bars: not drawn
+        para.borderSide = 5;
+        return true;
+    default: break;
+    }
+    if (side >= 0) {
         para.borderSide = side;
         for (int s = 0; s < 4; ++s)
             if (s == side || side == 4) para.borders[s] = ParaState::Border{true};
         return true;
     }
-    if (w == "brdrbtw" || w == "brdrbar") { // lines between paragraphs, bars: not drawn
-        para.borderSide = 5;
-        return true;
-    }
-    if (para.borderSide < 0 || !(w.starts_with("brdr") || w == "brsp")) return false;
+    const std::optional<QTextFrameFormat::BorderStyle> style = borderStyleOf(action);
+    const bool line = style || action == WordAction::BorderWidth ||
+                      action == WordAction::BorderColor || action == WordAction::BorderSpace ||
+                      action == WordAction::BorderNone;
+    if (para.borderSide < 0 || !line) return false;
     for (int s = 0; s < 4; ++s) {
         if (para.borderSide != s && para.borderSide != 4) continue;
         ParaState::Border& b = para.borders[s];
-        if (w == "brdrw") b.width = std::clamp(p, 0, 255);
-        else if (w == "brdrcf") b.color = p;
-        else if (w == "brsp") b.spacing = std::clamp(p, 0, 31680);
-        else if (w == "brdrnone" || w == "brdrnil") b.on = false;
-        else b.style = borderStyleFor(w);
+        if (action == WordAction::BorderWidth) b.width = std::clamp(p, 0, 255);
+        else if (action == WordAction::BorderColor) b.color = p;
+        else if (action == WordAction::BorderSpace) b.spacing = std::clamp(p, 0, 31680);
+        else if (action == WordAction::BorderNone) b.on = false;
+        else b.style = *style;
     }
     return true;
 }
 
-void Reader::tableWord(std::string_view w, bool has, int p, bool nested) {
+void Reader::tableWord(WordAction action, int p, bool nested) {
     RowDef& row = rowDefFor(nested);
     CellDef& cell = row.pending;
-    // A cell's or a row's side named: border words are for it from now on.
-    if (w.starts_with("clbrdr") || w.starts_with("trbrdr")) st_.para.borderSide = -1;
-    if (w == "trowd") {
-        row = RowDef();
-    } else if (w == "cellx") {
+    switch (action) {
+    case WordAction::RowDefaults: row = RowDef(); break;
+    case WordAction::CellEdge: {
         row.cells.push_back(cell);
         int edge = std::clamp(p, 0, 31680 * 4);
         if (!row.edges.empty()) edge = std::max(edge, row.edges.back());
@@ -1497,76 +1543,152 @@ void Reader::tableWord(std::string_view w, bool has, int p, bool nested) {
             row.cells.pop_back();
             row.edges.pop_back();
         }
-    } else if (w == "clmgf") {
-        cell.hMerge = 1;
-    } else if (w == "clmrg") {
-        cell.hMerge = 2;
-    } else if (w == "clvmgf") {
-        cell.vMerge = 1;
-    } else if (w == "clvmrg") {
-        cell.vMerge = 2;
-    } else if (w == "clvertalc") {
-        cell.format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
-    } else if (w == "clvertalb") {
-        cell.format.setVerticalAlignment(QTextCharFormat::AlignBottom);
-    } else if (w == "clvertalt") {
-        cell.format.setVerticalAlignment(QTextCharFormat::AlignTop);
-    } else if (w == "clcbpat" || w == "clcbpatraw") {
+        break;
+    }
+    case WordAction::CellMergeFirst: cell.hMerge = 1; break;
+    case WordAction::CellMerged: cell.hMerge = 2; break;
+    case WordAction::CellVerticalMergeFirst: cell.vMerge = 1; break;
+    case WordAction::CellVerticalMerged: cell.vMerge = 2; break;
+    case WordAction::CellAlignMiddle: cell.format.setVerticalAlignment(QTextCharFormat::AlignMiddle); break;
+    case WordAction::CellAlignBottom: cell.format.setVerticalAlignment(QTextCharFormat::AlignBottom); break;
+    case WordAction::CellAlignTop: cell.format.setVerticalAlignment(QTextCharFormat::AlignTop); break;
+    case WordAction::CellBackground:
         if (p > 0 && p < static_cast<int>(colors_.size()) && colors_[p].isValid())
             cell.format.setBackground(colors_[p]);
-    } else if (w == "clftsWidth") {
-        cell.widthType = p;
-    } else if (w == "clwWidth") {
-        cell.width = p;
-    } else if (w == "trleft") {
-        row.left = std::clamp(p, -31680, 31680);
-    } else if (w == "trgaph") {
-        row.gaph = std::clamp(p, 0, 2000);
-    } else if (w == "trpaddl") {
-        row.padding = std::clamp(p, 0, 2000);
-    } else if (w == "trftsWidth") {
-        row.widthType = p;
-    } else if (w == "trwWidth") {
-        row.width = p;
-    } else if (w == "trqc") {
-        row.align = Qt::AlignHCenter;
-    } else if (w == "trqr") {
-        row.align = Qt::AlignRight;
-    } else if (w == "clbrdrt" || w == "clbrdrl" || w == "clbrdrb" || w == "clbrdrr") {
+        break;
+    case WordAction::CellWidthType: cell.widthType = p; break;
+    case WordAction::CellWidth: cell.width = p; break;
+    case WordAction::RowLeft: row.left = std::clamp(p, -31680, 31680); break;
+    case WordAction::RowGap: row.gaph = std::clamp(p, 0, 2000); break;
+    case WordAction::RowPadding: row.padding = std::clamp(p, 0, 2000); break;
+    case WordAction::RowWidthType: row.widthType = p; break;
+    case WordAction::RowWidth: row.width = p; break;
+    case WordAction::RowCenter: row.align = Qt::AlignHCenter; break;
+    case WordAction::RowRight: row.align = Qt::AlignRight; break;
+    // A cell's or a row's side named: border words are for it from now on.
+    case WordAction::CellBorderTop:
+    case WordAction::CellBorderLeft:
+    case WordAction::CellBorderBottom:
+    case WordAction::CellBorderRight:
         // A named side has a thin solid line until \brdrw, a style or \brdrnone say otherwise.
-        row.side = w == "clbrdrt" ? BorderSide::Top
-                   : w == "clbrdrl" ? BorderSide::Left
-                   : w == "clbrdrb" ? BorderSide::Bottom
-                                    : BorderSide::Right;
+        st_.para.borderSide = -1;
+        row.side = action == WordAction::CellBorderTop    ? BorderSide::Top
+                   : action == WordAction::CellBorderLeft ? BorderSide::Left
+                   : action == WordAction::CellBorderBottom ? BorderSide::Bottom
+                                                            : BorderSide::Right;
         setCellBorder(cell.format, row.side, twips(10), QTextFrameFormat::BorderStyle_Solid, {});
-    } else if (w.starts_with("trbrdr")) {
+        break;
+    case WordAction::CellBorderOther: st_.para.borderSide = -1; break;
+    case WordAction::RowBorder:
+        st_.para.borderSide = -1;
         row.side = BorderSide::Row;
         row.bordered = true;
-    } else if (w == "brdrw") {
+        break;
+    case WordAction::BorderWidth: {
         const double width = twips(std::clamp(p, 0, 255));
         if (row.side == BorderSide::Row) row.border = width;
         else setCellBorder(cell.format, row.side, width, std::nullopt, {});
-    } else if (w == "brdrnone" || w == "brdrnil") {
+        break;
+    }
+    case WordAction::BorderNone:
         if (row.side != BorderSide::Row)
             setCellBorder(cell.format, row.side, 0, QTextFrameFormat::BorderStyle_None, {});
-    } else if (w == "brdrcf") {
+        break;
+    case WordAction::BorderColor:
         if (row.side != BorderSide::Row && p > 0 && p < static_cast<int>(colors_.size()) &&
             colors_[p].isValid())
             setCellBorder(cell.format, row.side, std::nullopt, std::nullopt, colors_[p]);
-    } else if (w.starts_with("brdr")) {
+        break;
+    // A paragraph's side words reach here in a nested row's properties: a solid line.
+    case WordAction::BorderTop:
+    case WordAction::BorderLeft:
+    case WordAction::BorderBottom:
+    case WordAction::BorderRight:
+    case WordAction::BorderBetween:
         if (row.side != BorderSide::Row)
-            setCellBorder(cell.format, row.side, std::nullopt, borderStyleFor(w), {});
+            setCellBorder(cell.format, row.side, std::nullopt, QTextFrameFormat::BorderStyle_Solid, {});
+        break;
+    default:
+        if (const auto style = borderStyleOf(action); style && row.side != BorderSide::Row)
+            setCellBorder(cell.format, row.side, std::nullopt, *style, {});
+        break;
     }
-    (void)has;
 }
 
-void Reader::handleWord(std::string_view w, bool has, int p) {
+void Reader::fontTableWord(WordAction action, int p) {
+    if (action == WordAction::Font) {
+        fontId_ = p;
+        fontCharset_ = -1;
+    } else if (action == WordAction::FontCharset) {
+        fontCharset_ = p;
+    }
+}
+
+void Reader::pictureWord(WordAction action, int p) {
+    switch (action) {
+    case WordAction::PictureWidth: pict_.picw = p; break;
+    case WordAction::PictureHeight: pict_.pich = p; break;
+    case WordAction::PictureGoalWidth: pict_.goalw = std::clamp(p, 0, 31680 * 4); break;
+    case WordAction::PictureGoalHeight: pict_.goalh = std::clamp(p, 0, 31680 * 4); break;
+    case WordAction::PictureScaleX: pict_.scalex = std::clamp(p, 1, 1000); break;
+    case WordAction::PictureScaleY: pict_.scaley = std::clamp(p, 1, 1000); break;
+    case WordAction::UnusablePicture: pict_.usable = false; break;
+    default: break;
+    }
+}
+
+void Reader::listLevelWord(WordAction action, int p) {
+    if (listDefs_.empty() || listDefs_.back().levels.empty()) return;
+    auto& lv = listDefs_.back().levels.back();
+    if (action == WordAction::LevelNumberFormat) {
+        if (!lv.hasMarker) lv.style = styleForNfc(p);
+    } else if (action == WordAction::LevelStart) {
+        lv.start = std::clamp(p, 0, 100000);
+    } else if (action == WordAction::Font) {
+        const auto font = fonts_.find(p);
+        if (font != fonts_.end()) {
+            const QString& name = font->second.name;
+            lv.symbolFont = font->second.charset == 2;
+            for (const char* symbols : {"Wingdings", "Webdings", "Symbol", "Dingbats"})
+                lv.symbolFont = lv.symbolFont ||
+                                name.contains(QLatin1StringView(symbols), Qt::CaseInsensitive);
+        }
+    }
+}
+
+void Reader::pnWord(WordAction action, int p) {
+    int style = 0;
+    switch (action) {
+    case WordAction::PnBullet: style = QTextListFormat::ListDisc; break;
+    case WordAction::PnDecimal: style = QTextListFormat::ListDecimal; break;
+    case WordAction::PnUpperAlpha: style = QTextListFormat::ListUpperAlpha; break;
+    case WordAction::PnLowerAlpha: style = QTextListFormat::ListLowerAlpha; break;
+    case WordAction::PnUpperRoman: style = QTextListFormat::ListUpperRoman; break;
+    case WordAction::PnLowerRoman: style = QTextListFormat::ListLowerRoman; break;
+    case WordAction::PnLevel: break;
+    default: return;
+    }
+    // The \pn group is closed before the paragraph text, so its result goes to the state the
+    // group returns to: write it into every saved level of this paragraph's group.
+    auto apply = [&](ParaState& s) {
+        if (action == WordAction::PnLevel) s.pnLevel = std::clamp(p - 1, 0, 8);
+        else s.pnStyle = style;
+    };
+    apply(st_.para);
+    if (!stack_.empty()) apply(stack_.back().para);
+}
+
+void Reader::handleWord(std::string_view name, bool has, int p) {
     const bool star = star_;
     star_ = false;
     if (st_.dest == Dest::Skip) return;
+    const ControlWord* word = findControlWord(name);
+    const WordAction action = word ? word->action : actionOfUnlisted(name);
+    // Without a parameter a word takes its default: \b is \b1, \fs is \fs24.
+    if (word && !has) p = word->value;
 
     // \uN stands for one character; the next \ucN "fallback" characters are skipped.
-    if (w == "u" && has) {
+    if (action == WordAction::Unicode && has) {
         flushBytes();
         int code = p < 0 ? p + 65536 : p;
         if (code < 0 || code > 0xFFFF) code = 0xFFFD;
@@ -1576,11 +1698,11 @@ void Reader::handleWord(std::string_view w, bool has, int p) {
         return;
     }
     ucSkip_ = 0;
-    if (w == "uc") {
-        st_.uc = std::clamp(has ? p : 1, 0, 16);
+    if (action == WordAction::UnicodeSkip) {
+        st_.uc = std::clamp(p, 0, 16);
         return;
     }
-    if (handleDestination(w)) {
+    if (word && word->kind == WordKind::Destination && openDestination(action)) {
         flushBytes();
         return;
     }
@@ -1592,132 +1714,84 @@ void Reader::handleWord(std::string_view w, bool has, int p) {
     flushBytes();
 
     switch (st_.dest) {
-    case Dest::FontTable:
-        if (w == "f") {
-            fontId_ = has ? p : 0;
-            fontCharset_ = -1;
-        }
-        else if (w == "fcharset") fontCharset_ = p;
-        return;
+    case Dest::FontTable: fontTableWord(action, p); return;
     case Dest::ColorTable:
-        if (w == "red") red_ = p;
-        else if (w == "green") green_ = p;
-        else if (w == "blue") blue_ = p;
+        if (action == WordAction::Red) red_ = p;
+        else if (action == WordAction::Green) green_ = p;
+        else if (action == WordAction::Blue) blue_ = p;
         return;
-    case Dest::Pict:
-        if (w == "picw") pict_.picw = p;
-        else if (w == "pich") pict_.pich = p;
-        else if (w == "picwgoal") pict_.goalw = std::clamp(p, 0, 31680 * 4);
-        else if (w == "pichgoal") pict_.goalh = std::clamp(p, 0, 31680 * 4);
-        else if (w == "picscalex") pict_.scalex = std::clamp(p, 1, 1000);
-        else if (w == "picscaley") pict_.scaley = std::clamp(p, 1, 1000);
-        else if (w == "wmetafile" || w == "emfblip" || w == "macpict" || w == "pmmetafile")
-            pict_.usable = false;
-        return;
+    case Dest::Pict: pictureWord(action, p); return;
     case Dest::NeXTGraphic:
-        if (w == "width") graphic_.width = std::clamp(p, 0, 31680 * 4);
-        else if (w == "height") graphic_.height = std::clamp(p, 0, 31680 * 4);
+        if (action == WordAction::AttachmentWidth) graphic_.width = std::clamp(p, 0, 31680 * 4);
+        else if (action == WordAction::AttachmentHeight) graphic_.height = std::clamp(p, 0, 31680 * 4);
         return;
     case Dest::ListTable:
-        if (w == "listid" && !listDefs_.empty()) listDefs_.back().id = p;
+        if (action == WordAction::ListId && !listDefs_.empty()) listDefs_.back().id = p;
         return;
-    case Dest::ListLevel:
-        if (!listDefs_.empty() && !listDefs_.back().levels.empty()) {
-            auto& lv = listDefs_.back().levels.back();
-            if (w == "levelnfc" || w == "levelnfcn") {
-                if (!lv.hasMarker) lv.style = styleForNfc(p);
-            } else if (w == "levelstartat") {
-                lv.start = std::clamp(p, 0, 100000);
-            } else if (w == "f") {
-                const auto font = fonts_.find(p);
-                if (font != fonts_.end()) {
-                    const QString& name = font->second.name;
-                    lv.symbolFont = font->second.charset == 2;
-                    for (const char* symbols : {"Wingdings", "Webdings", "Symbol", "Dingbats"})
-                        lv.symbolFont = lv.symbolFont || name.contains(QLatin1StringView(symbols),
-                                                                       Qt::CaseInsensitive);
-                }
-            }
-        }
-        return;
+    case Dest::ListLevel: listLevelWord(action, p); return;
     case Dest::ListOverrideTable:
-        if (w == "listid") overrideId_ = p;
-        else if (w == "ls") overrides_[p] = overrideId_;
+        if (action == WordAction::ListId) overrideId_ = p;
+        else if (action == WordAction::ListIndex) overrides_[p] = overrideId_;
         return;
     case Dest::Pn:
     case Dest::PnTextAfter:
-    case Dest::PnTextBefore: {
-        ParaState& para = st_.para;
-        // The \pn group is closed before the paragraph text, so its result goes to the state
-        // the group returns to: write it into every saved level of this paragraph's group.
-        auto apply = [&](auto fn) {
-            fn(para);
-            if (!stack_.empty()) fn(stack_.back().para);
-        };
-        if (w == "pnlvlblt") apply([](ParaState& s) { s.pnStyle = QTextListFormat::ListDisc; });
-        else if (w == "pnlvlbody" || w == "pndec")
-            apply([](ParaState& s) { s.pnStyle = QTextListFormat::ListDecimal; });
-        else if (w == "pnucltr")
-            apply([](ParaState& s) { s.pnStyle = QTextListFormat::ListUpperAlpha; });
-        else if (w == "pnlcltr")
-            apply([](ParaState& s) { s.pnStyle = QTextListFormat::ListLowerAlpha; });
-        else if (w == "pnucrm")
-            apply([](ParaState& s) { s.pnStyle = QTextListFormat::ListUpperRoman; });
-        else if (w == "pnlcrm")
-            apply([](ParaState& s) { s.pnStyle = QTextListFormat::ListLowerRoman; });
-        else if (w == "pnlvl")
-            apply([p](ParaState& s) { s.pnLevel = std::clamp(p - 1, 0, 8); });
-        return;
-    }
+    case Dest::PnTextBefore: pnWord(action, p); return;
     case Dest::NestTableProps:
-        if (w == "nestrow") endRow(std::max(2, st_.para.itap));
-        else tableWord(w, has, p, true);
+        if (action == WordAction::NestedRowEnd) endRow(std::max(2, st_.para.itap));
+        else tableWord(action, p, true);
         return;
-    case Dest::Body: break;
+    case Dest::Body: bodyWord(action, word ? word->value : 0, p); return;
     default: return;
     }
+}
 
-    // Body: character formatting.
+void Reader::bodyWord(WordAction action, int character, int p) {
     CharState& ch = st_.ch;
-    const bool on = !has || p != 0;
-    if (w == "b") ch.bold = on;
-    else if (w == "i") ch.italic = on;
-    else if (w == "strike" || w == "striked") ch.strike = on;
-    else if (w == "ul") ch.underline = on ? QTextCharFormat::SingleUnderline : 0;
-    else if (w == "uld") ch.underline = on ? QTextCharFormat::DotLine : 0;
-    else if (w == "uldash") ch.underline = on ? QTextCharFormat::DashUnderline : 0;
-    else if (w == "uldashd") ch.underline = on ? QTextCharFormat::DashDotLine : 0;
-    else if (w == "uldashdd") ch.underline = on ? QTextCharFormat::DashDotDotLine : 0;
-    else if (w == "uldb" || w == "ulth" || w == "ulw")
-        ch.underline = on ? QTextCharFormat::SingleUnderline : 0;
-    else if (w == "ulwave" || w == "ulhwave" || w == "ululdbwave")
-        ch.underline = on ? QTextCharFormat::WaveUnderline : 0;
-    else if (w == "ulnone") ch.underline = 0;
-    else if (w == "ulc") ch.ulColor = p;
-    else if (w == "scaps") ch.caps = on ? 1 : 0;
-    else if (w == "caps") ch.caps = on ? 2 : 0;
-    else if (w == "v") ch.hidden = on;
-    else if (w == "super") ch.valign = 1;
-    else if (w == "sub") ch.valign = 2;
-    else if (w == "nosupersub") ch.valign = 0;
-    else if (w == "up") ch.valign = has && p == 0 ? 0 : 1;
-    else if (w == "dn") ch.valign = has && p == 0 ? 0 : 2;
-    else if (w == "f") {
-        if (st_.kinds.target == CharKind::Double) setKindProps([&](KindProps& k) { k.font = has ? p : 0; });
-        else ch.font = has ? p : 0;
-    } else if (w == "fs") ch.size = has && p > 0 ? std::clamp(p, 1, int(kLargestTextSize * 2)) : 24;
-    else if (w == "loch") st_.kinds.target = CharKind::Low;
-    else if (w == "hich") st_.kinds.target = CharKind::High;
-    else if (w == "dbch") st_.kinds.target = CharKind::Double;
-    else if (w == "rtlch" || w == "ltrch") st_.kinds.target = CharKind::Complex;
-    else if (w == "af") setKindProps([&](KindProps& k) { k.font = has ? std::max(0, p) : 0; });
-    else if (w == "afs")
-        setKindProps([&](KindProps& k) { k.size = has && p > 0 ? std::clamp(p, 1, int(kLargestTextSize * 2)) : 24; });
-    else if (w == "ab") setKindProps([&](KindProps& k) { k.bold = on; });
-    else if (w == "ai") setKindProps([&](KindProps& k) { k.italic = on; });
-    else if (w == "cf") ch.fg = p;
-    else if (w == "cb" || w == "highlight" || w == "chcbpat") ch.bg = p;
-    else if (w == "plain") {
+    ParaState& para = st_.para;
+    const bool on = p != 0;
+    const auto textSize = [](int halfPoints) {
+        return halfPoints > 0 ? std::clamp(halfPoints, 1, int(kLargestTextSize * 2))
+                              : kDefaultHalfPoints;
+    };
+    switch (action) {
+    // Character formatting.
+    case WordAction::Bold: ch.bold = on; break;
+    case WordAction::Italic: ch.italic = on; break;
+    case WordAction::Strike: ch.strike = on; break;
+    case WordAction::Underline: ch.underline = on ? QTextCharFormat::SingleUnderline : 0; break;
+    case WordAction::UnderlineDotted: ch.underline = on ? QTextCharFormat::DotLine : 0; break;
+    case WordAction::UnderlineDash: ch.underline = on ? QTextCharFormat::DashUnderline : 0; break;
+    case WordAction::UnderlineDashDot: ch.underline = on ? QTextCharFormat::DashDotLine : 0; break;
+    case WordAction::UnderlineDashDotDot:
+        ch.underline = on ? QTextCharFormat::DashDotDotLine : 0;
+        break;
+    case WordAction::UnderlineWave: ch.underline = on ? QTextCharFormat::WaveUnderline : 0; break;
+    case WordAction::UnderlineNone: ch.underline = 0; break;
+    case WordAction::UnderlineColor: ch.ulColor = p; break;
+    case WordAction::SmallCaps: ch.caps = on ? 1 : 0; break;
+    case WordAction::AllCaps: ch.caps = on ? 2 : 0; break;
+    case WordAction::Hidden: ch.hidden = on; break;
+    case WordAction::Superscript: ch.valign = 1; break;
+    case WordAction::Subscript: ch.valign = 2; break;
+    case WordAction::NoSuperSub: ch.valign = 0; break;
+    case WordAction::Raise: ch.valign = on ? 1 : 0; break;
+    case WordAction::Lower: ch.valign = on ? 2 : 0; break;
+    case WordAction::Font:
+        if (st_.kinds.target == CharKind::Double) setKindProps([&](KindProps& k) { k.font = p; });
+        else ch.font = p;
+        break;
+    case WordAction::FontSize: ch.size = textSize(p); break;
+    case WordAction::LowChars: st_.kinds.target = CharKind::Low; break;
+    case WordAction::HighChars: st_.kinds.target = CharKind::High; break;
+    case WordAction::DoubleByteChars: st_.kinds.target = CharKind::Double; break;
+    case WordAction::ComplexChars: st_.kinds.target = CharKind::Complex; break;
+    case WordAction::AssociatedFont: setKindProps([&](KindProps& k) { k.font = std::max(0, p); }); break;
+    case WordAction::AssociatedFontSize: setKindProps([&](KindProps& k) { k.size = textSize(p); }); break;
+    case WordAction::AssociatedBold: setKindProps([&](KindProps& k) { k.bold = on; }); break;
+    case WordAction::AssociatedItalic: setKindProps([&](KindProps& k) { k.italic = on; }); break;
+    case WordAction::Foreground: ch.fg = p; break;
+    case WordAction::Background: ch.bg = p; break;
+    case WordAction::Plain: {
         const int link = ch.link;
         const int ruby = ch.ruby;
         ch = CharState();
@@ -1725,97 +1799,114 @@ void Reader::handleWord(std::string_view w, bool has, int p) {
         ch.link = link;
         ch.ruby = ruby;
         st_.kinds = KindState();
+        break;
     }
     // Paragraph formatting.
-    else if (w == "pard") {
-        st_.para = ParaState();
-    } else if (w == "ql") st_.para.align = Qt::AlignLeft;
-    else if (w == "qr") st_.para.align = Qt::AlignRight;
-    else if (w == "qc") st_.para.align = Qt::AlignHCenter;
-    else if (w == "qj") st_.para.align = Qt::AlignJustify;
-    else if (w == "qnatural") st_.para.align = -1;
-    else if (w == "li") st_.para.li = std::clamp(p, -31680, 31680);
-    else if (w == "ri") st_.para.ri = std::clamp(p, -31680, 31680);
-    else if (w == "fi") st_.para.fi = std::clamp(p, -31680, 31680);
-    else if (w == "sb") st_.para.sb = std::clamp(p, 0, 31680);
-    else if (w == "sa") st_.para.sa = std::clamp(p, 0, 31680);
-    else if (w == "sl") st_.para.sl = std::clamp(p, -31680, 31680);
-    else if (w == "slmult") st_.para.slmult = p;
-    else if (w == "slleading") st_.para.slleading = std::clamp(p, 0, 31680);
-    else if (w == "tqr") st_.para.nextTab = QTextOption::RightTab;
-    else if (w == "tqc") st_.para.nextTab = QTextOption::CenterTab;
-    else if (w == "tqdec") st_.para.nextTab = QTextOption::DelimiterTab;
-    else if (w == "tx") {
-        if (st_.para.tabs.size() < 256)
-            st_.para.tabs.push_back(Tab{std::clamp(p, 0, 31680 * 4), st_.para.nextTab});
-        st_.para.nextTab = QTextOption::LeftTab;
-    } else if (w == "intbl") st_.para.intbl = true;
-    else if (w == "itap") st_.para.itap = std::clamp(p, 0, kMaxTableLevel);
-    else if (w == "ls") st_.para.ls = std::max(0, p);
-    else if (w == "ilvl") st_.para.ilvl = std::clamp(p, 0, 8);
-    else if (w == "rtlpar") st_.para.rtl = true;
-    else if (w == "ltrpar") st_.para.rtl = false;
-    else if (w == "pagebb") st_.para.pageBreak = true;
-    else if (w == "outlinelevel") st_.para.outline = p;
-    else if (paragraphBorderWord(w, p)) {}
-    // Document.
-    else if (w == "ansicpg") {
+    case WordAction::ParagraphDefaults: para = ParaState(); break;
+    case WordAction::AlignLeft: para.align = Qt::AlignLeft; break;
+    case WordAction::AlignRight: para.align = Qt::AlignRight; break;
+    case WordAction::AlignCenter: para.align = Qt::AlignHCenter; break;
+    case WordAction::AlignJustify: para.align = Qt::AlignJustify; break;
+    case WordAction::AlignNatural: para.align = -1; break;
+    case WordAction::LeftIndent: para.li = std::clamp(p, -31680, 31680); break;
+    case WordAction::RightIndent: para.ri = std::clamp(p, -31680, 31680); break;
+    case WordAction::FirstLineIndent: para.fi = std::clamp(p, -31680, 31680); break;
+    case WordAction::SpaceBefore: para.sb = std::clamp(p, 0, 31680); break;
+    case WordAction::SpaceAfter: para.sa = std::clamp(p, 0, 31680); break;
+    case WordAction::LineSpacing: para.sl = std::clamp(p, -31680, 31680); break;
+    case WordAction::LineSpacingMultiple: para.slmult = p; break;
+    case WordAction::LineLeading: para.slleading = std::clamp(p, 0, 31680); break;
+    case WordAction::TabRight: para.nextTab = QTextOption::RightTab; break;
+    case WordAction::TabCenter: para.nextTab = QTextOption::CenterTab; break;
+    case WordAction::TabDecimal: para.nextTab = QTextOption::DelimiterTab; break;
+    case WordAction::TabStop:
+        if (para.tabs.size() < 256) para.tabs.push_back(Tab{std::clamp(p, 0, 31680 * 4), para.nextTab});
+        para.nextTab = QTextOption::LeftTab;
+        break;
+    case WordAction::InTable: para.intbl = true; break;
+    case WordAction::TableLevel: para.itap = std::clamp(p, 0, kMaxTableLevel); break;
+    case WordAction::ListIndex: para.ls = std::max(0, p); break;
+    case WordAction::ListLevelIndex: para.ilvl = std::clamp(p, 0, 8); break;
+    case WordAction::RightToLeft: para.rtl = true; break;
+    case WordAction::LeftToRight: para.rtl = false; break;
+    case WordAction::PageBreakBefore: para.pageBreak = true; break;
+    case WordAction::OutlineLevel: para.outline = p; break;
+    case WordAction::BorderTop:
+    case WordAction::BorderLeft:
+    case WordAction::BorderBottom:
+    case WordAction::BorderRight:
+    case WordAction::BorderBox:
+    case WordAction::BorderBetween:
+    case WordAction::BorderWidth:
+    case WordAction::BorderColor:
+    case WordAction::BorderSpace:
+    case WordAction::BorderNone:
+    case WordAction::BorderSolid:
+    case WordAction::BorderDouble:
+    case WordAction::BorderDotted:
+    case WordAction::BorderDashed:
+    case WordAction::BorderDotDash:
+    case WordAction::BorderDotDotDash:
+    case WordAction::BorderInset:
+    case WordAction::BorderOutset:
+    case WordAction::BorderGroove:
+    case WordAction::BorderRidge:
+        // The line of a paragraph's side, else of a cell's or a row's.
+        if (!paragraphBorderWord(action, p)) tableWord(action, p, false);
+        break;
+    // The document.
+    case WordAction::CodePage:
         if (iconvNameForCodePage(p)) ansiCp_ = p;
         cachedFont_ = INT_MIN;
-    } else if (w == "mac") {
+        break;
+    case WordAction::MacCharacters:
         ansiCp_ = 10000;
         cachedFont_ = INT_MIN;
-    } else if (w == "pc") {
+        break;
+    case WordAction::PcCharacters:
         ansiCp_ = 437;
         cachedFont_ = INT_MIN;
-    } else if (w == "pca") {
+        break;
+    case WordAction::PcaCharacters:
         ansiCp_ = 850;
         cachedFont_ = INT_MIN;
-    } else if (w == "deftab") {
+        break;
+    case WordAction::DefaultTab:
         if (p > 0) doc_.defaultTab = twips(std::min(p, 31680));
-    } else if (w == "deff") {
+        break;
+    case WordAction::DefaultFont:
         defaultFont_ = p;
         if (stack_.size() <= 1) ch.font = p;
         for (auto& s : stack_) s.ch.font = p;
-    }
+        break;
     // Marks that end or make text.
-    else if (w == "par") endParagraph();
-    else if (w == "sect") {
+    case WordAction::ParagraphEnd: endParagraph(); break;
+    case WordAction::SectionEnd:
         // The next section starts on a new page unless its properties say it goes on.
         endParagraph();
         sectionBreak_ = true;
-    } else if (w == "sbknone" || w == "sbkcol") sectionBreak_ = false;
-    else if (w == "page") {
+        break;
+    case WordAction::SectionGoesOn: sectionBreak_ = false; break;
+    case WordAction::PageBreak:
         endParagraph();
         nextPageBreak_ = true;
-    } else if (w == "cell") endCell(st_.para.itap > 1 ? st_.para.itap : 1);
-    else if (w == "nestcell") endCell(std::max(2, st_.para.itap));
-    else if (w == "row") endRow(1);
-    else if (w == "nestrow") endRow(std::max(2, st_.para.itap));
-    else if (w == "line") bodyChar(QChar::LineSeparator);
-    else if (w == "tab") bodyChar(QLatin1Char('\t'));
-    else if (w == "emdash") bodyChar(QChar(0x2014));
-    else if (w == "endash") bodyChar(QChar(0x2013));
-    else if (w == "emspace") bodyChar(QChar(0x2003));
-    else if (w == "enspace") bodyChar(QChar(0x2002));
-    else if (w == "qmspace") bodyChar(QChar(0x2005));
-    else if (w == "bullet") bodyChar(QChar(0x2022));
-    else if (w == "lquote") bodyChar(QChar(0x2018));
-    else if (w == "rquote") bodyChar(QChar(0x2019));
-    else if (w == "ldblquote") bodyChar(QChar(0x201C));
-    else if (w == "rdblquote") bodyChar(QChar(0x201D));
-    else if (w == "zwj") bodyChar(QChar(0x200D));
-    else if (w == "zwnj") bodyChar(QChar(0x200C));
-    else if (w == "ltrmark") bodyChar(QChar(0x200E));
-    else if (w == "rtlmark") bodyChar(QChar(0x200F));
-    else if (w == "chftn") {
+        break;
+    case WordAction::CellEnd: endCell(para.itap > 1 ? para.itap : 1); break;
+    case WordAction::NestedCellEnd: endCell(std::max(2, para.itap)); break;
+    case WordAction::RowEnd: endRow(1); break;
+    case WordAction::NestedRowEnd: endRow(std::max(2, para.itap)); break;
+    case WordAction::Character: bodyChar(QChar(static_cast<char16_t>(character))); break;
+    case WordAction::FootnoteMark: {
         CharState mark = st_.ch;
         mark.valign = 1;
         const int f = formatFor(mark);
         para_.runs.push_back(Run{QString::number(std::max(1, footnotes_ + (st_.footnote ? 0 : 1))),
                                  f, -1});
         paraHasContent_ = true;
-    } else tableWord(w, has, p, false);
+        break;
+    }
+    default: tableWord(action, p, false); break;
+    }
 }
 
 void Reader::handleSymbol(char c) {

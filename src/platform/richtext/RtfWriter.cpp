@@ -5,6 +5,7 @@
 #include "platform/richtext/ListNumbering.h"
 #include "platform/richtext/ParagraphBorders.h"
 #include "platform/richtext/RichTextProperties.h"
+#include "platform/richtext/RtfControlWords.h"
 #include "platform/richtext/TableChain.h"
 #include "platform/richtext/TableGrid.h"
 #include "platform/richtext/TextLengths.h"
@@ -39,6 +40,27 @@ struct Written {
     // take these for it.
     int cjkFont = -1, cjkSize = -1;
 };
+
+// Appends a word of the reader's table: a toggle bare when on, as the reader takes it bare, and
+// with 0 when off; a value word with its number; any other word bare.
+void appendWord(QByteArray& out, const ControlWord& word, int value = 0) {
+    out += '\\';
+    out.append(word.name.data(), static_cast<qsizetype>(word.name.size()));
+    if (word.kind == WordKind::Value || (word.kind == WordKind::Toggle && value != word.value))
+        out += QByteArray::number(value);
+}
+
+const ControlWord& underlineWord(int style) {
+    switch (style) {
+    case QTextCharFormat::NoUnderline: return controlWordNamed("ulnone");
+    case QTextCharFormat::DotLine: return controlWordNamed("uld");
+    case QTextCharFormat::DashUnderline: return controlWordNamed("uldash");
+    case QTextCharFormat::DashDotLine: return controlWordNamed("uldashd");
+    case QTextCharFormat::DashDotDotLine: return controlWordNamed("uldashdd");
+    case QTextCharFormat::WaveUnderline: return controlWordNamed("ulwave");
+    default: return controlWordNamed("ul");
+    }
+}
 
 bool hasDoubleByteText(QStringView text) {
     for (QChar c : text)
@@ -319,34 +341,33 @@ class Writer {
         if ((w.font != cur_.cjkFont || w.size != cur_.cjkSize) && hasDoubleByteText(text)) {
             // The same font and size as associated ones, and \loch after them, so that \f
             // names the Latin letters' font for every reader.
-            words += "\\dbch\\af" + QByteArray::number(w.font) + "\\afs" + QByteArray::number(w.size) +
-                     "\\loch";
+            appendWord(words, controlWordNamed("dbch"));
+            appendWord(words, controlWordNamed("af"), w.font);
+            appendWord(words, controlWordNamed("afs"), w.size);
+            appendWord(words, controlWordNamed("loch"));
             w.cjkFont = w.font;
             w.cjkSize = w.size;
         }
-        if (w.font != cur_.font) words += "\\f" + QByteArray::number(w.font);
-        if (w.size != cur_.size) words += "\\fs" + QByteArray::number(w.size);
-        if (w.bold != cur_.bold) words += w.bold ? "\\b" : "\\b0";
-        if (w.italic != cur_.italic) words += w.italic ? "\\i" : "\\i0";
-        if (w.strike != cur_.strike) words += w.strike ? "\\strike\\strikec0" : "\\strike0";
-        if (w.underline != cur_.underline) {
-            switch (w.underline) {
-            case QTextCharFormat::NoUnderline: words += "\\ulnone"; break;
-            case QTextCharFormat::DotLine: words += "\\uld"; break;
-            case QTextCharFormat::DashUnderline: words += "\\uldash"; break;
-            case QTextCharFormat::DashDotLine: words += "\\uldashd"; break;
-            case QTextCharFormat::DashDotDotLine: words += "\\uldashdd"; break;
-            case QTextCharFormat::WaveUnderline: words += "\\ulwave"; break;
-            default: words += "\\ul"; break;
-            }
+        if (w.font != cur_.font) appendWord(words, controlWordNamed("f"), w.font);
+        if (w.size != cur_.size) appendWord(words, controlWordNamed("fs"), w.size);
+        if (w.bold != cur_.bold) appendWord(words, controlWordNamed("b"), w.bold);
+        if (w.italic != cur_.italic) appendWord(words, controlWordNamed("i"), w.italic);
+        if (w.strike != cur_.strike) {
+            appendWord(words, controlWordNamed("strike"), w.strike);
+            if (w.strike) appendWord(words, controlWordNamed("strikec"), 0);
         }
-        if (w.ulColor != cur_.ulColor) words += "\\ulc" + QByteArray::number(w.ulColor);
+        if (w.underline != cur_.underline) appendWord(words, underlineWord(w.underline), 1);
+        if (w.ulColor != cur_.ulColor) appendWord(words, controlWordNamed("ulc"), w.ulColor);
         if (w.valign != cur_.valign)
-            words += w.valign == 1 ? "\\super" : w.valign == 2 ? "\\sub" : "\\nosupersub";
-        if (w.caps != cur_.caps)
-            words += w.caps == 1 ? "\\scaps" : w.caps == 2 ? "\\caps" : "\\scaps0\\caps0";
-        if (w.fg != cur_.fg) words += "\\cf" + QByteArray::number(w.fg);
-        if (w.bg != cur_.bg) words += "\\cb" + QByteArray::number(w.bg);
+            appendWord(words, w.valign == 1   ? controlWordNamed("super")
+                              : w.valign == 2 ? controlWordNamed("sub")
+                                              : controlWordNamed("nosupersub"));
+        if (w.caps != cur_.caps) {
+            if (w.caps != 2) appendWord(words, controlWordNamed("scaps"), w.caps == 1);
+            if (w.caps != 1) appendWord(words, controlWordNamed("caps"), w.caps == 2);
+        }
+        if (w.fg != cur_.fg) appendWord(words, controlWordNamed("cf"), w.fg);
+        if (w.bg != cur_.bg) appendWord(words, controlWordNamed("cb"), w.bg);
         if (!words.isEmpty()) {
             out += words;
             out += ' ';
@@ -842,18 +863,22 @@ class Writer {
     }
 
     static QByteArray borderStyleWord(QTextFrameFormat::BorderStyle style) {
-        switch (style) {
-        case QTextFrameFormat::BorderStyle_Double: return "\\brdrdb";
-        case QTextFrameFormat::BorderStyle_Dotted: return "\\brdrdot";
-        case QTextFrameFormat::BorderStyle_Dashed: return "\\brdrdash";
-        case QTextFrameFormat::BorderStyle_DotDash: return "\\brdrdashd";
-        case QTextFrameFormat::BorderStyle_DotDotDash: return "\\brdrdashdd";
-        case QTextFrameFormat::BorderStyle_Inset: return "\\brdrinset";
-        case QTextFrameFormat::BorderStyle_Outset: return "\\brdroutset";
-        case QTextFrameFormat::BorderStyle_Groove: return "\\brdrengrave";
-        case QTextFrameFormat::BorderStyle_Ridge: return "\\brdremboss";
-        default: return "\\brdrs";
-        }
+        QByteArray word;
+        appendWord(word, [style]() -> const ControlWord& {
+            switch (style) {
+            case QTextFrameFormat::BorderStyle_Double: return controlWordNamed("brdrdb");
+            case QTextFrameFormat::BorderStyle_Dotted: return controlWordNamed("brdrdot");
+            case QTextFrameFormat::BorderStyle_Dashed: return controlWordNamed("brdrdash");
+            case QTextFrameFormat::BorderStyle_DotDash: return controlWordNamed("brdrdashd");
+            case QTextFrameFormat::BorderStyle_DotDotDash: return controlWordNamed("brdrdashdd");
+            case QTextFrameFormat::BorderStyle_Inset: return controlWordNamed("brdrinset");
+            case QTextFrameFormat::BorderStyle_Outset: return controlWordNamed("brdroutset");
+            case QTextFrameFormat::BorderStyle_Groove: return controlWordNamed("brdrengrave");
+            case QTextFrameFormat::BorderStyle_Ridge: return controlWordNamed("brdremboss");
+            default: return controlWordNamed("brdrs");
+            }
+        }());
+        return word;
     }
 
     // Each side that the cell draws: its width, style and colour.
