@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,7 @@ void fill(Pair& p, int count = 200) {
 struct EditCase {
     std::string name;
     std::function<void(Pair&)> edit;
+    friend void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ExtentIndexEdits : public ::testing::TestWithParam<EditCase> {};

@@ -163,11 +163,11 @@ struct VerticalLayout::Block {
     float columnLength = 0; // within a table's cell; 0: the view's
 };
 
+// A paragraph; what it takes of the layout's width, and whether that is its shaped width (kept
+// or not) or an estimate, is in the index of widths.
 struct VerticalLayout::Entry {
     std::unique_ptr<Block> block;
-    double width = 0;   // what the paragraph takes of the layout's width (a table: its first one)
-    double own = 0;     // the paragraph's own width (within a table's cell, less than the table's)
-    bool exact = false; // the widths are those of the shaped paragraph (kept or not)
+    double own = 0; // the paragraph's own width (within a table's cell, less than the table's)
     // Paper, its shapes let go of: the left edges of its columns from its right edge, and
     // whether it has any text.
     std::vector<float> columnLefts;
@@ -197,14 +197,15 @@ void VerticalLayout::rebuild() {
     entries_.clear();
     if (!document_) return;
     entries_.resize(static_cast<std::size_t>(document_->blockCount()));
+    widths_.reset(static_cast<int>(entries_.size()));
     readTables();
     int i = 0;
-    for (QTextBlock b = document_->begin(); b.isValid(); b = b.next(), ++i)
-        entries_[i].width = entries_[i].own = estimatedWidth(b);
+    for (QTextBlock b = document_->begin(); b.isValid(); b = b.next(), ++i) {
+        entries_[i].own = estimatedWidth(b);
+        widths_.setExtent(i, entries_[i].own);
+    }
     placeTables();
-    estimated_ = static_cast<int>(entries_.size());
     shapeCursor_ = 0;
-    sumsDirty_ = true;
 }
 
 double VerticalLayout::estimatedWidth(const QTextBlock& block) const {
@@ -230,16 +231,15 @@ void VerticalLayout::setViewSize(double width, double height) {
             if (e.block) {
                 e.block->columnLength = static_cast<float>(columnLengthOf(i));
                 breakColumns(*e.block);
-                e.width = e.own = e.block->width;
+                e.own = e.block->width;
             } else {
-                if (e.exact) ++estimated_; // to be shaped again for the new length
-                e.exact = false;
-                e.width = e.own = estimatedWidth(b);
+                widths_.setKnown(i, false); // to be shaped again for the new length
+                e.own = estimatedWidth(b);
             }
+            widths_.setExtent(i, e.own);
         }
         placeTables();
     }
-    sumsDirty_ = true;
     emit changed(-kEverywhere, kEverywhere);
 }
 
@@ -263,16 +263,9 @@ void VerticalLayout::documentChanged(int position, int removed, int added) {
         return;
     }
     const int lastOld = std::clamp(lastNew - (newCount - oldCount), first - 1, oldCount - 1);
-    double oldWidth = 0;
-    for (int i = first; i <= lastOld; ++i) {
-        oldWidth += entries_[i].width;
-        if (entries_[i].exact) ++estimated_; // counted back below
-    }
     const double oldLeft = blockLeft(std::max(first, lastOld));
     const double before = width();
-    updateSums();
-    const double totalBefore = suffix_.empty() ? 0 : suffix_[0];
-    estimated_ -= lastOld - first + 1;
+    const double totalBefore = widths_.total();
     // The old widths stand for those of paragraphs left to be shaped later (a change of format
     // keeps the paragraphs).
     std::vector<double> oldOwn;
@@ -283,15 +276,24 @@ void VerticalLayout::documentChanged(int position, int removed, int added) {
     if (lastOld - first >= kShapedAtOnce)
         for (int i = first; i <= lastOld; ++i)
             if (entries_[i].block) retired_.push_back(std::move(entries_[i].block));
-    entries_.erase(entries_.begin() + first, entries_.begin() + lastOld + 1);
-    std::vector<Entry> fresh(static_cast<std::size_t>(lastNew - first + 1));
-    entries_.insert(entries_.begin() + first, std::make_move_iterator(fresh.begin()),
-                    std::make_move_iterator(fresh.end()));
+    // The changed paragraphs start afresh in place; only a change in their number moves the
+    // ones after them.
+    const int removedCount = lastOld - first + 1;
+    const int addedCount = lastNew - first + 1;
+    for (int i = first; i < first + std::min(removedCount, addedCount); ++i)
+        entries_[i] = Entry();
+    if (removedCount > addedCount) {
+        entries_.erase(entries_.begin() + first + addedCount,
+                       entries_.begin() + first + removedCount);
+    } else if (addedCount > removedCount) {
+        std::vector<Entry> fresh(static_cast<std::size_t>(addedCount - removedCount));
+        entries_.insert(entries_.begin() + first + removedCount,
+                        std::make_move_iterator(fresh.begin()),
+                        std::make_move_iterator(fresh.end()));
+    }
+    widths_.splice(first, removedCount, addedCount);
     const std::size_t tablesBefore = tables_.size();
-    auto inTable = [&](int bn) {
-        return bn >= 0 && bn < int(tableOf_.size()) && tableOf_[bn] >= 0;
-    };
-    readTables();
+    const std::vector<int> tablesRead = updateTables(position, added, first, lastOld, lastNew);
     // The paragraphs where the change begins and ends are shaped at once: the caret stands in
     // one of them. Of a change over many paragraphs (a style given to a long selection, or its
     // undo) the others are shaped as they are drawn, or by the slices in the background.
@@ -301,28 +303,26 @@ void VerticalLayout::documentChanged(int position, int removed, int added) {
         Entry& e = entries_[i];
         if (all || i == first || i == lastNew) {
             e.block = shapeBlock(b);
-            e.width = e.own = e.block->width;
-            e.exact = true;
+            e.own = e.block->width;
+            widths_.setKnown(i, true);
         } else {
-            e.width = e.own = oldOwn.empty() ? estimatedWidth(b) : oldOwn[i - first];
-            ++estimated_;
+            e.own = oldOwn.empty() ? estimatedWidth(b) : oldOwn[i - first];
         }
+        widths_.setExtent(i, e.own);
     }
-    placeTables();
+    for (const int t : tablesRead)
+        placeTable(t);
     shapeCursor_ = std::min(shapeCursor_, first);
-    sumsDirty_ = true;
-    Q_UNUSED(oldWidth);
     const double growth = width() - before;
     if (growth != 0) emit blockResized(oldLeft, growth);
-    updateSums();
-    if (suffix_[0] == totalBefore && lastOld == lastNew && tables_.size() == tablesBefore &&
-        !inTable(first) && !inTable(lastNew)) {
+    if (widths_.total() == totalBefore && lastOld == lastNew && tables_.size() == tablesBefore &&
+        tableOf(first) < 0 && tableOf(lastNew) < 0) {
         // Nothing moved but the changed paragraphs themselves, from the column of the change on
         // (and the one before it, which may take a closing mark from it or give one back). A
         // table elsewhere stays where it stood; a change inside one may redraw its grid.
         const QRectF column = caretRect(std::clamp(position, 0, end));
         const double right =
-            std::min(blockLeft(first) + entries_[first].width, column.right() + column.width());
+            std::min(blockLeft(first) + widths_.extent(first), column.right() + column.width());
         emit changed(blockLeft(lastNew), right);
     } else {
         emit changed(-kEverywhere, kEverywhere);
@@ -338,51 +338,40 @@ std::pair<double, double> VerticalLayout::paragraphSpan(int position) const {
     return {right - entries_[bn].own, right};
 }
 
-void VerticalLayout::updateSums() const {
-    if (!sumsDirty_) return;
-    suffix_.assign(entries_.size() + 1, 0.0);
-    for (int i = static_cast<int>(entries_.size()) - 1; i >= 0; --i)
-        suffix_[i] = suffix_[i + 1] + entries_[i].width;
-    sumsDirty_ = false;
-}
-
 double VerticalLayout::width() const {
-    updateSums();
     const double margin = document_ ? document_->documentMargin() : 0;
-    return std::max(viewWidth_, suffix_.empty() ? 0 : suffix_[0] + 2 * margin);
+    return std::max(viewWidth_, entries_.empty() ? 0 : widths_.total() + 2 * margin);
 }
 
 double VerticalLayout::blockLeft(int blockNumber) const {
-    updateSums();
     const double margin = document_->documentMargin();
-    const double extra = width() - (suffix_[0] + 2 * margin);
-    return margin + extra + suffix_[std::min<std::size_t>(blockNumber + 1, suffix_.size() - 1)];
+    const double total = widths_.total();
+    const double extra = width() - (total + 2 * margin);
+    // The paragraphs after it stand left of it.
+    return margin + extra + (total - widths_.end(blockNumber));
 }
 
 int VerticalLayout::blockAtX(double x) const {
-    updateSums();
     const int count = static_cast<int>(entries_.size());
     if (count == 0) return -1;
-    // blockLeft falls as the number rises: the first block whose left edge is at or left of x.
-    int lo = 0;
-    int hi = count - 1;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (blockLeft(mid) <= x)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return lo;
+    // The first block whose left edge is at or left of x: the index finds it, and the edges as
+    // blockLeft gives them settle a point that falls on one.
+    const double margin = document_->documentMargin();
+    const double total = widths_.total();
+    const double extra = width() - (total + 2 * margin);
+    int found = widths_.firstEndingAtOrAfter(margin + extra + total - x);
+    while (found > 0 && blockLeft(found - 1) <= x)
+        --found;
+    while (found < count - 1 && blockLeft(found) > x)
+        ++found;
+    return found;
 }
 
 void VerticalLayout::setEntryWidth(int blockNumber, double w) const {
-    Entry& e = entries_[blockNumber];
-    if (e.width == w) return;
+    if (widths_.extent(blockNumber) == w) return;
     const double oldLeft = blockLeft(blockNumber);
     const double before = width();
-    e.width = w;
-    sumsDirty_ = true;
+    widths_.setExtent(blockNumber, w);
     const double growth = width() - before;
     auto* self = const_cast<VerticalLayout*>(this);
     if (growth != 0) emit self->blockResized(oldLeft, growth);
@@ -409,36 +398,94 @@ void VerticalLayout::setOwnWidth(int blockNumber, double w) const {
 }
 
 int VerticalLayout::tableOf(int blockNumber) const {
-    if (blockNumber < 0 || blockNumber >= int(tableOf_.size())) return -1;
-    return tableOf_[blockNumber];
+    if (blockNumber < 0 || blockNumber >= int(entries_.size())) return -1;
+    const auto it = std::partition_point(
+        tables_.begin(), tables_.end(),
+        [&](const VerticalTableGrid& grid) { return grid.lastBlock() < blockNumber; });
+    if (it == tables_.end() || it->firstBlock() > blockNumber) return -1;
+    return static_cast<int>(it - tables_.begin());
+}
+
+void VerticalLayout::fitToColumns(VerticalTableGrid& grid) const {
+    grid.setColumnLength(std::max(1.0, viewHeight_ - 2 * document_->documentMargin()),
+                         estimatedAdvance_);
 }
 
 void VerticalLayout::readTables() {
     tables_.clear();
-    tableOf_.clear();
     if (!document_ || document_->rootFrame()->childFrames().isEmpty()) return;
     tables_ = VerticalTableGrid::read(document_);
-    if (tables_.empty()) return;
-    tableOf_.assign(entries_.size(), -1);
-    const double length = std::max(1.0, viewHeight_ - 2 * document_->documentMargin());
-    for (int t = 0; t < int(tables_.size()); ++t) {
-        VerticalTableGrid& grid = tables_[t];
-        grid.setColumnLength(length, estimatedAdvance_);
-        for (int bn = grid.firstBlock(); bn <= grid.lastBlock() && bn < int(tableOf_.size()); ++bn)
-            tableOf_[bn] = t;
+    for (VerticalTableGrid& grid : tables_)
+        fitToColumns(grid);
+}
+
+std::vector<int> VerticalLayout::updateTables(int position, int added, int first, int lastOld,
+                                              int lastNew) {
+    // The tables the change reached: those of the root frame whose marks or text fall within
+    // the changed characters (a removal reaches the table whose start it leaves behind it),
+    // and those that held a changed paragraph before it.
+    std::vector<QTextTable*> reached;
+    const QList<QTextFrame*> frames = document_->rootFrame()->childFrames();
+    if (!frames.isEmpty()) {
+        const int from = position;
+        const int to = position + std::max(added, 1);
+        auto frame = std::partition_point(frames.begin(), frames.end(), [&](QTextFrame* f) {
+            return f->lastPosition() < from;
+        });
+        for (; frame != frames.end() && (*frame)->firstPosition() - 1 < to; ++frame)
+            if (auto* table = qobject_cast<QTextTable*>(*frame);
+                table && table->rows() > 0 && table->columns() > 0)
+                reached.push_back(table);
     }
+    auto wasReached = [&](const VerticalTableGrid& grid) {
+        return std::find(reached.begin(), reached.end(), grid.table()) != reached.end();
+    };
+    // The tables before the change stay as they are; those after it move with their paragraphs.
+    const int delta = lastNew - lastOld;
+    const int oldEnd = std::max(first, lastOld);
+    std::vector<VerticalTableGrid> kept;
+    for (VerticalTableGrid& grid : tables_) {
+        if (!grid.table() || wasReached(grid)) continue;
+        if (grid.lastBlock() < first) {
+            kept.push_back(std::move(grid));
+        } else if (grid.firstBlock() > oldEnd) {
+            kept.push_back(std::move(grid));
+            kept.back().shiftBlocks(delta);
+        } else if (std::find(reached.begin(), reached.end(), grid.table()) == reached.end()) {
+            reached.push_back(grid.table()); // held a changed paragraph: read again
+        }
+    }
+    tables_ = std::move(kept);
+    std::vector<QTextTable*> fresh;
+    for (QTextTable* table : reached) {
+        VerticalTableGrid grid(table);
+        fitToColumns(grid);
+        const auto at = std::partition_point(tables_.begin(), tables_.end(), [&](const auto& t) {
+            return t.firstBlock() < grid.firstBlock();
+        });
+        tables_.insert(at, std::move(grid));
+        fresh.push_back(table);
+    }
+    std::vector<int> read;
+    for (int t = 0; t < int(tables_.size()); ++t)
+        if (std::find(fresh.begin(), fresh.end(), tables_[t].table()) != fresh.end())
+            read.push_back(t);
+    return read;
 }
 
 void VerticalLayout::placeTables() {
-    for (VerticalTableGrid& grid : tables_) {
-        const int last = std::min(grid.lastBlock(), int(entries_.size()) - 1);
-        for (int bn = grid.firstBlock(); bn <= last; ++bn) {
-            grid.setBlockWidth(bn, 0, entries_[bn].own);
-            entries_[bn].width = 0;
-        }
-        if (grid.firstBlock() <= last) entries_[grid.firstBlock()].width = grid.width();
+    for (int t = 0; t < int(tables_.size()); ++t)
+        placeTable(t);
+}
+
+void VerticalLayout::placeTable(int table) {
+    VerticalTableGrid& grid = tables_[table];
+    const int last = std::min(grid.lastBlock(), int(entries_.size()) - 1);
+    for (int bn = grid.firstBlock(); bn <= last; ++bn) {
+        grid.setBlockWidth(bn, 0, entries_[bn].own);
+        widths_.setExtent(bn, 0);
     }
-    sumsDirty_ = true;
+    if (grid.firstBlock() <= last) widths_.setExtent(grid.firstBlock(), grid.width());
 }
 
 double VerticalLayout::columnLengthOf(int blockNumber) const {
@@ -450,7 +497,7 @@ double VerticalLayout::columnLengthOf(int blockNumber) const {
 
 double VerticalLayout::blockRight(int blockNumber) const {
     const int t = tableOf(blockNumber);
-    if (t < 0) return blockLeft(blockNumber) + entries_[blockNumber].width;
+    if (t < 0) return blockLeft(blockNumber) + widths_.extent(blockNumber);
     const VerticalTableGrid& grid = tables_[t];
     const int cell = grid.cellOfBlock(blockNumber);
     double right = grid.innerRight(cell, blockLeft(blockNumber) + grid.width());
@@ -485,10 +532,7 @@ VerticalLayout::Block* VerticalLayout::shaped(int blockNumber) const {
         const int at = preedit.isEmpty() ? -1 : own->preeditAreaPosition();
         if (preedit == e.block->preedit && at == e.block->preeditPosition) return e.block.get();
     }
-    if (!e.exact) {
-        --estimated_;
-        e.exact = true;
-    }
+    widths_.setKnown(blockNumber, true);
     e.block = shapeBlock(block);
     setOwnWidth(blockNumber, e.block->width);
     return e.block.get();
@@ -1084,7 +1128,7 @@ std::vector<double> VerticalLayout::columnLefts() const {
     std::vector<double> lefts;
     if (!document_) return lefts;
     for (int bn = 0; bn < int(entries_.size()); ++bn)
-        if (!entries_[bn].exact) shaped(bn);
+        if (!widths_.isKnown(bn)) shaped(bn);
     std::size_t inked = 0;
     for (int bn = 0; bn < int(entries_.size()); ++bn) {
         if (const int t = tableOf(bn); t >= 0) {
@@ -1131,8 +1175,8 @@ bool VerticalLayout::shapeSome(int milliseconds) {
     shapingInBackground_ = true;
     while (!retired_.empty() && clock.elapsed() < milliseconds)
         retired_.pop_back();
-    while (estimated_ > 0 && clock.elapsed() < milliseconds) {
-        while (shapeCursor_ < int(entries_.size()) && entries_[shapeCursor_].exact)
+    while (widths_.estimatedCount() > 0 && clock.elapsed() < milliseconds) {
+        while (shapeCursor_ < int(entries_.size()) && widths_.isKnown(shapeCursor_))
             ++shapeCursor_;
         if (shapeCursor_ >= int(entries_.size())) {
             shapeCursor_ = 0;
@@ -1150,12 +1194,12 @@ bool VerticalLayout::shapeSome(int milliseconds) {
         e.block.reset();
     }
     shapingInBackground_ = false;
-    return estimated_ > 0 || !retired_.empty();
+    return widths_.estimatedCount() > 0 || !retired_.empty();
 }
 
 double VerticalLayout::shapedShare() const {
     if (entries_.empty()) return 1;
-    return 1 - double(estimated_) / double(entries_.size());
+    return 1 - double(widths_.estimatedCount()) / double(entries_.size());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,11 +9,11 @@
 
 #include <QPointer>
 #include <QRectF>
+#include <QTextTable>
 
 #include <vector>
 
 class QTextDocument;
-class QTextTable;
 
 namespace appkit {
 
@@ -34,6 +34,7 @@ public:
 
     explicit VerticalTableGrid(QTextTable* table);
 
+    QTextTable* table() const { return table_; }
     int firstBlock() const { return firstBlock_; }
     int lastBlock() const { return lastBlock_; }
     const std::vector<Cell>& cells() const { return cells_; }
@@ -65,6 +66,16 @@ public:
     std::vector<double> bandLefts(double right) const;
 
     double border() const { return border_; }
+
+    // Paragraphs came or went before the table: its block numbers move by `delta`.
+    void shiftBlocks(int delta) {
+        firstBlock_ += delta;
+        lastBlock_ += delta;
+        for (Cell& cell : cells_) {
+            cell.firstBlock += delta;
+            cell.lastBlock += delta;
+        }
+    }
 
 private:
     void updateRow(int row);
