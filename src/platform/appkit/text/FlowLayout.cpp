@@ -275,14 +275,12 @@ bool FlowLayout::layOut(int index, const QTextBlock& block) const {
         sampleLines_ += layout->lineCount();
         sampleHeight_ += y;
     }
-    if (!wasExact) {
-        --pending_;
-        pendingChars_ -= p.length;
-    }
+    if (!wasExact) pendingChars_ -= p.length;
     if (p.width >= widest_)
         widest_ = p.width;
     else if (oldWidth >= widest_)
         widestDirty_ = true;
+    syncExtent(index);
     return p.extent() != oldExtent;
 }
 
@@ -320,10 +318,7 @@ bool FlowLayout::fillCell(int index, const QTextBlock& block, QTextTable* table,
     Paragraph& p = paragraphs_[index];
     const double oldExtent = p.extent();
     const double oldWidth = p.width;
-    if (!p.exact) {
-        --pending_;
-        pendingChars_ -= p.length;
-    }
+    if (!p.exact) pendingChars_ -= p.length;
     p.exact = true;
     p.table = table;
     p.emptyBeforeTable = p.emptyAfterTable = false;
@@ -338,6 +333,7 @@ bool FlowLayout::fillCell(int index, const QTextBlock& block, QTextTable* table,
         widest_ = p.width;
     else if (oldWidth >= widest_)
         widestDirty_ = true;
+    syncExtent(index);
     return p.extent() != oldExtent;
 }
 
@@ -361,7 +357,6 @@ void FlowLayout::syncTable(QTextTable* table) const {
     for (int i = first; i <= last && i < count && block.isValid(); ++i, block = block.next()) {
         const double top = topOf(i);
         if (fillCell(i, block, table, i == first)) {
-            markChanged(i);
             firstMoved_ = firstMoved_ < 0 ? top : std::min(firstMoved_, top);
         }
     }
@@ -390,16 +385,16 @@ void FlowLayout::estimate(int index, const QTextBlock& block) const {
     p.gap = 0;
     p.height = fixed(lines * lineHeight);
     p.width = 0;
+    syncExtent(index);
 }
 
 void FlowLayout::reestimatePending() {
-    if (pending_ <= 0) return;
+    if (extents_.estimatedCount() <= 0) return;
     const int count = static_cast<int>(paragraphs_.size());
     int index = 0;
     for (QTextBlock block = document()->begin(); block.isValid() && index < count;
          block = block.next(), ++index)
         if (!paragraphs_[index].exact) estimate(index, block);
-    topsValid_ = 0;
 }
 
 bool FlowLayout::inStep() const {
@@ -412,25 +407,22 @@ void FlowLayout::ensureExact(int index, const QTextBlock& block) const {
     if (paragraphs_[index].exact || !inStep()) return;
     const double top = topOf(index);
     if (layOut(index, block)) {
-        markChanged(index);
         firstMoved_ = firstMoved_ < 0 ? top : std::min(firstMoved_, top);
     }
     scheduleReport();
 }
 
-void FlowLayout::markChanged(int index) const {
-    topsValid_ = std::min(topsValid_, index);
+void FlowLayout::syncExtent(int index) const {
+    const Paragraph& p = paragraphs_[index];
+    extents_.setExtent(index, p.extent());
+    extents_.setKnown(index, p.exact);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The index of heights
 
 double FlowLayout::topOf(int index) const {
-    if (tops_.empty()) return frame_.top;
-    tops_[0] = frame_.top;
-    for (; topsValid_ < index; ++topsValid_)
-        tops_[topsValid_ + 1] = tops_[topsValid_] + paragraphs_[topsValid_].extent();
-    return tops_[index];
+    return frame_.top + extents_.start(index);
 }
 
 double FlowLayout::layoutY(int index) const {
@@ -440,9 +432,14 @@ double FlowLayout::layoutY(int index) const {
 int FlowLayout::indexAt(double y) const {
     const int count = static_cast<int>(paragraphs_.size());
     if (count == 0) return -1;
-    topOf(count);
-    const auto it = std::upper_bound(tops_.begin(), tops_.begin() + count, y);
-    return std::clamp(static_cast<int>(it - tops_.begin()) - 1, 0, count - 1);
+    // The last paragraph that starts at or above y: the index finds it, and the tops as topOf
+    // gives them settle a y that falls on one.
+    int found = extents_.lastStartingAtOrBefore(y - frame_.top);
+    while (found > 0 && topOf(found) > y)
+        --found;
+    while (found < count - 1 && topOf(found + 1) <= y)
+        ++found;
+    return found;
 }
 
 void FlowLayout::place(int index, const QTextBlock& block) const {
@@ -498,9 +495,7 @@ bool FlowLayout::resetAll(bool keepHeights, double oldWidth) {
         }
     }
     if (!keep) paragraphs_.assign(count, Paragraph());
-    tops_.assign(count + 1, 0.0);
-    topsValid_ = 0;
-    pending_ = count;
+    extents_.reset(count);
     pendingChars_ = 0;
     nextPending_ = 0;
     widestDirty_ = true;
@@ -513,6 +508,7 @@ bool FlowLayout::resetAll(bool keepHeights, double oldWidth) {
             p.length = block.length();
         else
             estimate(index, block);
+        syncExtent(index);
         pendingChars_ += p.length;
     }
     return keep;
@@ -544,20 +540,26 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
     for (int i = f; i <= oldLast; ++i) {
         const Paragraph& p = paragraphs_[i];
         oldExtent += p.extent();
-        if (!p.exact) {
-            --pending_;
-            pendingChars_ -= p.length;
-        }
+        if (!p.exact) pendingChars_ -= p.length;
         if (p.width >= widest_) widestDirty_ = true;
     }
     // The same paragraphs, changed in place (a format over a range): what they measured stands
     // for their height until they are laid out again.
     std::vector<Paragraph> before;
     if (delta == 0) before.assign(paragraphs_.begin() + f, paragraphs_.begin() + oldLast + 1);
-    paragraphs_.erase(paragraphs_.begin() + f, paragraphs_.begin() + oldLast + 1);
-    paragraphs_.insert(paragraphs_.begin() + f, l - f + 1, Paragraph());
-    tops_.resize(count + 1);
-    markChanged(f);
+    // The changed paragraphs start afresh in place; only a change in their number moves the
+    // ones after them.
+    const int removedCount = oldLast - f + 1;
+    const int addedCount = l - f + 1;
+    std::fill(paragraphs_.begin() + f, paragraphs_.begin() + f + std::min(removedCount, addedCount),
+              Paragraph());
+    if (removedCount > addedCount)
+        paragraphs_.erase(paragraphs_.begin() + f + addedCount,
+                          paragraphs_.begin() + f + removedCount);
+    else if (addedCount > removedCount)
+        paragraphs_.insert(paragraphs_.begin() + f + removedCount, addedCount - removedCount,
+                           Paragraph());
+    extents_.splice(f, removedCount, addedCount); // new paragraphs wait until laid out
     nextPending_ = std::min(nextPending_, f);
 
     for (auto it = mirrors_.begin(); it != mirrors_.end();)
@@ -569,7 +571,6 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
             mirror->invalidate();
     QTextBlock block = first;
     for (int i = f; i <= l && block.isValid(); ++i, block = block.next()) {
-        ++pending_; // a new paragraph waits until laid out
         paragraphs_[i].length = block.length();
         pendingChars_ += block.length();
     }
@@ -586,6 +587,7 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
             p.gap = was.gap;
             p.height = was.height;
             p.width = was.width;
+            syncExtent(i);
         } else {
             estimate(i, block);
         }
@@ -599,7 +601,7 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
     for (int i = f; i <= l; ++i)
         newExtent += paragraphs_[i].extent();
     const bool moved = newExtent != oldExtent;
-    if (pending_ > 0 && !held_ && !sliceTimer_.isActive())
+    if (extents_.estimatedCount() > 0 && !held_ && !sliceTimer_.isActive())
         sliceTimer_.start(SliceInterval, const_cast<FlowLayout*>(this));
     const QSizeF size = documentSize();
     if (size != lastReported_) {
@@ -673,7 +675,7 @@ void FlowLayout::relayOutWhole(bool keepHeights, double oldWidth, bool edited) {
         layOutSlice(SliceMilliseconds / 4);
         reestimatePending();
     }
-    if (pending_ > 0 && !held_) sliceTimer_.start(SliceInterval, this);
+    if (extents_.estimatedCount() > 0 && !held_) sliceTimer_.start(SliceInterval, this);
     firstMoved_ = -1;
     const QSizeF size = documentSize();
     if (size != lastReported_) {
@@ -712,8 +714,8 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     readFrame();
     if (!frame_.valid) {
         paragraphs_.clear();
-        tops_.clear();
-        pending_ = pendingChars_ = 0;
+        extents_.reset(0);
+        pendingChars_ = 0;
         return;
     }
     const bool whole = charsRemoved == 0 && charsAdded == doc->characterCount();
@@ -730,10 +732,10 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
 
 void FlowLayout::layOutSlice(int budgetMs) const {
     const int count = static_cast<int>(paragraphs_.size());
-    if (pending_ <= 0 || count == 0) return;
+    if (extents_.estimatedCount() <= 0 || count == 0) return;
     QElapsedTimer clock;
     clock.start();
-    for (int round = 0; round < 2 && pending_ > 0; ++round) {
+    for (int round = 0; round < 2 && extents_.estimatedCount() > 0; ++round) {
         if (nextPending_ >= count) nextPending_ = 0;
         QTextBlock block = document()->findBlockByNumber(nextPending_);
         int i = nextPending_;
@@ -744,7 +746,7 @@ void FlowLayout::layOutSlice(int budgetMs) const {
                 nextPending_ = i + 1;
                 return;
             }
-            if (pending_ <= 0) break;
+            if (extents_.estimatedCount() <= 0) break;
         }
         nextPending_ = i;
     }
@@ -779,13 +781,13 @@ void FlowLayout::holdBackground() {
 
 void FlowLayout::resumeBackground() {
     held_ = false;
-    if (pending_ > 0 && !sliceTimer_.isActive()) sliceTimer_.start(SliceInterval, this);
+    if (extents_.estimatedCount() > 0 && !sliceTimer_.isActive()) sliceTimer_.start(SliceInterval, this);
 }
 
 void FlowLayout::timerEvent(QTimerEvent* event) {
     if (event->timerId() == sliceTimer_.timerId()) {
         layOutSlice(SliceMilliseconds);
-        if (pending_ <= 0) sliceTimer_.stop();
+        if (extents_.estimatedCount() <= 0) sliceTimer_.stop();
         reportTimer_.stop();
         reportChanges();
     } else if (event->timerId() == reportTimer_.timerId()) {
@@ -801,7 +803,7 @@ void FlowLayout::timerEvent(QTimerEvent* event) {
 
 QSizeF FlowLayout::documentSize() const {
     if (!frame_.valid) return QSizeF();
-    if (pending_ > 0 && pendingChars_ <= FinishOnAskCharacters) finish();
+    if (extents_.estimatedCount() > 0 && pendingChars_ <= FinishOnAskCharacters) finish();
     return QSizeF(std::max(frame_.contentWidth, contentWidth()) + frame_.marginWidth,
                   totalHeight());
 }

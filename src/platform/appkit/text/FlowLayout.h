@@ -19,6 +19,8 @@
 #include <QBasicTimer>
 #include <QRectF>
 
+#include "platform/appkit/text/ExtentIndex.h"
+
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -50,7 +52,7 @@ public:
     void setCursorWidth(int width) { cursorWidth_ = width; }
 
     // Whether every paragraph is laid out (no estimated height is left).
-    bool isComplete() const { return pending_ == 0; }
+    bool isComplete() const { return extents_.estimatedCount() == 0; }
     // Lays out every paragraph that is not laid out yet.
     void finish() const;
     // The document is no longer shown: the background slices stop (painting and questions still
@@ -133,7 +135,8 @@ private:
     // Whether the index holds the document's paragraphs (a change may not be reported yet).
     bool inStep() const;
     void ensureExact(int index, const QTextBlock& block) const;
-    void markChanged(int index) const;
+    // The paragraph's extent and whether it is laid out, into the index.
+    void syncExtent(int index) const;
     double topOf(int index) const;   // where the paragraph's extent starts
     double layoutY(int index) const; // where its QTextLayout stands
     int indexAt(double y) const;     // the paragraph whose extent holds y
@@ -162,10 +165,9 @@ private:
 
     mutable std::vector<Paragraph> paragraphs_;
     mutable std::unordered_map<QTextTable*, std::unique_ptr<FlowTableMirror>> mirrors_;
-    mutable std::vector<double> tops_; // tops_[i]: where paragraph i starts; valid up to topsValid_
-    mutable int topsValid_ = 0;
-    mutable int pending_ = 0;     // paragraphs with an estimated height
-    mutable int pendingChars_ = 0; // their characters
+    // Each paragraph's extent, laid out or estimated, and where it starts below frame_.top.
+    mutable ExtentIndex extents_;
+    mutable int pendingChars_ = 0; // the characters of the paragraphs not laid out
     mutable int nextPending_ = 0; // where the background looks for the next one
     mutable double widest_ = 0;
     mutable bool widestDirty_ = false;
