@@ -601,8 +601,7 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
     for (int i = f; i <= l; ++i)
         newExtent += paragraphs_[i].extent();
     const bool moved = newExtent != oldExtent;
-    if (extents_.estimatedCount() > 0 && !held_ && !sliceTimer_.isActive())
-        sliceTimer_.start(SliceInterval, const_cast<FlowLayout*>(this));
+    if (extents_.estimatedCount() > 0 && !held_) slices_.start();
     const QSizeF size = documentSize();
     if (size != lastReported_) {
         lastReported_ = size;
@@ -672,10 +671,10 @@ void FlowLayout::relayOutWhole(bool keepHeights, double oldWidth, bool edited) {
         finish();
     } else if (!kept) {
         // A first slice shows what the paragraphs are like, for better estimates of the rest.
-        layOutSlice(SliceMilliseconds / 4);
+        layOutSlice(SliceScheduler::SliceMilliseconds / 4);
         reestimatePending();
     }
-    if (extents_.estimatedCount() > 0 && !held_) sliceTimer_.start(SliceInterval, this);
+    if (extents_.estimatedCount() > 0 && !held_) slices_.start();
     firstMoved_ = -1;
     const QSizeF size = documentSize();
     if (size != lastReported_) {
@@ -752,6 +751,13 @@ void FlowLayout::layOutSlice(int budgetMs) const {
     }
 }
 
+bool FlowLayout::backgroundSlice(int milliseconds) const {
+    layOutSlice(milliseconds);
+    reportTimer_.stop();
+    reportChanges();
+    return extents_.estimatedCount() > 0;
+}
+
 void FlowLayout::finish() const {
     layOutSlice(-1);
 }
@@ -776,21 +782,16 @@ void FlowLayout::reportChanges() const {
 
 void FlowLayout::holdBackground() {
     held_ = true;
-    sliceTimer_.stop();
+    slices_.stop();
 }
 
 void FlowLayout::resumeBackground() {
     held_ = false;
-    if (extents_.estimatedCount() > 0 && !sliceTimer_.isActive()) sliceTimer_.start(SliceInterval, this);
+    if (extents_.estimatedCount() > 0) slices_.start();
 }
 
 void FlowLayout::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == sliceTimer_.timerId()) {
-        layOutSlice(SliceMilliseconds);
-        if (extents_.estimatedCount() <= 0) sliceTimer_.stop();
-        reportTimer_.stop();
-        reportChanges();
-    } else if (event->timerId() == reportTimer_.timerId()) {
+    if (event->timerId() == reportTimer_.timerId()) {
         reportTimer_.stop();
         reportChanges();
     } else {

@@ -20,6 +20,7 @@
 #include <QRectF>
 
 #include "platform/appkit/text/ExtentIndex.h"
+#include "platform/appkit/text/SliceScheduler.h"
 
 #include <memory>
 #include <unordered_map>
@@ -60,9 +61,8 @@ public:
     void holdBackground();
     void resumeBackground();
 
-    // A slice of the background layout takes at most this long, one slice every SliceInterval
-    // milliseconds (the event loop takes input in between).
-    static constexpr int SliceMilliseconds = 8;
+    // A slice of the background layout starts at most every SliceInterval milliseconds (the
+    // event loop takes input in between).
     static constexpr int SliceInterval = 10;
     // documentSize() finishes the layout, as Qt's does, while at most this many characters wait
     // to be laid out; with more it answers with the estimated heights. Kept small: the view asks
@@ -144,6 +144,8 @@ private:
     double totalHeight() const;
     double contentWidth() const;
     void layOutSlice(int budgetMs) const;
+    // One slice from the event loop, its changes reported; answers whether any work is left.
+    bool backgroundSlice(int milliseconds) const;
     void reportChanges() const;
     void scheduleReport() const;
     // The lines of a paragraph as its layout has them (positions from the paragraph's start).
@@ -179,7 +181,8 @@ private:
     mutable double fullLines_ = 0;
     mutable double sampleLines_ = 0;
     mutable double sampleHeight_ = 0;
-    mutable QBasicTimer sliceTimer_;
+    mutable SliceScheduler slices_{
+        [this](int milliseconds) { return backgroundSlice(milliseconds); }, SliceInterval};
     mutable QBasicTimer reportTimer_;
     // An edit inside one laid-out paragraph: where it fell and the lines before it, so that an
     // edit that leaves the paragraph's height repaints only the lines it changed.
