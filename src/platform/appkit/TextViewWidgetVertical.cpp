@@ -157,7 +157,7 @@ void TextViewWidget::updateVerticalCaret() {
 void TextViewWidget::updateVerticalSpan(double left, double right) {
     // A change over many paragraphs leaves some of them to the slices in the background.
     if (shapeSlices_ && vertical_ && vertical_->hasBackgroundWork()) shapeSlices_->start();
-    if (left <= -VerticalLayout::kEverywhere || right >= VerticalLayout::kEverywhere) {
+    if (left <= -VerticalLayout::Everywhere || right >= VerticalLayout::Everywhere) {
         viewport()->update();
         return;
     }

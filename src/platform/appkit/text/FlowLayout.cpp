@@ -41,8 +41,8 @@ double wholePixels(double value) {
 // An edit lays out at once this many characters of the paragraphs it changed (about 8 ms); the
 // rest keep the heights they had (or get estimates) until painting or the background slices reach
 // them.
-constexpr int kSynchronousEditCharacters = 16000;
-constexpr int kSmallDocumentCharacters = FlowLayout::LaidOutAtOnceCharacters;
+constexpr int SynchronousEditCharacters = 16000;
+constexpr int SmallDocumentCharacters = FlowLayout::LaidOutAtOnceCharacters;
 
 // The horizontal alignment as the line breaker needs it: left and right turned for right-to-left
 // text unless the alignment is absolute.
@@ -575,7 +575,7 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
         pendingChars_ += block.length();
     }
     block = first;
-    int budget = kSynchronousEditCharacters;
+    int budget = SynchronousEditCharacters;
     for (int i = f; i <= l && block.isValid(); ++i, block = block.next()) {
         Paragraph& p = paragraphs_[i];
         if (p.exact) continue; // a cell its table's copy laid out already
@@ -667,7 +667,7 @@ void FlowLayout::relayOutWhole(bool keepHeights, double oldWidth, bool edited) {
     // After an edit of the whole text the heights it had stand in until the slices reach each
     // paragraph (painting lays out what it shows): a short text laid out at once would hold the
     // window for about as long as laying out 64,000 characters takes.
-    if (document()->characterCount() <= kSmallDocumentCharacters && !(edited && kept)) {
+    if (document()->characterCount() <= SmallDocumentCharacters && !(edited && kept)) {
         finish();
     } else if (!kept) {
         // A first slice shows what the paragraphs are like, for better estimates of the rest.

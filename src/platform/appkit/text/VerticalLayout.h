@@ -41,7 +41,7 @@ namespace appkit {
 class VerticalLayout : public QObject {
     Q_OBJECT
 public:
-    static constexpr double kEverywhere = 1e300;
+    static constexpr double Everywhere = 1e300;
 
     explicit VerticalLayout(QTextDocument* document, QObject* parent = nullptr);
     ~VerticalLayout() override;
@@ -127,7 +127,7 @@ public:
 signals:
     // A paragraph's width changed: its left edge stood at oldLeft, the layout grew by growth.
     void blockResized(double oldLeft, double growth);
-    // What is drawn changed between the two x coordinates (±kEverywhere: all of it).
+    // What is drawn changed between the two x coordinates (±Everywhere: all of it).
     void changed(double left, double right);
 
 private:
