@@ -116,9 +116,9 @@ TEST_P(ExtentIndexEdits, AnswerAsThePlainExtentsAndAsAFreshIndex) {
     const double total = p.plain.start(n);
     std::vector<double> probes = {-5, 0, total, total + 5};
     for (int i = 0; i < n; i += 7) {
-        probes.push_back(p.plain.start(i));             // on a boundary
-        probes.push_back(p.plain.start(i) + 0.5);       // within
-        probes.push_back(p.plain.start(i + 1) - 1e-9);  // just before the next
+        probes.push_back(p.plain.start(i));            // on a boundary
+        probes.push_back(p.plain.start(i) + 0.5);      // within
+        probes.push_back(p.plain.start(i + 1) - 1e-9); // just before the next
     }
     for (const double at : probes) {
         SCOPED_TRACE("at " + std::to_string(at));
@@ -129,36 +129,48 @@ TEST_P(ExtentIndexEdits, AnswerAsThePlainExtentsAndAsAFreshIndex) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExtentIndexEdits,
-    ::testing::Values(
-        EditCase{"Unchanged", [](Pair&) {}},
-        EditCase{"OneExtentInTheMiddle", [](Pair& p) { p.set(100, 40); }},
-        EditCase{"FirstAndLastExtents", [](Pair& p) { p.set(0, 9); p.set(199, 0.5); }},
-        EditCase{"BecomesAnEstimateAgain", [](Pair& p) { p.set(64, 3, false); }},
-        EditCase{"InsertedAtTheStart", [](Pair& p) { p.splice(0, 0, 3); p.set(1, 2); }},
-        EditCase{"InsertedAtAChunkBoundary", [](Pair& p) { p.splice(64, 0, 1); }},
-        EditCase{"AppendedAtTheEnd", [](Pair& p) { p.splice(200, 0, 70); p.set(269, 1); }},
-        EditCase{"RemovedAcrossChunks", [](Pair& p) { p.splice(50, 100, 0); }},
-        EditCase{"RemovedAll", [](Pair& p) { p.splice(0, 200, 0); }},
-        EditCase{"ReplacedInPlace",
-                 [](Pair& p) {
-                     p.splice(60, 10, 10);
-                     p.set(65, 8);
-                 }},
-        EditCase{"ReplacedByMore", [](Pair& p) { p.splice(120, 2, 9); }},
-        EditCase{"ReplacedByFewer", [](Pair& p) { p.splice(10, 130, 1); }},
-        EditCase{"ManyEditsOneAfterTheOther",
-                 [](Pair& p) {
-                     for (int k = 0; k < 30; ++k) {
-                         p.splice((k * 37) % 150, k % 3, (k + 1) % 4);
-                         p.set((k * 53) % 150, k % 5, k % 2 == 0);
-                         (void)p.index.start((k * 29) % 150); // sums brought up between edits
-                     }
-                 }},
-        EditCase{"AllOfNoExtent",
-                 [](Pair& p) {
-                     for (int i = 0; i < 200; ++i)
-                         p.set(i, 0);
-                 }}),
+    ::testing::Values(EditCase{"Unchanged", [](Pair&) {}},
+                      EditCase{"OneExtentInTheMiddle", [](Pair& p) { p.set(100, 40); }},
+                      EditCase{"FirstAndLastExtents",
+                               [](Pair& p) {
+                                   p.set(0, 9);
+                                   p.set(199, 0.5);
+                               }},
+                      EditCase{"BecomesAnEstimateAgain", [](Pair& p) { p.set(64, 3, false); }},
+                      EditCase{"InsertedAtTheStart",
+                               [](Pair& p) {
+                                   p.splice(0, 0, 3);
+                                   p.set(1, 2);
+                               }},
+                      EditCase{"InsertedAtAChunkBoundary", [](Pair& p) { p.splice(64, 0, 1); }},
+                      EditCase{"AppendedAtTheEnd",
+                               [](Pair& p) {
+                                   p.splice(200, 0, 70);
+                                   p.set(269, 1);
+                               }},
+                      EditCase{"RemovedAcrossChunks", [](Pair& p) { p.splice(50, 100, 0); }},
+                      EditCase{"RemovedAll", [](Pair& p) { p.splice(0, 200, 0); }},
+                      EditCase{"ReplacedInPlace",
+                               [](Pair& p) {
+                                   p.splice(60, 10, 10);
+                                   p.set(65, 8);
+                               }},
+                      EditCase{"ReplacedByMore", [](Pair& p) { p.splice(120, 2, 9); }},
+                      EditCase{"ReplacedByFewer", [](Pair& p) { p.splice(10, 130, 1); }},
+                      EditCase{"ManyEditsOneAfterTheOther",
+                               [](Pair& p) {
+                                   for (int k = 0; k < 30; ++k) {
+                                       p.splice((k * 37) % 150, k % 3, (k + 1) % 4);
+                                       p.set((k * 53) % 150, k % 5, k % 2 == 0);
+                                       (void)p.index.start((k * 29) %
+                                                           150); // sums brought up between edits
+                                   }
+                               }},
+                      EditCase{"AllOfNoExtent",
+                               [](Pair& p) {
+                                   for (int i = 0; i < 200; ++i)
+                                       p.set(i, 0);
+                               }}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
 
 } // namespace

@@ -634,7 +634,9 @@ TEST_F(VerticalLayoutTest, TablesStandWhereAFreshLayoutPutsThemAfterEdits) {
          }},
         {"a table put in before the tables", [&] { insertTable(editor()->document(), 2); }},
         {"the first table removed with the text around it",
-         [&] { removeBetween(positionOf(QStringLiteral("前の段落")) + 2, positionOf(between) + 1); }},
+         [&] {
+             removeBetween(positionOf(QStringLiteral("前の段落")) + 2, positionOf(between) + 1);
+         }},
     };
     auto rectText = [](const QRectF& r) {
         return QStringLiteral("(%1, %2 %3×%4)")

@@ -95,8 +95,8 @@ int ExtentIndex::lastStartingAtOrBefore(double position) const {
     if (extents_.empty()) return -1;
     sumUpTo(chunkCount());
     // The last chunk that starts at or before the position, then the last paragraph within it.
-    const auto after = std::upper_bound(chunkStarts_.begin() + 1,
-                                        chunkStarts_.begin() + chunkCount(), position);
+    const auto after =
+        std::upper_bound(chunkStarts_.begin() + 1, chunkStarts_.begin() + chunkCount(), position);
     const int chunk = static_cast<int>(after - chunkStarts_.begin()) - 1;
     const int last = std::min(size(), (chunk + 1) * ChunkSize) - 1;
     int found = chunk * ChunkSize;

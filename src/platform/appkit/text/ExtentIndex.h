@@ -60,7 +60,7 @@ private:
     mutable std::vector<double> chunkSums_;
     mutable std::vector<unsigned char> chunkDirty_;
     mutable std::vector<double> chunkStarts_{0.0}; // chunkCount() + 1
-    mutable int startsValid_ = 0; // chunkStarts_[0..startsValid_] are right
+    mutable int startsValid_ = 0;                  // chunkStarts_[0..startsValid_] are right
 };
 
 } // namespace appkit

@@ -3,6 +3,7 @@
 #include "platform/appkit/text/FlowImageHandler.h"
 #include "platform/appkit/text/FlowListItem.h"
 #include "platform/appkit/text/FlowTableMirror.h"
+#include "platform/appkit/text/LineHeight.h"
 #include "platform/richtext/ParagraphBorders.h"
 #include "platform/richtext/RubyPainter.h"
 #include "platform/richtext/TextLengths.h"
@@ -27,15 +28,9 @@ namespace appkit {
 
 namespace {
 
-// Qt's text layout counts in 64ths of a pixel, cutting off what a real number has beyond; the
-// heights summed here are cut the same way, so they add up exactly as there.
-double fixed(double value) {
-    return static_cast<double>(static_cast<int>(value * 64)) / 64;
-}
-
 // The root frame's margins, border and padding stand on whole pixels.
 double wholePixels(double value) {
-    return std::floor(fixed(value) + 0.5);
+    return std::floor(sixtyFourths(value) + 0.5);
 }
 
 // An edit lays out at once this many characters of the paragraphs it changed (about 8 ms); the
@@ -112,7 +107,7 @@ double FlowLayout::blockIndent(const QTextBlockFormat& format) const {
     if (QTextObject* object = document()->objectForFormat(format))
         indent += object->format().toListFormat().indent();
     if (qIsNull(indent)) return 0;
-    return fixed(indent * dpiScale() * document()->indentWidth());
+    return sixtyFourths(indent * dpiScale() * document()->indentWidth());
 }
 
 void FlowLayout::readFrame() {
@@ -126,9 +121,9 @@ void FlowLayout::readFrame() {
     const double right = wholePixels(format.rightMargin() * scale);
     const double border = wholePixels(format.border() * scale);
     const double padding = wholePixels(format.padding() * scale);
-    double width = fixed(format.width().value(std::max(0.0, page.width())));
+    double width = sixtyFourths(format.width().value(std::max(0.0, page.width())));
     if (format.width().type() == QTextLength::FixedLength && paintDevice())
-        width = fixed(width * dpiScale());
+        width = sixtyFourths(width * dpiScale());
     frame_.valid = !page.isNull();
     frame_.left = left + border + padding;
     frame_.contentWidth = width - 2 * (border + padding) - left - right;
@@ -147,7 +142,7 @@ double FlowLayout::gapOf(const QTextBlock& block, const QTextBlockFormat& format
     if (!previous.isValid()) return 0;
     double margin = std::max(format.topMargin(), previous.blockFormat().bottomMargin());
     if (margin > 0 && paintDevice()) margin *= dpiScale();
-    return fixed(margin);
+    return sixtyFourths(margin);
 }
 
 bool FlowLayout::layOut(int index, const QTextBlock& block) const {
@@ -178,20 +173,19 @@ bool FlowLayout::layOut(int index, const QTextBlock& block) const {
         // Below a table no margins join: the paragraph starts where the table ends.
         p.gap = afterTable ? 0 : gapOf(block, format);
         if (p.emptyBeforeTable)
-            p.gap = fixed(std::max(previous.isValid() && !afterTable
-                                       ? previous.blockFormat().bottomMargin()
-                                       : 0.0,
-                                   format.topMargin()));
+            p.gap = sixtyFourths(std::max(
+                previous.isValid() && !afterTable ? previous.blockFormat().bottomMargin() : 0.0,
+                format.topMargin()));
         const Qt::LayoutDirection direction = block.textDirection();
         const bool rtl = direction == Qt::RightToLeft;
         QTextOption option = doc->defaultTextOption();
         double extraMargin = 0;
         if (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
-            extraMargin = fixed(
+            extraMargin = sixtyFourths(
                 QFontMetricsF(block.charFormat().font()).horizontalAdvance(QChar(0x21B5)));
         const double indent = blockIndent(format);
-        const double totalLeft = fixed(format.leftMargin()) + (rtl ? extraMargin : indent);
-        const double totalRight = fixed(format.rightMargin()) + (rtl ? indent : extraMargin);
+        const double totalLeft = sixtyFourths(format.leftMargin()) + (rtl ? extraMargin : indent);
+        const double totalRight = sixtyFourths(format.rightMargin()) + (rtl ? indent : extraMargin);
 
         option.setTextDirection(direction);
         option.setTabs(format.tabPositions());
@@ -219,16 +213,16 @@ bool FlowLayout::layOut(int index, const QTextBlock& block) const {
             line.setLeadingIncluded(true);
             double textIndent = 0;
             if (first) {
-                textIndent = fixed(format.textIndent());
+                textIndent = sixtyFourths(format.textIndent());
                 first = false;
             }
             const double left = rtl ? l : l + textIndent;
             const double right = rtl ? r - textIndent : r;
             line.setLineWidth(right - left);
-            if (fixed(line.naturalTextWidth()) > right - left) {
+            if (sixtyFourths(line.naturalTextWidth()) > right - left) {
                 // A word wider than the line: broken anywhere once, else the line grows to it.
                 line.setLineWidth(right - left);
-                if (fixed(line.naturalTextWidth()) > right - left) {
+                if (sixtyFourths(line.naturalTextWidth()) > right - left) {
                     if (wordOrAnywhere) {
                         option.setWrapMode(QTextOption::WrapAnywhere);
                         layout->setTextOption(option);
@@ -243,20 +237,14 @@ bool FlowLayout::layOut(int index, const QTextBlock& block) const {
             // A line's height counts its leading even where that is negative (pictures); only the
             // paragraph's last line keeps its whole height.
             const double rawHeight = std::ceil(line.ascent() + line.descent() + line.leading());
-            double lineHeight = fixed(format.lineHeight(rawHeight, scaling));
-            double adjustment = 0;
-            if (heightType == QTextBlockFormat::FixedHeight) {
-                // Four fifths of the fixed height above the baseline, in whole 64ths.
-                const long long h64 = std::llround(lineHeight * 64);
-                adjustment = fixed(line.ascent() + std::max(line.leading(), 0.0)) -
-                             static_cast<double>((h64 * 4) / 5) / 64;
-            } else if (heightType == QTextBlockFormat::MinimumHeight) {
-                adjustment = fixed(line.height()) - lineHeight;
-            }
+            const double lineHeight = sixtyFourths(format.lineHeight(rawHeight, scaling));
+            const double adjustment =
+                lineRaise(heightType, lineHeight, line.ascent(), line.leading(), line.height());
             if (ruby) y += richtext::rubyRoomAbove(block, line);
             line.setPosition(QPointF(left - frame_.left, y - adjustment));
             y += lineHeight;
-            widest = std::max(widest, fixed(line.x() + line.naturalTextWidth()) + totalRight);
+            widest =
+                std::max(widest, sixtyFourths(line.x() + line.naturalTextWidth()) + totalRight);
         }
         layout->endLayout();
         if (const int lines = layout->lineCount(); lines > 1) {
@@ -267,8 +255,8 @@ bool FlowLayout::layOut(int index, const QTextBlock& block) const {
         if (const int lines = layout->lineCount(); lines > 0) {
             const QTextLine last = layout->lineAt(lines - 1);
             const double raw = std::ceil(last.ascent() + last.descent() + last.leading());
-            y += fixed(format.lineHeight(last.height(), scaling)) -
-                 fixed(format.lineHeight(raw, scaling));
+            y += sixtyFourths(format.lineHeight(last.height(), scaling)) -
+                 sixtyFourths(format.lineHeight(raw, scaling));
         }
         p.height = p.emptyBeforeTable || p.emptyAfterTable ? 0 : y;
         p.width = widest;
@@ -326,7 +314,7 @@ bool FlowLayout::fillCell(int index, const QTextBlock& block, QTextTable* table,
     p.gap = 0;
     const FlowTableMirror* mirror = mirrorOf(table);
     const QRectF frame = mirror ? mirror->frameRect() : QRectF();
-    p.height = first ? fixed(frame.height()) : 0;
+    p.height = first ? sixtyFourths(frame.height()) : 0;
     p.width = first ? frame.width() : 0;
     if (mirror) mirror->copyLines(block);
     if (p.width >= widest_)
@@ -383,7 +371,7 @@ void FlowLayout::estimate(int index, const QTextBlock& block) const {
     const double lineHeight = sampleLines_ >= 8 ? sampleHeight_ / sampleLines_ : estimatedLine_;
     const double lines = std::max(1.0, std::ceil((p.length - 1) / std::max(1.0, perLine)));
     p.gap = 0;
-    p.height = fixed(lines * lineHeight);
+    p.height = sixtyFourths(lines * lineHeight);
     p.width = 0;
     syncExtent(index);
 }
@@ -886,7 +874,7 @@ Hit hitParagraph(const QTextBlock& block, const QPointF& point, int* position,
 } // namespace
 
 int FlowLayout::hitTest(const QPointF& rawPoint, Qt::HitTestAccuracy accuracy) const {
-    const QPointF point(fixed(rawPoint.x()), fixed(rawPoint.y()));
+    const QPointF point(sixtyFourths(rawPoint.x()), sixtyFourths(rawPoint.y()));
     const QTextDocument* doc = document();
     const int count = static_cast<int>(paragraphs_.size());
     // Between a change and its report the index (and the tables it names) may be gone.

@@ -399,9 +399,10 @@ void VerticalLayout::setOwnWidth(int blockNumber, double w) const {
 
 int VerticalLayout::tableOf(int blockNumber) const {
     if (blockNumber < 0 || blockNumber >= int(entries_.size())) return -1;
-    const auto it = std::partition_point(
-        tables_.begin(), tables_.end(),
-        [&](const VerticalTableGrid& grid) { return grid.lastBlock() < blockNumber; });
+    const auto it =
+        std::partition_point(tables_.begin(), tables_.end(), [&](const VerticalTableGrid& grid) {
+            return grid.lastBlock() < blockNumber;
+        });
     if (it == tables_.end() || it->firstBlock() > blockNumber) return -1;
     return static_cast<int>(it - tables_.begin());
 }
@@ -429,9 +430,8 @@ std::vector<int> VerticalLayout::updateTables(int position, int added, int first
     if (!frames.isEmpty()) {
         const int from = position;
         const int to = position + std::max(added, 1);
-        auto frame = std::partition_point(frames.begin(), frames.end(), [&](QTextFrame* f) {
-            return f->lastPosition() < from;
-        });
+        auto frame = std::partition_point(frames.begin(), frames.end(),
+                                          [&](QTextFrame* f) { return f->lastPosition() < from; });
         for (; frame != frames.end() && (*frame)->firstPosition() - 1 < to; ++frame)
             if (auto* table = qobject_cast<QTextTable*>(*frame);
                 table && table->rows() > 0 && table->columns() > 0)
