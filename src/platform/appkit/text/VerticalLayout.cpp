@@ -538,15 +538,14 @@ VerticalLayout::Block* VerticalLayout::shaped(int blockNumber) const {
     return e.block.get();
 }
 
-std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlock& block) const {
-    auto b = std::make_unique<Block>();
+QString VerticalLayout::shownTextOf(const QTextBlock& block, Block& b) const {
     QString text = block.text();
-    b->length = static_cast<int>(text.size());
+    b.length = static_cast<int>(text.size());
     const QTextLayout* own = block.layout();
     if (own && !own->preeditAreaText().isEmpty()) {
-        b->preedit = own->preeditAreaText();
-        b->preeditPosition = std::clamp(own->preeditAreaPosition(), 0, b->length);
-        text.insert(b->preeditPosition, b->preedit);
+        b.preedit = own->preeditAreaText();
+        b.preeditPosition = std::clamp(own->preeditAreaPosition(), 0, b.length);
+        text.insert(b.preeditPosition, b.preedit);
     }
     // A list item's marker stands before its text, as the document does not hold it.
     // The numbers are those horizontal text shows (a list may start anywhere, or go on from an
@@ -557,11 +556,35 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
         const bool asText =
             richtext::isNumberedStyle(format.style()) || richtext::hasMarkerOfItsOwn(format);
         const QString marker =
-            (asText ? numbering().marker(block) : QStringLiteral("・")) +
-            QChar(0x3000);
+            (asText ? numbering().marker(block) : QStringLiteral("・")) + QChar(0x3000);
         text.prepend(marker);
-        b->markerLength = static_cast<int>(marker.size());
+        b.markerLength = static_cast<int>(marker.size());
     }
+    return text;
+}
+
+void VerticalLayout::readParagraphFormat(const QTextBlock& block, Block& b) const {
+    const QTextBlockFormat paragraph = block.blockFormat();
+    if (paragraph.lineHeightType() == QTextBlockFormat::ProportionalHeight &&
+        paragraph.lineHeight() > 0)
+        b.spacing = static_cast<float>(paragraph.lineHeight() / 100.0);
+    b.alignment = paragraph.alignment();
+    b.head =
+        static_cast<float>(paragraph.leftMargin() + paragraph.indent() * document_->indentWidth());
+    b.foot = static_cast<float>(paragraph.rightMargin());
+    b.firstIndent = static_cast<float>(paragraph.textIndent());
+    b.before = static_cast<float>(std::max(0.0, paragraph.topMargin()));
+    b.after = static_cast<float>(std::max(0.0, paragraph.bottomMargin()));
+    const QRawFont emptyFace = verticalFallback(block.charFormat().font());
+    b.emptyPitch = emptyFace.isValid()
+                       ? static_cast<float>(emptyFace.ascent() + emptyFace.descent())
+                       : static_cast<float>(estimatedPitch_);
+    b.columnLength = static_cast<float>(columnLengthOf(block.blockNumber()));
+}
+
+std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlock& block) const {
+    auto b = std::make_unique<Block>();
+    const QString text = shownTextOf(block, *b);
     const int prefix = b->markerLength;
     const int preeditLength = static_cast<int>(b->preedit.size());
     const int preeditAt = b->preeditPosition < 0 ? -1 : b->preeditPosition + prefix;
@@ -797,22 +820,7 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
         i = j;
     }
     b->text = text;
-    const QTextBlockFormat paragraph = block.blockFormat();
-    if (paragraph.lineHeightType() == QTextBlockFormat::ProportionalHeight &&
-        paragraph.lineHeight() > 0)
-        b->spacing = static_cast<float>(paragraph.lineHeight() / 100.0);
-    b->alignment = paragraph.alignment();
-    b->head =
-        static_cast<float>(paragraph.leftMargin() + paragraph.indent() * document_->indentWidth());
-    b->foot = static_cast<float>(paragraph.rightMargin());
-    b->firstIndent = static_cast<float>(paragraph.textIndent());
-    b->before = static_cast<float>(std::max(0.0, paragraph.topMargin()));
-    b->after = static_cast<float>(std::max(0.0, paragraph.bottomMargin()));
-    const QRawFont emptyFace = verticalFallback(block.charFormat().font());
-    b->emptyPitch = emptyFace.isValid()
-                        ? static_cast<float>(emptyFace.ascent() + emptyFace.descent())
-                        : static_cast<float>(estimatedPitch_);
-    b->columnLength = static_cast<float>(columnLengthOf(block.blockNumber()));
+    readParagraphFormat(block, *b);
     breakColumns(*b);
     return b;
 }

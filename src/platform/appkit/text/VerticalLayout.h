@@ -167,7 +167,13 @@ private:
     int lastBlockAtX(double x) const;
     void drawTableGrid(QPainter* painter, int table, const PaintContext& context) const;
     double estimatedWidth(const QTextBlock& block) const;
+    // A paragraph shaped: its text as shown (shownTextOf), its runs and clusters, the margins and
+    // line height of its format (readParagraphFormat), then its columns (breakColumns).
     std::unique_ptr<Block> shapeBlock(const QTextBlock& block) const;
+    // The paragraph's text with a list item's marker before it and the input method's pre-edit
+    // text within it, as they are shaped; notes their lengths and places in the block.
+    QString shownTextOf(const QTextBlock& block, Block& b) const;
+    void readParagraphFormat(const QTextBlock& block, Block& b) const;
     void breakColumns(Block& block) const;
     double blockLeft(int blockNumber) const;
     int blockAtX(double x) const;
