@@ -145,6 +145,107 @@ double FlowLayout::gapOf(const QTextBlock& block, const QTextBlockFormat& format
     return sixtyFourths(margin);
 }
 
+void FlowLayout::placeAmongTables(Paragraph& p, const QTextBlock& block,
+                                  const QTextBlockFormat& format) const {
+    const QTextBlock previous = block.previous();
+    const bool afterTable = previous.isValid() && tableOf(previous);
+    const QTextBlock next = block.next();
+    QTextTable* nextTable = next.isValid() ? tableOf(next) : nullptr;
+    p.emptyBeforeTable = nextTable && block.length() == 1 &&
+                         nextTable->firstPosition() == block.position() + 1 &&
+                         !format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth) &&
+                         !format.hasProperty(QTextFormat::BackgroundBrush);
+    p.emptyAfterTable = afterTable && block.length() == 1;
+    // Below a table no margins join: the paragraph starts where the table ends.
+    p.gap = afterTable ? 0 : gapOf(block, format);
+    if (p.emptyBeforeTable)
+        p.gap = sixtyFourths(std::max(
+            previous.isValid() && !afterTable ? previous.blockFormat().bottomMargin() : 0.0,
+            format.topMargin()));
+}
+
+FlowLayout::LinesBuilt FlowLayout::buildLines(QTextLayout* layout, const QTextBlock& block,
+                                              const QTextBlockFormat& format) const {
+    const QTextDocument* doc = document();
+    const Qt::LayoutDirection direction = block.textDirection();
+    const bool rtl = direction == Qt::RightToLeft;
+    QTextOption option = doc->defaultTextOption();
+    double extraMargin = 0;
+    if (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
+        extraMargin =
+            sixtyFourths(QFontMetricsF(block.charFormat().font()).horizontalAdvance(QChar(0x21B5)));
+    const double indent = blockIndent(format);
+    const double totalLeft = sixtyFourths(format.leftMargin()) + (rtl ? extraMargin : indent);
+    const double totalRight = sixtyFourths(format.rightMargin()) + (rtl ? indent : extraMargin);
+
+    option.setTextDirection(direction);
+    option.setTabs(format.tabPositions());
+    Qt::Alignment align = option.alignment();
+    if (format.hasProperty(QTextFormat::BlockAlignment)) align = format.alignment();
+    option.setAlignment(visualAlignment(direction, align));
+    if (format.nonBreakableLines() || doc->pageSize().width() < 0)
+        option.setWrapMode(QTextOption::ManualWrap);
+    layout->setTextOption(option);
+    const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
+
+    const double l = frame_.left + totalLeft;
+    const double r = frame_.left + frame_.contentWidth - totalRight;
+    const double scaling = marginScale();
+    const QTextBlockFormat::LineHeightTypes heightType =
+        static_cast<QTextBlockFormat::LineHeightTypes>(format.lineHeightType());
+    double y = 0;
+    double widest = 0;
+    bool first = true;
+    const bool ruby = richtext::hasRuby(block); // lines with ruby make room for its readings
+    layout->beginLayout();
+    for (;;) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid()) break;
+        line.setLeadingIncluded(true);
+        double textIndent = 0;
+        if (first) {
+            textIndent = sixtyFourths(format.textIndent());
+            first = false;
+        }
+        const double left = rtl ? l : l + textIndent;
+        const double right = rtl ? r - textIndent : r;
+        line.setLineWidth(right - left);
+        if (sixtyFourths(line.naturalTextWidth()) > right - left) {
+            // A word wider than the line: broken anywhere once, else the line grows to it.
+            line.setLineWidth(right - left);
+            if (sixtyFourths(line.naturalTextWidth()) > right - left) {
+                if (wordOrAnywhere) {
+                    option.setWrapMode(QTextOption::WrapAnywhere);
+                    layout->setTextOption(option);
+                }
+                line.setLineWidth(std::max(line.naturalTextWidth(), right - left));
+                if (wordOrAnywhere) {
+                    option.setWrapMode(QTextOption::WordWrap);
+                    layout->setTextOption(option);
+                }
+            }
+        }
+        // A line's height counts its leading even where that is negative (pictures); only the
+        // paragraph's last line keeps its whole height.
+        const double rawHeight = std::ceil(line.ascent() + line.descent() + line.leading());
+        const double lineHeight = sixtyFourths(format.lineHeight(rawHeight, scaling));
+        const double adjustment =
+            lineRaise(heightType, lineHeight, line.ascent(), line.leading(), line.height());
+        if (ruby) y += richtext::rubyRoomAbove(block, line);
+        line.setPosition(QPointF(left - frame_.left, y - adjustment));
+        y += lineHeight;
+        widest = std::max(widest, sixtyFourths(line.x() + line.naturalTextWidth()) + totalRight);
+    }
+    layout->endLayout();
+    if (const int lines = layout->lineCount(); lines > 0) {
+        const QTextLine last = layout->lineAt(lines - 1);
+        const double raw = std::ceil(last.ascent() + last.descent() + last.leading());
+        y += sixtyFourths(format.lineHeight(last.height(), scaling)) -
+             sixtyFourths(format.lineHeight(raw, scaling));
+    }
+    return {y, widest};
+}
+
 bool FlowLayout::layOut(int index, const QTextBlock& block) const {
     if (QTextTable* table = tableOf(block)) return layOutCell(index, block, table);
     Paragraph& p = paragraphs_[index];
@@ -159,109 +260,18 @@ bool FlowLayout::layOut(int index, const QTextBlock& block) const {
     if (!block.isVisible()) {
         p.gap = p.height = p.width = 0;
     } else {
-        const QTextDocument* doc = document();
         const QTextBlockFormat format = block.blockFormat();
-        const QTextBlock previous = block.previous();
-        const bool afterTable = previous.isValid() && tableOf(previous);
-        const QTextBlock next = block.next();
-        QTextTable* nextTable = next.isValid() ? tableOf(next) : nullptr;
-        p.emptyBeforeTable = nextTable && block.length() == 1 &&
-                             nextTable->firstPosition() == block.position() + 1 &&
-                             !format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth) &&
-                             !format.hasProperty(QTextFormat::BackgroundBrush);
-        p.emptyAfterTable = afterTable && block.length() == 1;
-        // Below a table no margins join: the paragraph starts where the table ends.
-        p.gap = afterTable ? 0 : gapOf(block, format);
-        if (p.emptyBeforeTable)
-            p.gap = sixtyFourths(std::max(
-                previous.isValid() && !afterTable ? previous.blockFormat().bottomMargin() : 0.0,
-                format.topMargin()));
-        const Qt::LayoutDirection direction = block.textDirection();
-        const bool rtl = direction == Qt::RightToLeft;
-        QTextOption option = doc->defaultTextOption();
-        double extraMargin = 0;
-        if (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
-            extraMargin = sixtyFourths(
-                QFontMetricsF(block.charFormat().font()).horizontalAdvance(QChar(0x21B5)));
-        const double indent = blockIndent(format);
-        const double totalLeft = sixtyFourths(format.leftMargin()) + (rtl ? extraMargin : indent);
-        const double totalRight = sixtyFourths(format.rightMargin()) + (rtl ? indent : extraMargin);
-
-        option.setTextDirection(direction);
-        option.setTabs(format.tabPositions());
-        Qt::Alignment align = option.alignment();
-        if (format.hasProperty(QTextFormat::BlockAlignment)) align = format.alignment();
-        option.setAlignment(visualAlignment(direction, align));
-        if (format.nonBreakableLines() || doc->pageSize().width() < 0)
-            option.setWrapMode(QTextOption::ManualWrap);
-        layout->setTextOption(option);
-        const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
-
-        const double l = frame_.left + totalLeft;
-        const double r = frame_.left + frame_.contentWidth - totalRight;
-        const double scaling = marginScale();
-        const QTextBlockFormat::LineHeightTypes heightType =
-            static_cast<QTextBlockFormat::LineHeightTypes>(format.lineHeightType());
-        double y = 0;
-        double widest = 0;
-        bool first = true;
-        const bool ruby = richtext::hasRuby(block); // lines with ruby make room for its readings
-        layout->beginLayout();
-        for (;;) {
-            QTextLine line = layout->createLine();
-            if (!line.isValid()) break;
-            line.setLeadingIncluded(true);
-            double textIndent = 0;
-            if (first) {
-                textIndent = sixtyFourths(format.textIndent());
-                first = false;
-            }
-            const double left = rtl ? l : l + textIndent;
-            const double right = rtl ? r - textIndent : r;
-            line.setLineWidth(right - left);
-            if (sixtyFourths(line.naturalTextWidth()) > right - left) {
-                // A word wider than the line: broken anywhere once, else the line grows to it.
-                line.setLineWidth(right - left);
-                if (sixtyFourths(line.naturalTextWidth()) > right - left) {
-                    if (wordOrAnywhere) {
-                        option.setWrapMode(QTextOption::WrapAnywhere);
-                        layout->setTextOption(option);
-                    }
-                    line.setLineWidth(std::max(line.naturalTextWidth(), right - left));
-                    if (wordOrAnywhere) {
-                        option.setWrapMode(QTextOption::WordWrap);
-                        layout->setTextOption(option);
-                    }
-                }
-            }
-            // A line's height counts its leading even where that is negative (pictures); only the
-            // paragraph's last line keeps its whole height.
-            const double rawHeight = std::ceil(line.ascent() + line.descent() + line.leading());
-            const double lineHeight = sixtyFourths(format.lineHeight(rawHeight, scaling));
-            const double adjustment =
-                lineRaise(heightType, lineHeight, line.ascent(), line.leading(), line.height());
-            if (ruby) y += richtext::rubyRoomAbove(block, line);
-            line.setPosition(QPointF(left - frame_.left, y - adjustment));
-            y += lineHeight;
-            widest =
-                std::max(widest, sixtyFourths(line.x() + line.naturalTextWidth()) + totalRight);
-        }
-        layout->endLayout();
+        placeAmongTables(p, block, format);
+        const LinesBuilt built = buildLines(layout, block, format);
         if (const int lines = layout->lineCount(); lines > 1) {
             const QTextLine last = layout->lineAt(lines - 1);
             fullLineChars_ += last.textStart();
             fullLines_ += lines - 1;
         }
-        if (const int lines = layout->lineCount(); lines > 0) {
-            const QTextLine last = layout->lineAt(lines - 1);
-            const double raw = std::ceil(last.ascent() + last.descent() + last.leading());
-            y += sixtyFourths(format.lineHeight(last.height(), scaling)) -
-                 sixtyFourths(format.lineHeight(raw, scaling));
-        }
-        p.height = p.emptyBeforeTable || p.emptyAfterTable ? 0 : y;
-        p.width = widest;
+        p.height = p.emptyBeforeTable || p.emptyAfterTable ? 0 : built.height;
+        p.width = built.widest;
         sampleLines_ += layout->lineCount();
-        sampleHeight_ += y;
+        sampleHeight_ += built.height;
     }
     if (!wasExact) pendingChars_ -= p.length;
     if (p.width >= widest_)

@@ -128,8 +128,18 @@ private:
     double defaultDpi() const;
     double marginScale() const;
     double blockIndent(const QTextBlockFormat& format) const;
-    // Lays the paragraph out as Qt's layout does; answers whether its extent changed.
+    // Lays the paragraph out as Qt's layout does; answers whether its extent changed. Its steps:
+    // where it sits among tables and its gap above, then its lines.
     bool layOut(int index, const QTextBlock& block) const;
+    void placeAmongTables(Paragraph& p, const QTextBlock& block,
+                          const QTextBlockFormat& format) const;
+    struct LinesBuilt {
+        double height = 0; // of all lines, the last one's whole height included
+        double widest = 0; // the widest line's end, right margin included
+    };
+    // Breaks the paragraph's layout into lines and sets them one under the other.
+    LinesBuilt buildLines(QTextLayout* layout, const QTextBlock& block,
+                          const QTextBlockFormat& format) const;
     double gapOf(const QTextBlock& block, const QTextBlockFormat& format) const;
     void estimate(int index, const QTextBlock& block) const;
     // Whether the index holds the document's paragraphs (a change may not be reported yet).
