@@ -538,6 +538,55 @@ VerticalLayout::Block* VerticalLayout::shaped(int blockNumber) const {
     return e.block.get();
 }
 
+namespace {
+
+// For paper: the ordinary kana of the glyphs from `first` on take the glyphs of the face's
+// character map (see setPrefersMappedKana).
+void mapKanaToCharacterMap(std::vector<ShapedGlyph>& glyphs, std::size_t first, const QString& text,
+                           const QRawFont& face) {
+    for (std::size_t k = first; k < glyphs.size(); ++k) {
+        const int at = static_cast<int>(glyphs[k].cluster);
+        const char16_t ch = text.at(at).unicode();
+        const bool kana = (ch >= 0x3041 && ch <= 0x3096) || (ch >= 0x30A1 && ch <= 0x30FA);
+        if (!kana || hangsAtColumnEnd(ch)) continue;
+        const QList<quint32> mapped = face.glyphIndexesForString(QString(QChar(ch)));
+        if (!mapped.isEmpty() && mapped.front() != 0) glyphs[k].glyph = mapped.front();
+    }
+}
+
+// The clusters of a run shaped from the text between `start` and `end`, its glyphs the
+// paragraph's from `firstGlyph` on: glyphs in a row with the same cluster make one cluster. Text
+// the document does not hold (a marker, pre-edit text) takes no length in it.
+template <typename OffsetOf>
+void appendClusters(std::vector<Cluster>& clusters, const std::vector<ShapedGlyph>& glyphs,
+                    int start, int end, int run, int firstGlyph, bool inDocument,
+                    const OffsetOf& offsetOf) {
+    std::size_t g = 0;
+    int covered = start;
+    while (g < glyphs.size()) {
+        const std::uint32_t cluster = glyphs[g].cluster;
+        std::size_t h = g;
+        float advance = 0;
+        while (h < glyphs.size() && glyphs[h].cluster == cluster)
+            advance += glyphs[h++].advance;
+        const int from = std::max<int>(covered, static_cast<int>(cluster));
+        const int to = h < glyphs.size() ? static_cast<int>(glyphs[h].cluster) : end;
+        Cluster c;
+        c.offset = offsetOf(from);
+        c.textIndex = from;
+        c.length = inDocument ? std::max(0, to - from) : 0;
+        c.run = run;
+        c.firstGlyph = firstGlyph + static_cast<int>(g);
+        c.glyphCount = static_cast<int>(h - g);
+        c.advance = advance;
+        clusters.push_back(c);
+        covered = std::max(covered, to);
+        g = h;
+    }
+}
+
+} // namespace
+
 QString VerticalLayout::shownTextOf(const QTextBlock& block, Block& b) const {
     QString text = block.text();
     b.length = static_cast<int>(text.size());
@@ -784,39 +833,8 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
         }
         const int base = static_cast<int>(b->glyphs.size());
         b->glyphs.insert(b->glyphs.end(), glyphs.begin(), glyphs.end());
-        if (prefersMappedKana_ && upright) {
-            for (std::size_t k = base; k < b->glyphs.size(); ++k) {
-                const int at = static_cast<int>(b->glyphs[k].cluster);
-                const char16_t ch = text.at(at).unicode();
-                const bool kana = (ch >= 0x3041 && ch <= 0x3096) || (ch >= 0x30A1 && ch <= 0x30FA);
-                if (!kana || hangsAtColumnEnd(ch)) continue;
-                const QList<quint32> mapped = face.glyphIndexesForString(QString(QChar(ch)));
-                if (!mapped.isEmpty() && mapped.front() != 0) b->glyphs[k].glyph = mapped.front();
-            }
-        }
-        // Glyphs in a row with the same cluster make one cluster.
-        std::size_t g = 0;
-        int covered = i;
-        while (g < glyphs.size()) {
-            const std::uint32_t cluster = glyphs[g].cluster;
-            std::size_t h = g;
-            float advance = 0;
-            while (h < glyphs.size() && glyphs[h].cluster == cluster)
-                advance += glyphs[h++].advance;
-            const int from = std::max<int>(covered, static_cast<int>(cluster));
-            const int to = h < glyphs.size() ? static_cast<int>(glyphs[h].cluster) : j;
-            Cluster c;
-            c.offset = offsetOf(from);
-            c.textIndex = from;
-            c.length = preedit || marker ? 0 : std::max(0, to - from);
-            c.run = run;
-            c.firstGlyph = base + static_cast<int>(g);
-            c.glyphCount = static_cast<int>(h - g);
-            c.advance = advance;
-            b->clusters.push_back(c);
-            covered = std::max(covered, to);
-            g = h;
-        }
+        if (prefersMappedKana_ && upright) mapKanaToCharacterMap(b->glyphs, base, text, face);
+        appendClusters(b->clusters, glyphs, i, j, run, base, !(preedit || marker), offsetOf);
         i = j;
     }
     b->text = text;
