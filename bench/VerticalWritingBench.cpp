@@ -128,11 +128,7 @@ void BM_ShapeWholeDocument(benchmark::State& state) {
 void BM_TypeCharacter(benchmark::State& state) {
     ShownEditor editor(plainDocument(static_cast<int>(state.range(0))));
     const bool vertical = state.range(1) != 0;
-    if (vertical) {
-        editor.view->setVertical(true);
-        while (editor.view->verticalLayout()->shapeSome(1000)) {
-        }
-    }
+    if (vertical) editor.view->setVertical(true);
     // The horizontal layout, kept up to date while vertical, finished too: its background
     // slices are not the key's cost.
     bench::finishLayout(editor.view->document());
@@ -141,6 +137,13 @@ void BM_TypeCharacter(benchmark::State& state) {
     editor.view->setTextCursor(c);
     editor.view->setFocus();
     editor.paint();
+    // Nor are the vertical layout's: shaped to the end once the view has its size (the scroll
+    // bars that the first paint brings change the length of the columns).
+    if (vertical) {
+        while (editor.view->verticalLayout()->shapeSome(1000)) {
+        }
+        editor.paint();
+    }
     for (auto _ : state) {
         QKeyEvent down(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("あ"));
         QApplication::sendEvent(editor.view.get(), &down);

@@ -213,48 +213,32 @@ bool SteppedLayout::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SteppedLayout::nextSlice() {
-    // Armed anew after each slice, not repeating: what the slice started meanwhile (Qt's size
-    // report, a timer of 0 ms, and the paints it asks for) is due earlier and comes first. A
-    // repeating timer would be due again before them and keep them waiting.
-    slices_.start(0, this);
+    slices_.start();
 }
 
-void SteppedLayout::timerEvent(QTimerEvent* event) {
-    if (event->timerId() != slices_.timerId()) return QObject::timerEvent(event);
-    slices_.stop();
-    slice();
-}
-
-void SteppedLayout::slice() {
+bool SteppedLayout::slice(int milliseconds) {
     // The layout is off for a large edit, or the document is not shown: nothing to do now. A
     // layout switched on again starts Qt's timer again, which brings the slices back.
-    if (!driving_ || !document_->isLayoutEnabled()) {
-        slices_.stop();
-        return;
-    }
+    if (!driving_ || !document_->isLayoutEnabled()) return false;
     QElapsedTimer clock;
     clock.start();
     qint64 lastStep = 0;
-    const qint64 budget = qint64(SliceMilliseconds) * 1000000;
+    const qint64 budget = qint64(milliseconds) * 1000000;
     do {
         const qint64 before = clock.nsecsElapsed();
         const QTextBlock unlaid = firstUnreached(document_);
         if (!unlaid.isValid() && !layoutTimerRuns()) {
             // The end: Qt stopped its timer and reports the final size itself.
-            slices_.stop();
             frontierAfterLastStep_ = -1;
             edited_ = false;
-            return;
+            return false;
         }
-        if (!step(unlaid)) {
-            // Nothing to be gained by trying again at once; Qt's next timer event, or the next
-            // change, tries again.
-            slices_.stop();
-            return;
-        }
+        // Nothing to be gained by trying again at once; Qt's next timer event, or the next
+        // change, tries again.
+        if (!step(unlaid)) return false;
         lastStep = clock.nsecsElapsed() - before;
     } while (clock.nsecsElapsed() + lastStep <= budget);
-    nextSlice();
+    return true;
 }
 
 bool SteppedLayout::step(const QTextBlock& unlaid) {
@@ -289,7 +273,7 @@ bool SteppedLayout::step(const QTextBlock& unlaid) {
         const int length = std::min(repairStretch_, document_->characterCount() - from);
         document_->markContentsDirty(from, length);
         const qint64 spent = std::max<qint64>(clock.nsecsElapsed(), 1);
-        const qint64 target = 2 * qint64(SliceMilliseconds) * 1000000;
+        const qint64 target = 2 * qint64(SliceScheduler::SliceMilliseconds) * 1000000;
         repairStretch_ = int(std::clamp<qint64>(qint64(repairStretch_) * target / spent, 2000,
                                                  400000));
     }

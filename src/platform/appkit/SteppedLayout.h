@@ -21,11 +21,12 @@
 // set back). Any other layout is left alone, but for the text view's own flow layout, whose
 // background slices hold and resume with the document.
 
-#include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
+
+#include "platform/appkit/text/SliceScheduler.h"
 
 class QAbstractTextDocumentLayout;
 class QTextBlock;
@@ -56,12 +57,8 @@ public:
     // estimates.
     static QSizeF sizeSoFar(QTextDocument* document);
 
-    // The time one slice may take before it hands the event loop back.
-    static constexpr int SliceMilliseconds = 8;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
 
 private:
     SteppedLayout(QTextDocument* document, QAbstractTextDocumentLayout* layout);
@@ -69,13 +66,14 @@ private:
     int timerInterval(int timerId) const;
     bool layoutTimerRuns() const;
     void nextSlice();
-    void slice();
+    // Steps for up to the milliseconds given; answers whether another slice is due.
+    bool slice(int milliseconds);
     // One stretch of layout from the first block not laid out; answers whether the layout moved.
     bool step(const QTextBlock& unlaid);
 
     QTextDocument* document_;
     QAbstractTextDocumentLayout* layout_;
-    QBasicTimer slices_;
+    SliceScheduler slices_{[this](int milliseconds) { return slice(milliseconds); }};
     bool driving_ = true;
     // Where the first block not laid out stood after the last step (-1: no step yet). Found
     // further on at the next step, Qt stepped by itself meanwhile (a paint or a hit test below

@@ -31,6 +31,7 @@ class QVBoxLayout;
 
 namespace appkit {
 
+class SliceScheduler;
 class VerticalLayout;
 enum class KeyAction;
 struct KeyBinding;
@@ -230,7 +231,7 @@ private slots:
 private:
     double magnification_ = 1.0;
     VerticalLayout* vertical_ = nullptr;
-    QTimer* shapeTimer_ = nullptr;
+    SliceScheduler* shapeSlices_ = nullptr;
     bool verticalDrag_ = false;
     bool paintingVertical_ = false;
     double pendingVerticalShift_ = 0;

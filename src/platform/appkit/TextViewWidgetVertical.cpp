@@ -6,6 +6,7 @@
 #include "platform/appkit/TextViewWidget.h"
 
 #include "platform/appkit/TextViewKeyBindings.h"
+#include "platform/appkit/text/SliceScheduler.h"
 #include "platform/appkit/text/VerticalLayout.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTimer>
 #include <QWheelEvent>
 
 #include <climits>
@@ -39,14 +39,15 @@ void TextViewWidget::setVertical(bool on) {
         });
         connect(vertical_, &VerticalLayout::blockResized, this,
                 &TextViewWidget::verticalBlockResized);
-        if (!shapeTimer_) {
+        if (!shapeSlices_) {
             // The paragraphs not yet seen are shaped in slices while the event loop is idle.
-            shapeTimer_ = new QTimer(this);
-            shapeTimer_->setInterval(0);
-            connect(shapeTimer_, &QTimer::timeout, this, [this] {
-                if (!vertical_ || !vertical_->shapeSome(8)) shapeTimer_->stop();
-                adjustVerticalScrollBars();
-            });
+            shapeSlices_ = new SliceScheduler(
+                [this](int milliseconds) {
+                    const bool more = vertical_ && vertical_->shapeSome(milliseconds);
+                    adjustVerticalScrollBars();
+                    return more;
+                },
+                0, this);
         }
         if (!scaled()) setScaledWiring(true);
         updateVerticalViewSize();
@@ -55,9 +56,9 @@ void TextViewWidget::setVertical(bool on) {
         horizontalScrollBar()->setValue(horizontalScrollBar()->maximum());
         verticalScrollBar()->setValue(0);
         ensureVerticalCaretVisible();
-        shapeTimer_->start();
+        shapeSlices_->start();
     } else {
-        shapeTimer_->stop();
+        shapeSlices_->stop();
         delete vertical_;
         vertical_ = nullptr;
         verticalDrag_ = false;
@@ -155,9 +156,8 @@ void TextViewWidget::updateVerticalCaret() {
 
 void TextViewWidget::updateVerticalSpan(double left, double right) {
     // A change over many paragraphs leaves some of them to the slices in the background.
-    if (shapeTimer_ && vertical_ && vertical_->hasBackgroundWork() && !shapeTimer_->isActive())
-        shapeTimer_->start();
-    if (left <= -VerticalLayout::kEverywhere || right >= VerticalLayout::kEverywhere) {
+    if (shapeSlices_ && vertical_ && vertical_->hasBackgroundWork()) shapeSlices_->start();
+    if (left <= -VerticalLayout::Everywhere || right >= VerticalLayout::Everywhere) {
         viewport()->update();
         return;
     }

@@ -186,6 +186,31 @@ NestedTable insertNestedTable(QTextDocument* doc) {
 
 } // namespace
 
+// Paragraphs put in before a table that holds a table within a cell: both tables move with their
+// paragraphs, and every character stands where a layout made afresh puts it.
+TEST(VerticalTables, ATableWithinACellMovesWithTheParagraphsBeforeIt) {
+    QTextDocument doc;
+    (void)doc.documentLayout(); // a document tells of its changes once it has a layout
+    const NestedTable at = insertNestedTable(&doc);
+    appkit::VerticalLayout layout(&doc);
+    layout.setViewSize(400, 300);
+    while (layout.shapeSome(100)) {
+    }
+    (void)layout.characterRect(at.marks[3]); // the inner grid is in use before the edit
+    QTextCursor(&doc).insertText(QStringLiteral("新しい段落\nもう一つ\n"));
+    while (layout.shapeSome(100)) {
+    }
+    appkit::VerticalLayout fresh(&doc);
+    fresh.setViewSize(400, 300);
+    while (fresh.shapeSome(100)) {
+    }
+    EXPECT_DOUBLE_EQ(layout.width(), fresh.width());
+    for (int p = 0; p + 1 < doc.characterCount(); ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(layout.characterRect(p), fresh.characterRect(p));
+    }
+}
+
 // A table within a cell is laid out in the cell as tables are: its rows are bands within the
 // cell, its cells one below the other, drawn with their borders; its text takes the caret.
 TEST(VerticalTables, ATableWithinACellStandsInItsRowsAndTakesTheCaret) {

@@ -576,6 +576,104 @@ TEST_F(VerticalLayoutTest, TextAfterTablesIsShownAndReachedByTheKeys) {
     EXPECT_EQ(caret(), end) << "column by column, to the last";
 }
 
+// Edits before, inside, between and after tables, typed where the user types them or made on the
+// document: every character, the cells' among them, stands where a layout made afresh of the
+// edited document puts it.
+TEST_F(VerticalLayoutTest, TablesStandWhereAFreshLayoutPutsThemAfterEdits) {
+    auto positionOf = [&](const QString& text, int from = 0) {
+        return editor()->document()->find(text, from).selectionStart();
+    };
+    auto caretAt = [&](int position) {
+        QTextCursor c(editor()->document());
+        c.setPosition(position);
+        editor()->setTextCursor(c);
+    };
+    auto typeAt = [&](int position, const QString& text) {
+        caretAt(position);
+        type(editor(), text);
+    };
+    auto returnAt = [&](int position) {
+        caretAt(position);
+        press(editor(), Qt::Key_Return);
+    };
+    auto removeBetween = [&](int from, int to) {
+        QTextCursor c(editor()->document());
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    };
+    // Cells read 表一0 表一1 表一2 (first row) and 表丁0 表丁1 表丁2 (second row).
+    const QString between = QStringLiteral("間の段落");
+    struct Edit {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Edit> edits = {
+        {"a key before the tables", [&] { typeAt(1, QStringLiteral("字")); }},
+        {"a new paragraph before the tables", [&] { returnAt(1); }},
+        {"a paragraph before the tables removed",
+         [&] { removeBetween(0, positionOf(QStringLiteral("前の段落"))); }},
+        {"a key in a cell",
+         [&] { typeAt(positionOf(QStringLiteral("表一1")) + 1, QStringLiteral("長い字")); }},
+        {"a new paragraph in a cell", [&] { returnAt(positionOf(QStringLiteral("表丁1")) + 1); }},
+        {"a key between the tables",
+         [&] { typeAt(positionOf(between) + 1, QStringLiteral("間")); }},
+        {"a new paragraph between the tables", [&] { returnAt(positionOf(between) + 2); }},
+        {"a key in the second table",
+         [&] {
+             typeAt(positionOf(QStringLiteral("表一0"), positionOf(between)) + 1,
+                    QStringLiteral("二"));
+         }},
+        {"a key after the tables",
+         [&] { typeAt(editor()->document()->characterCount() - 1, QStringLiteral("後")); }},
+        {"a row of the first table removed",
+         [&] {
+             QTextCursor c(editor()->document());
+             c.setPosition(positionOf(QStringLiteral("表一0")));
+             c.currentTable()->removeRows(0, 1);
+         }},
+        {"a table put in before the tables", [&] { insertTable(editor()->document(), 2); }},
+        {"the first table removed with the text around it",
+         [&] {
+             removeBetween(positionOf(QStringLiteral("前の段落")) + 2, positionOf(between) + 1);
+         }},
+    };
+    auto rectText = [](const QRectF& r) {
+        return QStringLiteral("(%1, %2 %3×%4)")
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height())
+            .toStdString();
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        appkit::VerticalLayout& layout =
+            vertical(QStringLiteral("冒頭\n前の段落\n間の段落\n後の段落"));
+        QTextDocument* document = editor()->document();
+        insertTable(document, positionOf(QStringLiteral("前の段落")) + 4);
+        insertTable(document, positionOf(between) + 4);
+        ASSERT_TRUE(waitFor([&] { return layout.fullyShaped(); }));
+        (void)layout.characterRect(document->characterCount() - 2); // asked before the edit
+        edit.apply();
+        ASSERT_TRUE(waitFor([&] { return layout.fullyShaped(); }));
+
+        appkit::VerticalLayout fresh(document);
+        fresh.setViewSize(editor()->viewport()->width(), layout.height());
+        while (fresh.shapeSome(100)) {
+        }
+        EXPECT_DOUBLE_EQ(layout.width(), fresh.width());
+        int differ = 0;
+        for (int p = 0; p + 1 < document->characterCount() && differ < 3; ++p) {
+            if (layout.characterRect(p) == fresh.characterRect(p)) continue;
+            ++differ;
+            ADD_FAILURE() << "at " << p << " (" << QString(document->characterAt(p)).toStdString()
+                          << "): " << rectText(layout.characterRect(p)) << " against "
+                          << rectText(fresh.characterRect(p));
+        }
+    }
+}
+
 // A style given to many paragraphs at once: those in view are drawn with it straight away, the
 // rest follow in the background, and the layout ends as one made afresh.
 TEST_F(VerticalLayoutTest, AChangeOverManyParagraphsIsShapedAsItIsShownAndThenInTheBackground) {

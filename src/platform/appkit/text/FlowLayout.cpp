@@ -3,6 +3,7 @@
 #include "platform/appkit/text/FlowImageHandler.h"
 #include "platform/appkit/text/FlowListItem.h"
 #include "platform/appkit/text/FlowTableMirror.h"
+#include "platform/appkit/text/LineHeight.h"
 #include "platform/richtext/ParagraphBorders.h"
 #include "platform/richtext/RubyPainter.h"
 #include "platform/richtext/TextLengths.h"
@@ -27,22 +28,16 @@ namespace appkit {
 
 namespace {
 
-// Qt's text layout counts in 64ths of a pixel, cutting off what a real number has beyond; the
-// heights summed here are cut the same way, so they add up exactly as there.
-double fixed(double value) {
-    return static_cast<double>(static_cast<int>(value * 64)) / 64;
-}
-
 // The root frame's margins, border and padding stand on whole pixels.
 double wholePixels(double value) {
-    return std::floor(fixed(value) + 0.5);
+    return std::floor(sixtyFourths(value) + 0.5);
 }
 
 // An edit lays out at once this many characters of the paragraphs it changed (about 8 ms); the
 // rest keep the heights they had (or get estimates) until painting or the background slices reach
 // them.
-constexpr int kSynchronousEditCharacters = 16000;
-constexpr int kSmallDocumentCharacters = FlowLayout::LaidOutAtOnceCharacters;
+constexpr int SynchronousEditCharacters = 16000;
+constexpr int SmallDocumentCharacters = FlowLayout::LaidOutAtOnceCharacters;
 
 // The horizontal alignment as the line breaker needs it: left and right turned for right-to-left
 // text unless the alignment is absolute.
@@ -112,7 +107,7 @@ double FlowLayout::blockIndent(const QTextBlockFormat& format) const {
     if (QTextObject* object = document()->objectForFormat(format))
         indent += object->format().toListFormat().indent();
     if (qIsNull(indent)) return 0;
-    return fixed(indent * dpiScale() * document()->indentWidth());
+    return sixtyFourths(indent * dpiScale() * document()->indentWidth());
 }
 
 void FlowLayout::readFrame() {
@@ -126,9 +121,9 @@ void FlowLayout::readFrame() {
     const double right = wholePixels(format.rightMargin() * scale);
     const double border = wholePixels(format.border() * scale);
     const double padding = wholePixels(format.padding() * scale);
-    double width = fixed(format.width().value(std::max(0.0, page.width())));
+    double width = sixtyFourths(format.width().value(std::max(0.0, page.width())));
     if (format.width().type() == QTextLength::FixedLength && paintDevice())
-        width = fixed(width * dpiScale());
+        width = sixtyFourths(width * dpiScale());
     frame_.valid = !page.isNull();
     frame_.left = left + border + padding;
     frame_.contentWidth = width - 2 * (border + padding) - left - right;
@@ -147,7 +142,108 @@ double FlowLayout::gapOf(const QTextBlock& block, const QTextBlockFormat& format
     if (!previous.isValid()) return 0;
     double margin = std::max(format.topMargin(), previous.blockFormat().bottomMargin());
     if (margin > 0 && paintDevice()) margin *= dpiScale();
-    return fixed(margin);
+    return sixtyFourths(margin);
+}
+
+void FlowLayout::placeAmongTables(Paragraph& p, const QTextBlock& block,
+                                  const QTextBlockFormat& format) const {
+    const QTextBlock previous = block.previous();
+    const bool afterTable = previous.isValid() && tableOf(previous);
+    const QTextBlock next = block.next();
+    QTextTable* nextTable = next.isValid() ? tableOf(next) : nullptr;
+    p.emptyBeforeTable = nextTable && block.length() == 1 &&
+                         nextTable->firstPosition() == block.position() + 1 &&
+                         !format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth) &&
+                         !format.hasProperty(QTextFormat::BackgroundBrush);
+    p.emptyAfterTable = afterTable && block.length() == 1;
+    // Below a table no margins join: the paragraph starts where the table ends.
+    p.gap = afterTable ? 0 : gapOf(block, format);
+    if (p.emptyBeforeTable)
+        p.gap = sixtyFourths(std::max(
+            previous.isValid() && !afterTable ? previous.blockFormat().bottomMargin() : 0.0,
+            format.topMargin()));
+}
+
+FlowLayout::LinesBuilt FlowLayout::buildLines(QTextLayout* layout, const QTextBlock& block,
+                                              const QTextBlockFormat& format) const {
+    const QTextDocument* doc = document();
+    const Qt::LayoutDirection direction = block.textDirection();
+    const bool rtl = direction == Qt::RightToLeft;
+    QTextOption option = doc->defaultTextOption();
+    double extraMargin = 0;
+    if (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
+        extraMargin =
+            sixtyFourths(QFontMetricsF(block.charFormat().font()).horizontalAdvance(QChar(0x21B5)));
+    const double indent = blockIndent(format);
+    const double totalLeft = sixtyFourths(format.leftMargin()) + (rtl ? extraMargin : indent);
+    const double totalRight = sixtyFourths(format.rightMargin()) + (rtl ? indent : extraMargin);
+
+    option.setTextDirection(direction);
+    option.setTabs(format.tabPositions());
+    Qt::Alignment align = option.alignment();
+    if (format.hasProperty(QTextFormat::BlockAlignment)) align = format.alignment();
+    option.setAlignment(visualAlignment(direction, align));
+    if (format.nonBreakableLines() || doc->pageSize().width() < 0)
+        option.setWrapMode(QTextOption::ManualWrap);
+    layout->setTextOption(option);
+    const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
+
+    const double l = frame_.left + totalLeft;
+    const double r = frame_.left + frame_.contentWidth - totalRight;
+    const double scaling = marginScale();
+    const QTextBlockFormat::LineHeightTypes heightType =
+        static_cast<QTextBlockFormat::LineHeightTypes>(format.lineHeightType());
+    double y = 0;
+    double widest = 0;
+    bool first = true;
+    const bool ruby = richtext::hasRuby(block); // lines with ruby make room for its readings
+    layout->beginLayout();
+    for (;;) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid()) break;
+        line.setLeadingIncluded(true);
+        double textIndent = 0;
+        if (first) {
+            textIndent = sixtyFourths(format.textIndent());
+            first = false;
+        }
+        const double left = rtl ? l : l + textIndent;
+        const double right = rtl ? r - textIndent : r;
+        line.setLineWidth(right - left);
+        if (sixtyFourths(line.naturalTextWidth()) > right - left) {
+            // A word wider than the line: broken anywhere once, else the line grows to it.
+            line.setLineWidth(right - left);
+            if (sixtyFourths(line.naturalTextWidth()) > right - left) {
+                if (wordOrAnywhere) {
+                    option.setWrapMode(QTextOption::WrapAnywhere);
+                    layout->setTextOption(option);
+                }
+                line.setLineWidth(std::max(line.naturalTextWidth(), right - left));
+                if (wordOrAnywhere) {
+                    option.setWrapMode(QTextOption::WordWrap);
+                    layout->setTextOption(option);
+                }
+            }
+        }
+        // A line's height counts its leading even where that is negative (pictures); only the
+        // paragraph's last line keeps its whole height.
+        const double rawHeight = std::ceil(line.ascent() + line.descent() + line.leading());
+        const double lineHeight = sixtyFourths(format.lineHeight(rawHeight, scaling));
+        const double adjustment =
+            lineRaise(heightType, lineHeight, line.ascent(), line.leading(), line.height());
+        if (ruby) y += richtext::rubyRoomAbove(block, line);
+        line.setPosition(QPointF(left - frame_.left, y - adjustment));
+        y += lineHeight;
+        widest = std::max(widest, sixtyFourths(line.x() + line.naturalTextWidth()) + totalRight);
+    }
+    layout->endLayout();
+    if (const int lines = layout->lineCount(); lines > 0) {
+        const QTextLine last = layout->lineAt(lines - 1);
+        const double raw = std::ceil(last.ascent() + last.descent() + last.leading());
+        y += sixtyFourths(format.lineHeight(last.height(), scaling)) -
+             sixtyFourths(format.lineHeight(raw, scaling));
+    }
+    return {y, widest};
 }
 
 bool FlowLayout::layOut(int index, const QTextBlock& block) const {
@@ -164,125 +260,25 @@ bool FlowLayout::layOut(int index, const QTextBlock& block) const {
     if (!block.isVisible()) {
         p.gap = p.height = p.width = 0;
     } else {
-        const QTextDocument* doc = document();
         const QTextBlockFormat format = block.blockFormat();
-        const QTextBlock previous = block.previous();
-        const bool afterTable = previous.isValid() && tableOf(previous);
-        const QTextBlock next = block.next();
-        QTextTable* nextTable = next.isValid() ? tableOf(next) : nullptr;
-        p.emptyBeforeTable = nextTable && block.length() == 1 &&
-                             nextTable->firstPosition() == block.position() + 1 &&
-                             !format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth) &&
-                             !format.hasProperty(QTextFormat::BackgroundBrush);
-        p.emptyAfterTable = afterTable && block.length() == 1;
-        // Below a table no margins join: the paragraph starts where the table ends.
-        p.gap = afterTable ? 0 : gapOf(block, format);
-        if (p.emptyBeforeTable)
-            p.gap = fixed(std::max(previous.isValid() && !afterTable
-                                       ? previous.blockFormat().bottomMargin()
-                                       : 0.0,
-                                   format.topMargin()));
-        const Qt::LayoutDirection direction = block.textDirection();
-        const bool rtl = direction == Qt::RightToLeft;
-        QTextOption option = doc->defaultTextOption();
-        double extraMargin = 0;
-        if (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
-            extraMargin = fixed(
-                QFontMetricsF(block.charFormat().font()).horizontalAdvance(QChar(0x21B5)));
-        const double indent = blockIndent(format);
-        const double totalLeft = fixed(format.leftMargin()) + (rtl ? extraMargin : indent);
-        const double totalRight = fixed(format.rightMargin()) + (rtl ? indent : extraMargin);
-
-        option.setTextDirection(direction);
-        option.setTabs(format.tabPositions());
-        Qt::Alignment align = option.alignment();
-        if (format.hasProperty(QTextFormat::BlockAlignment)) align = format.alignment();
-        option.setAlignment(visualAlignment(direction, align));
-        if (format.nonBreakableLines() || doc->pageSize().width() < 0)
-            option.setWrapMode(QTextOption::ManualWrap);
-        layout->setTextOption(option);
-        const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
-
-        const double l = frame_.left + totalLeft;
-        const double r = frame_.left + frame_.contentWidth - totalRight;
-        const double scaling = marginScale();
-        const QTextBlockFormat::LineHeightTypes heightType =
-            static_cast<QTextBlockFormat::LineHeightTypes>(format.lineHeightType());
-        double y = 0;
-        double widest = 0;
-        bool first = true;
-        const bool ruby = richtext::hasRuby(block); // lines with ruby make room for its readings
-        layout->beginLayout();
-        for (;;) {
-            QTextLine line = layout->createLine();
-            if (!line.isValid()) break;
-            line.setLeadingIncluded(true);
-            double textIndent = 0;
-            if (first) {
-                textIndent = fixed(format.textIndent());
-                first = false;
-            }
-            const double left = rtl ? l : l + textIndent;
-            const double right = rtl ? r - textIndent : r;
-            line.setLineWidth(right - left);
-            if (fixed(line.naturalTextWidth()) > right - left) {
-                // A word wider than the line: broken anywhere once, else the line grows to it.
-                line.setLineWidth(right - left);
-                if (fixed(line.naturalTextWidth()) > right - left) {
-                    if (wordOrAnywhere) {
-                        option.setWrapMode(QTextOption::WrapAnywhere);
-                        layout->setTextOption(option);
-                    }
-                    line.setLineWidth(std::max(line.naturalTextWidth(), right - left));
-                    if (wordOrAnywhere) {
-                        option.setWrapMode(QTextOption::WordWrap);
-                        layout->setTextOption(option);
-                    }
-                }
-            }
-            // A line's height counts its leading even where that is negative (pictures); only the
-            // paragraph's last line keeps its whole height.
-            const double rawHeight = std::ceil(line.ascent() + line.descent() + line.leading());
-            double lineHeight = fixed(format.lineHeight(rawHeight, scaling));
-            double adjustment = 0;
-            if (heightType == QTextBlockFormat::FixedHeight) {
-                // Four fifths of the fixed height above the baseline, in whole 64ths.
-                const long long h64 = std::llround(lineHeight * 64);
-                adjustment = fixed(line.ascent() + std::max(line.leading(), 0.0)) -
-                             static_cast<double>((h64 * 4) / 5) / 64;
-            } else if (heightType == QTextBlockFormat::MinimumHeight) {
-                adjustment = fixed(line.height()) - lineHeight;
-            }
-            if (ruby) y += richtext::rubyRoomAbove(block, line);
-            line.setPosition(QPointF(left - frame_.left, y - adjustment));
-            y += lineHeight;
-            widest = std::max(widest, fixed(line.x() + line.naturalTextWidth()) + totalRight);
-        }
-        layout->endLayout();
+        placeAmongTables(p, block, format);
+        const LinesBuilt built = buildLines(layout, block, format);
         if (const int lines = layout->lineCount(); lines > 1) {
             const QTextLine last = layout->lineAt(lines - 1);
             fullLineChars_ += last.textStart();
             fullLines_ += lines - 1;
         }
-        if (const int lines = layout->lineCount(); lines > 0) {
-            const QTextLine last = layout->lineAt(lines - 1);
-            const double raw = std::ceil(last.ascent() + last.descent() + last.leading());
-            y += fixed(format.lineHeight(last.height(), scaling)) -
-                 fixed(format.lineHeight(raw, scaling));
-        }
-        p.height = p.emptyBeforeTable || p.emptyAfterTable ? 0 : y;
-        p.width = widest;
+        p.height = p.emptyBeforeTable || p.emptyAfterTable ? 0 : built.height;
+        p.width = built.widest;
         sampleLines_ += layout->lineCount();
-        sampleHeight_ += y;
+        sampleHeight_ += built.height;
     }
-    if (!wasExact) {
-        --pending_;
-        pendingChars_ -= p.length;
-    }
+    if (!wasExact) pendingChars_ -= p.length;
     if (p.width >= widest_)
         widest_ = p.width;
     else if (oldWidth >= widest_)
         widestDirty_ = true;
+    syncExtent(index);
     return p.extent() != oldExtent;
 }
 
@@ -320,10 +316,7 @@ bool FlowLayout::fillCell(int index, const QTextBlock& block, QTextTable* table,
     Paragraph& p = paragraphs_[index];
     const double oldExtent = p.extent();
     const double oldWidth = p.width;
-    if (!p.exact) {
-        --pending_;
-        pendingChars_ -= p.length;
-    }
+    if (!p.exact) pendingChars_ -= p.length;
     p.exact = true;
     p.table = table;
     p.emptyBeforeTable = p.emptyAfterTable = false;
@@ -331,13 +324,14 @@ bool FlowLayout::fillCell(int index, const QTextBlock& block, QTextTable* table,
     p.gap = 0;
     const FlowTableMirror* mirror = mirrorOf(table);
     const QRectF frame = mirror ? mirror->frameRect() : QRectF();
-    p.height = first ? fixed(frame.height()) : 0;
+    p.height = first ? sixtyFourths(frame.height()) : 0;
     p.width = first ? frame.width() : 0;
     if (mirror) mirror->copyLines(block);
     if (p.width >= widest_)
         widest_ = p.width;
     else if (oldWidth >= widest_)
         widestDirty_ = true;
+    syncExtent(index);
     return p.extent() != oldExtent;
 }
 
@@ -361,7 +355,6 @@ void FlowLayout::syncTable(QTextTable* table) const {
     for (int i = first; i <= last && i < count && block.isValid(); ++i, block = block.next()) {
         const double top = topOf(i);
         if (fillCell(i, block, table, i == first)) {
-            markChanged(i);
             firstMoved_ = firstMoved_ < 0 ? top : std::min(firstMoved_, top);
         }
     }
@@ -388,18 +381,18 @@ void FlowLayout::estimate(int index, const QTextBlock& block) const {
     const double lineHeight = sampleLines_ >= 8 ? sampleHeight_ / sampleLines_ : estimatedLine_;
     const double lines = std::max(1.0, std::ceil((p.length - 1) / std::max(1.0, perLine)));
     p.gap = 0;
-    p.height = fixed(lines * lineHeight);
+    p.height = sixtyFourths(lines * lineHeight);
     p.width = 0;
+    syncExtent(index);
 }
 
 void FlowLayout::reestimatePending() {
-    if (pending_ <= 0) return;
+    if (extents_.estimatedCount() <= 0) return;
     const int count = static_cast<int>(paragraphs_.size());
     int index = 0;
     for (QTextBlock block = document()->begin(); block.isValid() && index < count;
          block = block.next(), ++index)
         if (!paragraphs_[index].exact) estimate(index, block);
-    topsValid_ = 0;
 }
 
 bool FlowLayout::inStep() const {
@@ -412,25 +405,22 @@ void FlowLayout::ensureExact(int index, const QTextBlock& block) const {
     if (paragraphs_[index].exact || !inStep()) return;
     const double top = topOf(index);
     if (layOut(index, block)) {
-        markChanged(index);
         firstMoved_ = firstMoved_ < 0 ? top : std::min(firstMoved_, top);
     }
     scheduleReport();
 }
 
-void FlowLayout::markChanged(int index) const {
-    topsValid_ = std::min(topsValid_, index);
+void FlowLayout::syncExtent(int index) const {
+    const Paragraph& p = paragraphs_[index];
+    extents_.setExtent(index, p.extent());
+    extents_.setKnown(index, p.exact);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The index of heights
 
 double FlowLayout::topOf(int index) const {
-    if (tops_.empty()) return frame_.top;
-    tops_[0] = frame_.top;
-    for (; topsValid_ < index; ++topsValid_)
-        tops_[topsValid_ + 1] = tops_[topsValid_] + paragraphs_[topsValid_].extent();
-    return tops_[index];
+    return frame_.top + extents_.start(index);
 }
 
 double FlowLayout::layoutY(int index) const {
@@ -440,9 +430,14 @@ double FlowLayout::layoutY(int index) const {
 int FlowLayout::indexAt(double y) const {
     const int count = static_cast<int>(paragraphs_.size());
     if (count == 0) return -1;
-    topOf(count);
-    const auto it = std::upper_bound(tops_.begin(), tops_.begin() + count, y);
-    return std::clamp(static_cast<int>(it - tops_.begin()) - 1, 0, count - 1);
+    // The last paragraph that starts at or above y: the index finds it, and the tops as topOf
+    // gives them settle a y that falls on one.
+    int found = extents_.lastStartingAtOrBefore(y - frame_.top);
+    while (found > 0 && topOf(found) > y)
+        --found;
+    while (found < count - 1 && topOf(found + 1) <= y)
+        ++found;
+    return found;
 }
 
 void FlowLayout::place(int index, const QTextBlock& block) const {
@@ -498,9 +493,7 @@ bool FlowLayout::resetAll(bool keepHeights, double oldWidth) {
         }
     }
     if (!keep) paragraphs_.assign(count, Paragraph());
-    tops_.assign(count + 1, 0.0);
-    topsValid_ = 0;
-    pending_ = count;
+    extents_.reset(count);
     pendingChars_ = 0;
     nextPending_ = 0;
     widestDirty_ = true;
@@ -513,6 +506,7 @@ bool FlowLayout::resetAll(bool keepHeights, double oldWidth) {
             p.length = block.length();
         else
             estimate(index, block);
+        syncExtent(index);
         pendingChars_ += p.length;
     }
     return keep;
@@ -544,20 +538,26 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
     for (int i = f; i <= oldLast; ++i) {
         const Paragraph& p = paragraphs_[i];
         oldExtent += p.extent();
-        if (!p.exact) {
-            --pending_;
-            pendingChars_ -= p.length;
-        }
+        if (!p.exact) pendingChars_ -= p.length;
         if (p.width >= widest_) widestDirty_ = true;
     }
     // The same paragraphs, changed in place (a format over a range): what they measured stands
     // for their height until they are laid out again.
     std::vector<Paragraph> before;
     if (delta == 0) before.assign(paragraphs_.begin() + f, paragraphs_.begin() + oldLast + 1);
-    paragraphs_.erase(paragraphs_.begin() + f, paragraphs_.begin() + oldLast + 1);
-    paragraphs_.insert(paragraphs_.begin() + f, l - f + 1, Paragraph());
-    tops_.resize(count + 1);
-    markChanged(f);
+    // The changed paragraphs start afresh in place; only a change in their number moves the
+    // ones after them.
+    const int removedCount = oldLast - f + 1;
+    const int addedCount = l - f + 1;
+    std::fill(paragraphs_.begin() + f, paragraphs_.begin() + f + std::min(removedCount, addedCount),
+              Paragraph());
+    if (removedCount > addedCount)
+        paragraphs_.erase(paragraphs_.begin() + f + addedCount,
+                          paragraphs_.begin() + f + removedCount);
+    else if (addedCount > removedCount)
+        paragraphs_.insert(paragraphs_.begin() + f + removedCount, addedCount - removedCount,
+                           Paragraph());
+    extents_.splice(f, removedCount, addedCount); // new paragraphs wait until laid out
     nextPending_ = std::min(nextPending_, f);
 
     for (auto it = mirrors_.begin(); it != mirrors_.end();)
@@ -569,12 +569,11 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
             mirror->invalidate();
     QTextBlock block = first;
     for (int i = f; i <= l && block.isValid(); ++i, block = block.next()) {
-        ++pending_; // a new paragraph waits until laid out
         paragraphs_[i].length = block.length();
         pendingChars_ += block.length();
     }
     block = first;
-    int budget = kSynchronousEditCharacters;
+    int budget = SynchronousEditCharacters;
     for (int i = f; i <= l && block.isValid(); ++i, block = block.next()) {
         Paragraph& p = paragraphs_[i];
         if (p.exact) continue; // a cell its table's copy laid out already
@@ -586,6 +585,7 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
             p.gap = was.gap;
             p.height = was.height;
             p.width = was.width;
+            syncExtent(i);
         } else {
             estimate(i, block);
         }
@@ -599,8 +599,7 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
     for (int i = f; i <= l; ++i)
         newExtent += paragraphs_[i].extent();
     const bool moved = newExtent != oldExtent;
-    if (pending_ > 0 && !held_ && !sliceTimer_.isActive())
-        sliceTimer_.start(SliceInterval, const_cast<FlowLayout*>(this));
+    if (extents_.estimatedCount() > 0 && !held_) slices_.start();
     const QSizeF size = documentSize();
     if (size != lastReported_) {
         lastReported_ = size;
@@ -666,14 +665,14 @@ void FlowLayout::relayOutWhole(bool keepHeights, double oldWidth, bool edited) {
     // After an edit of the whole text the heights it had stand in until the slices reach each
     // paragraph (painting lays out what it shows): a short text laid out at once would hold the
     // window for about as long as laying out 64,000 characters takes.
-    if (document()->characterCount() <= kSmallDocumentCharacters && !(edited && kept)) {
+    if (document()->characterCount() <= SmallDocumentCharacters && !(edited && kept)) {
         finish();
     } else if (!kept) {
         // A first slice shows what the paragraphs are like, for better estimates of the rest.
-        layOutSlice(SliceMilliseconds / 4);
+        layOutSlice(SliceScheduler::SliceMilliseconds / 4);
         reestimatePending();
     }
-    if (pending_ > 0 && !held_) sliceTimer_.start(SliceInterval, this);
+    if (extents_.estimatedCount() > 0 && !held_) slices_.start();
     firstMoved_ = -1;
     const QSizeF size = documentSize();
     if (size != lastReported_) {
@@ -712,8 +711,8 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     readFrame();
     if (!frame_.valid) {
         paragraphs_.clear();
-        tops_.clear();
-        pending_ = pendingChars_ = 0;
+        extents_.reset(0);
+        pendingChars_ = 0;
         return;
     }
     const bool whole = charsRemoved == 0 && charsAdded == doc->characterCount();
@@ -730,10 +729,10 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
 
 void FlowLayout::layOutSlice(int budgetMs) const {
     const int count = static_cast<int>(paragraphs_.size());
-    if (pending_ <= 0 || count == 0) return;
+    if (extents_.estimatedCount() <= 0 || count == 0) return;
     QElapsedTimer clock;
     clock.start();
-    for (int round = 0; round < 2 && pending_ > 0; ++round) {
+    for (int round = 0; round < 2 && extents_.estimatedCount() > 0; ++round) {
         if (nextPending_ >= count) nextPending_ = 0;
         QTextBlock block = document()->findBlockByNumber(nextPending_);
         int i = nextPending_;
@@ -744,10 +743,17 @@ void FlowLayout::layOutSlice(int budgetMs) const {
                 nextPending_ = i + 1;
                 return;
             }
-            if (pending_ <= 0) break;
+            if (extents_.estimatedCount() <= 0) break;
         }
         nextPending_ = i;
     }
+}
+
+bool FlowLayout::backgroundSlice(int milliseconds) const {
+    layOutSlice(milliseconds);
+    reportTimer_.stop();
+    reportChanges();
+    return extents_.estimatedCount() > 0;
 }
 
 void FlowLayout::finish() const {
@@ -774,21 +780,16 @@ void FlowLayout::reportChanges() const {
 
 void FlowLayout::holdBackground() {
     held_ = true;
-    sliceTimer_.stop();
+    slices_.stop();
 }
 
 void FlowLayout::resumeBackground() {
     held_ = false;
-    if (pending_ > 0 && !sliceTimer_.isActive()) sliceTimer_.start(SliceInterval, this);
+    if (extents_.estimatedCount() > 0) slices_.start();
 }
 
 void FlowLayout::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == sliceTimer_.timerId()) {
-        layOutSlice(SliceMilliseconds);
-        if (pending_ <= 0) sliceTimer_.stop();
-        reportTimer_.stop();
-        reportChanges();
-    } else if (event->timerId() == reportTimer_.timerId()) {
+    if (event->timerId() == reportTimer_.timerId()) {
         reportTimer_.stop();
         reportChanges();
     } else {
@@ -801,7 +802,7 @@ void FlowLayout::timerEvent(QTimerEvent* event) {
 
 QSizeF FlowLayout::documentSize() const {
     if (!frame_.valid) return QSizeF();
-    if (pending_ > 0 && pendingChars_ <= FinishOnAskCharacters) finish();
+    if (extents_.estimatedCount() > 0 && pendingChars_ <= FinishOnAskCharacters) finish();
     return QSizeF(std::max(frame_.contentWidth, contentWidth()) + frame_.marginWidth,
                   totalHeight());
 }
@@ -883,7 +884,7 @@ Hit hitParagraph(const QTextBlock& block, const QPointF& point, int* position,
 } // namespace
 
 int FlowLayout::hitTest(const QPointF& rawPoint, Qt::HitTestAccuracy accuracy) const {
-    const QPointF point(fixed(rawPoint.x()), fixed(rawPoint.y()));
+    const QPointF point(sixtyFourths(rawPoint.x()), sixtyFourths(rawPoint.y()));
     const QTextDocument* doc = document();
     const int count = static_cast<int>(paragraphs_.size());
     // Between a change and its report the index (and the tables it names) may be gone.

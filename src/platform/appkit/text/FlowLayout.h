@@ -19,6 +19,9 @@
 #include <QBasicTimer>
 #include <QRectF>
 
+#include "platform/appkit/text/ExtentIndex.h"
+#include "platform/appkit/text/SliceScheduler.h"
+
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -50,7 +53,7 @@ public:
     void setCursorWidth(int width) { cursorWidth_ = width; }
 
     // Whether every paragraph is laid out (no estimated height is left).
-    bool isComplete() const { return pending_ == 0; }
+    bool isComplete() const { return extents_.estimatedCount() == 0; }
     // Lays out every paragraph that is not laid out yet.
     void finish() const;
     // The document is no longer shown: the background slices stop (painting and questions still
@@ -58,9 +61,8 @@ public:
     void holdBackground();
     void resumeBackground();
 
-    // A slice of the background layout takes at most this long, one slice every SliceInterval
-    // milliseconds (the event loop takes input in between).
-    static constexpr int SliceMilliseconds = 8;
+    // A slice of the background layout starts at most every SliceInterval milliseconds (the
+    // event loop takes input in between).
     static constexpr int SliceInterval = 10;
     // documentSize() finishes the layout, as Qt's does, while at most this many characters wait
     // to be laid out; with more it answers with the estimated heights. Kept small: the view asks
@@ -126,14 +128,25 @@ private:
     double defaultDpi() const;
     double marginScale() const;
     double blockIndent(const QTextBlockFormat& format) const;
-    // Lays the paragraph out as Qt's layout does; answers whether its extent changed.
+    // Lays the paragraph out as Qt's layout does; answers whether its extent changed. Its steps:
+    // where it sits among tables and its gap above, then its lines.
     bool layOut(int index, const QTextBlock& block) const;
+    void placeAmongTables(Paragraph& p, const QTextBlock& block,
+                          const QTextBlockFormat& format) const;
+    struct LinesBuilt {
+        double height = 0; // of all lines, the last one's whole height included
+        double widest = 0; // the widest line's end, right margin included
+    };
+    // Breaks the paragraph's layout into lines and sets them one under the other.
+    LinesBuilt buildLines(QTextLayout* layout, const QTextBlock& block,
+                          const QTextBlockFormat& format) const;
     double gapOf(const QTextBlock& block, const QTextBlockFormat& format) const;
     void estimate(int index, const QTextBlock& block) const;
     // Whether the index holds the document's paragraphs (a change may not be reported yet).
     bool inStep() const;
     void ensureExact(int index, const QTextBlock& block) const;
-    void markChanged(int index) const;
+    // The paragraph's extent and whether it is laid out, into the index.
+    void syncExtent(int index) const;
     double topOf(int index) const;   // where the paragraph's extent starts
     double layoutY(int index) const; // where its QTextLayout stands
     int indexAt(double y) const;     // the paragraph whose extent holds y
@@ -141,6 +154,8 @@ private:
     double totalHeight() const;
     double contentWidth() const;
     void layOutSlice(int budgetMs) const;
+    // One slice from the event loop, its changes reported; answers whether any work is left.
+    bool backgroundSlice(int milliseconds) const;
     void reportChanges() const;
     void scheduleReport() const;
     // The lines of a paragraph as its layout has them (positions from the paragraph's start).
@@ -162,10 +177,9 @@ private:
 
     mutable std::vector<Paragraph> paragraphs_;
     mutable std::unordered_map<QTextTable*, std::unique_ptr<FlowTableMirror>> mirrors_;
-    mutable std::vector<double> tops_; // tops_[i]: where paragraph i starts; valid up to topsValid_
-    mutable int topsValid_ = 0;
-    mutable int pending_ = 0;     // paragraphs with an estimated height
-    mutable int pendingChars_ = 0; // their characters
+    // Each paragraph's extent, laid out or estimated, and where it starts below frame_.top.
+    mutable ExtentIndex extents_;
+    mutable int pendingChars_ = 0; // the characters of the paragraphs not laid out
     mutable int nextPending_ = 0; // where the background looks for the next one
     mutable double widest_ = 0;
     mutable bool widestDirty_ = false;
@@ -177,7 +191,8 @@ private:
     mutable double fullLines_ = 0;
     mutable double sampleLines_ = 0;
     mutable double sampleHeight_ = 0;
-    mutable QBasicTimer sliceTimer_;
+    mutable SliceScheduler slices_{
+        [this](int milliseconds) { return backgroundSlice(milliseconds); }, SliceInterval};
     mutable QBasicTimer reportTimer_;
     // An edit inside one laid-out paragraph: where it fell and the lines before it, so that an
     // edit that leaves the paragraph's height repaints only the lines it changed.

@@ -34,7 +34,7 @@ namespace {
 using richtext::drawnFont;
 using richtext::isUsableFace;
 
-constexpr char16_t kObjectReplacement = 0xFFFC;
+constexpr char16_t ObjectReplacement = 0xFFFC;
 
 // A face and whether it has vertical advances of its own (else its upright glyphs are better
 // taken from the face with vertical forms). An unusable face comes back as an invalid one.
@@ -165,11 +165,11 @@ struct VerticalLayout::Block {
     float columnLength = 0; // within a table's cell; 0: the view's
 };
 
+// A paragraph; what it takes of the layout's width, and whether that is its shaped width (kept
+// or not) or an estimate, is in the index of widths.
 struct VerticalLayout::Entry {
     std::unique_ptr<Block> block;
-    double width = 0;   // what the paragraph takes of the layout's width (a table: its first one)
-    double own = 0;     // the paragraph's own width (within a table's cell, less than the table's)
-    bool exact = false; // the widths are those of the shaped paragraph (kept or not)
+    double own = 0; // the paragraph's own width (within a table's cell, less than the table's)
     // Paper, its shapes let go of: the left edges of its columns from its right edge, and
     // whether it has any text.
     std::vector<float> columnLefts;
@@ -199,14 +199,15 @@ void VerticalLayout::rebuild() {
     entries_.clear();
     if (!document_) return;
     entries_.resize(static_cast<std::size_t>(document_->blockCount()));
+    widths_.reset(static_cast<int>(entries_.size()));
     readTables();
     int i = 0;
-    for (QTextBlock b = document_->begin(); b.isValid(); b = b.next(), ++i)
-        entries_[i].width = entries_[i].own = estimatedWidth(b);
+    for (QTextBlock b = document_->begin(); b.isValid(); b = b.next(), ++i) {
+        entries_[i].own = estimatedWidth(b);
+        widths_.setExtent(i, entries_[i].own);
+    }
     placeTables();
-    estimated_ = static_cast<int>(entries_.size());
     shapeCursor_ = 0;
-    sumsDirty_ = true;
 }
 
 double VerticalLayout::estimatedWidth(const QTextBlock& block) const {
@@ -233,22 +234,21 @@ void VerticalLayout::setViewSize(double width, double height) {
             if (e.block) {
                 e.block->columnLength = static_cast<float>(columnLengthOf(i));
                 breakColumns(*e.block);
-                e.width = e.own = e.block->width;
+                e.own = e.block->width;
             } else {
-                if (e.exact) ++estimated_; // to be shaped again for the new length
-                e.exact = false;
-                e.width = e.own = estimatedWidth(b);
+                widths_.setKnown(i, false); // to be shaped again for the new length
+                e.own = estimatedWidth(b);
             }
+            widths_.setExtent(i, e.own);
         }
         placeTables();
     }
-    sumsDirty_ = true;
-    emit changed(-kEverywhere, kEverywhere);
+    emit changed(-Everywhere, Everywhere);
 }
 
 namespace {
 // A change over more paragraphs than this reshapes only its first and last at once.
-constexpr int kShapedAtOnce = 8;
+constexpr int ShapedAtOnce = 8;
 } // namespace
 
 void VerticalLayout::documentChanged(int position, int removed, int added) {
@@ -262,20 +262,13 @@ void VerticalLayout::documentChanged(int position, int removed, int added) {
     const int lastNew = document_->findBlock(std::clamp(position + added, 0, end)).blockNumber();
     if (first < 0 || lastNew < 0 || first > oldCount) {
         rebuild();
-        emit changed(-kEverywhere, kEverywhere);
+        emit changed(-Everywhere, Everywhere);
         return;
     }
     const int lastOld = std::clamp(lastNew - (newCount - oldCount), first - 1, oldCount - 1);
-    double oldWidth = 0;
-    for (int i = first; i <= lastOld; ++i) {
-        oldWidth += entries_[i].width;
-        if (entries_[i].exact) ++estimated_; // counted back below
-    }
     const double oldLeft = blockLeft(std::max(first, lastOld));
     const double before = width();
-    updateSums();
-    const double totalBefore = suffix_.empty() ? 0 : suffix_[0];
-    estimated_ -= lastOld - first + 1;
+    const double totalBefore = widths_.total();
     // The old widths stand for those of paragraphs left to be shaped later (a change of format
     // keeps the paragraphs).
     std::vector<double> oldOwn;
@@ -283,52 +276,59 @@ void VerticalLayout::documentChanged(int position, int removed, int added) {
         for (int i = first; i <= lastOld; ++i)
             oldOwn.push_back(entries_[i].own);
     // Many shaped paragraphs are let go of in the background slices, not while the user waits.
-    if (lastOld - first >= kShapedAtOnce)
+    if (lastOld - first >= ShapedAtOnce)
         for (int i = first; i <= lastOld; ++i)
             if (entries_[i].block) retired_.push_back(std::move(entries_[i].block));
-    entries_.erase(entries_.begin() + first, entries_.begin() + lastOld + 1);
-    std::vector<Entry> fresh(static_cast<std::size_t>(lastNew - first + 1));
-    entries_.insert(entries_.begin() + first, std::make_move_iterator(fresh.begin()),
-                    std::make_move_iterator(fresh.end()));
+    // The changed paragraphs start afresh in place; only a change in their number moves the
+    // ones after them.
+    const int removedCount = lastOld - first + 1;
+    const int addedCount = lastNew - first + 1;
+    for (int i = first; i < first + std::min(removedCount, addedCount); ++i)
+        entries_[i] = Entry();
+    if (removedCount > addedCount) {
+        entries_.erase(entries_.begin() + first + addedCount,
+                       entries_.begin() + first + removedCount);
+    } else if (addedCount > removedCount) {
+        std::vector<Entry> fresh(static_cast<std::size_t>(addedCount - removedCount));
+        entries_.insert(entries_.begin() + first + removedCount,
+                        std::make_move_iterator(fresh.begin()),
+                        std::make_move_iterator(fresh.end()));
+    }
+    widths_.splice(first, removedCount, addedCount);
     const std::size_t tablesBefore = tables_.size();
-    auto inTable = [&](int bn) {
-        return bn >= 0 && bn < int(tableOf_.size()) && tableOf_[bn] >= 0;
-    };
-    readTables();
+    const std::vector<int> tablesRead = updateTables(position, added, first, lastOld, lastNew);
     // The paragraphs where the change begins and ends are shaped at once: the caret stands in
     // one of them. Of a change over many paragraphs (a style given to a long selection, or its
     // undo) the others are shaped as they are drawn, or by the slices in the background.
-    const bool all = lastNew - first < kShapedAtOnce;
+    const bool all = lastNew - first < ShapedAtOnce;
     QTextBlock b = document_->findBlockByNumber(first);
     for (int i = first; i <= lastNew && b.isValid(); ++i, b = b.next()) {
         Entry& e = entries_[i];
         if (all || i == first || i == lastNew) {
             e.block = shapeBlock(b);
-            e.width = e.own = e.block->width;
-            e.exact = true;
+            e.own = e.block->width;
+            widths_.setKnown(i, true);
         } else {
-            e.width = e.own = oldOwn.empty() ? estimatedWidth(b) : oldOwn[i - first];
-            ++estimated_;
+            e.own = oldOwn.empty() ? estimatedWidth(b) : oldOwn[i - first];
         }
+        widths_.setExtent(i, e.own);
     }
-    placeTables();
+    for (const int t : tablesRead)
+        placeTable(t);
     shapeCursor_ = std::min(shapeCursor_, first);
-    sumsDirty_ = true;
-    Q_UNUSED(oldWidth);
     const double growth = width() - before;
     if (growth != 0) emit blockResized(oldLeft, growth);
-    updateSums();
-    if (suffix_[0] == totalBefore && lastOld == lastNew && tables_.size() == tablesBefore &&
-        !inTable(first) && !inTable(lastNew)) {
+    if (widths_.total() == totalBefore && lastOld == lastNew && tables_.size() == tablesBefore &&
+        tableOf(first) < 0 && tableOf(lastNew) < 0) {
         // Nothing moved but the changed paragraphs themselves, from the column of the change on
         // (and the one before it, which may take a closing mark from it or give one back). A
         // table elsewhere stays where it stood; a change inside one may redraw its grid.
         const QRectF column = caretRect(std::clamp(position, 0, end));
         const double right =
-            std::min(blockLeft(first) + entries_[first].width, column.right() + column.width());
+            std::min(blockLeft(first) + widths_.extent(first), column.right() + column.width());
         emit changed(blockLeft(lastNew), right);
     } else {
-        emit changed(-kEverywhere, kEverywhere);
+        emit changed(-Everywhere, Everywhere);
     }
 }
 
@@ -341,57 +341,46 @@ std::pair<double, double> VerticalLayout::paragraphSpan(int position) const {
     return {right - entries_[bn].own, right};
 }
 
-void VerticalLayout::updateSums() const {
-    if (!sumsDirty_) return;
-    suffix_.assign(entries_.size() + 1, 0.0);
-    for (int i = static_cast<int>(entries_.size()) - 1; i >= 0; --i)
-        suffix_[i] = suffix_[i + 1] + entries_[i].width;
-    sumsDirty_ = false;
-}
-
 double VerticalLayout::width() const {
-    updateSums();
     const double margin = document_ ? document_->documentMargin() : 0;
-    return std::max(viewWidth_, suffix_.empty() ? 0 : suffix_[0] + 2 * margin);
+    return std::max(viewWidth_, entries_.empty() ? 0 : widths_.total() + 2 * margin);
 }
 
 double VerticalLayout::blockLeft(int blockNumber) const {
-    updateSums();
     const double margin = document_->documentMargin();
-    const double extra = width() - (suffix_[0] + 2 * margin);
-    return margin + extra + suffix_[std::min<std::size_t>(blockNumber + 1, suffix_.size() - 1)];
+    const double total = widths_.total();
+    const double extra = width() - (total + 2 * margin);
+    // The paragraphs after it stand left of it.
+    return margin + extra + (total - widths_.end(blockNumber));
 }
 
 int VerticalLayout::blockAtX(double x) const {
-    updateSums();
     const int count = static_cast<int>(entries_.size());
     if (count == 0) return -1;
-    // blockLeft falls as the number rises: the first block whose left edge is at or left of x.
-    int lo = 0;
-    int hi = count - 1;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (blockLeft(mid) <= x)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return lo;
+    // The first block whose left edge is at or left of x: the index finds it, and the edges as
+    // blockLeft gives them settle a point that falls on one.
+    const double margin = document_->documentMargin();
+    const double total = widths_.total();
+    const double extra = width() - (total + 2 * margin);
+    int found = widths_.firstEndingAtOrAfter(margin + extra + total - x);
+    while (found > 0 && blockLeft(found - 1) <= x)
+        --found;
+    while (found < count - 1 && blockLeft(found) > x)
+        ++found;
+    return found;
 }
 
 void VerticalLayout::setEntryWidth(int blockNumber, double w) const {
-    Entry& e = entries_[blockNumber];
-    if (e.width == w) return;
+    if (widths_.extent(blockNumber) == w) return;
     const double oldLeft = blockLeft(blockNumber);
     const double before = width();
-    e.width = w;
-    sumsDirty_ = true;
+    widths_.setExtent(blockNumber, w);
     const double growth = width() - before;
     auto* self = const_cast<VerticalLayout*>(this);
     if (growth != 0) emit self->blockResized(oldLeft, growth);
     // What lies left of the paragraph moved (the slices in the background shape paragraphs out
     // of view, and the view follows them by scrolling).
-    if (!shapingInBackground_) emit self->changed(-kEverywhere, kEverywhere);
+    if (!shapingInBackground_) emit self->changed(-Everywhere, Everywhere);
 }
 
 void VerticalLayout::setOwnWidth(int blockNumber, double w) const {
@@ -408,40 +397,98 @@ void VerticalLayout::setOwnWidth(int blockNumber, double w) const {
     if (grid.setBlockWidth(blockNumber, old, w))
         setEntryWidth(grid.firstBlock(), grid.width());
     else if (old != w && !shapingInBackground_)
-        emit const_cast<VerticalLayout*>(this)->changed(-kEverywhere, kEverywhere);
+        emit const_cast<VerticalLayout*>(this)->changed(-Everywhere, Everywhere);
 }
 
 int VerticalLayout::tableOf(int blockNumber) const {
-    if (blockNumber < 0 || blockNumber >= int(tableOf_.size())) return -1;
-    return tableOf_[blockNumber];
+    if (blockNumber < 0 || blockNumber >= int(entries_.size())) return -1;
+    const auto it =
+        std::partition_point(tables_.begin(), tables_.end(), [&](const VerticalTableGrid& grid) {
+            return grid.lastBlock() < blockNumber;
+        });
+    if (it == tables_.end() || it->firstBlock() > blockNumber) return -1;
+    return static_cast<int>(it - tables_.begin());
+}
+
+void VerticalLayout::fitToColumns(VerticalTableGrid& grid) const {
+    grid.setColumnLength(std::max(1.0, viewHeight_ - 2 * document_->documentMargin()),
+                         estimatedAdvance_);
 }
 
 void VerticalLayout::readTables() {
     tables_.clear();
-    tableOf_.clear();
     if (!document_ || document_->rootFrame()->childFrames().isEmpty()) return;
     tables_ = VerticalTableGrid::read(document_);
-    if (tables_.empty()) return;
-    tableOf_.assign(entries_.size(), -1);
-    const double length = std::max(1.0, viewHeight_ - 2 * document_->documentMargin());
-    for (int t = 0; t < int(tables_.size()); ++t) {
-        VerticalTableGrid& grid = tables_[t];
-        grid.setColumnLength(length, estimatedAdvance_);
-        for (int bn = grid.firstBlock(); bn <= grid.lastBlock() && bn < int(tableOf_.size()); ++bn)
-            tableOf_[bn] = t;
+    for (VerticalTableGrid& grid : tables_)
+        fitToColumns(grid);
+}
+
+std::vector<int> VerticalLayout::updateTables(int position, int added, int first, int lastOld,
+                                              int lastNew) {
+    // The tables the change reached: those of the root frame whose marks or text fall within
+    // the changed characters (a removal reaches the table whose start it leaves behind it),
+    // and those that held a changed paragraph before it.
+    std::vector<QTextTable*> reached;
+    const QList<QTextFrame*> frames = document_->rootFrame()->childFrames();
+    if (!frames.isEmpty()) {
+        const int from = position;
+        const int to = position + std::max(added, 1);
+        auto frame = std::partition_point(frames.begin(), frames.end(),
+                                          [&](QTextFrame* f) { return f->lastPosition() < from; });
+        for (; frame != frames.end() && (*frame)->firstPosition() - 1 < to; ++frame)
+            if (auto* table = qobject_cast<QTextTable*>(*frame);
+                table && table->rows() > 0 && table->columns() > 0)
+                reached.push_back(table);
     }
+    auto wasReached = [&](const VerticalTableGrid& grid) {
+        return std::find(reached.begin(), reached.end(), grid.table()) != reached.end();
+    };
+    // The tables before the change stay as they are; those after it move with their paragraphs.
+    const int delta = lastNew - lastOld;
+    const int oldEnd = std::max(first, lastOld);
+    std::vector<VerticalTableGrid> kept;
+    for (VerticalTableGrid& grid : tables_) {
+        if (!grid.table() || wasReached(grid)) continue;
+        if (grid.lastBlock() < first) {
+            kept.push_back(std::move(grid));
+        } else if (grid.firstBlock() > oldEnd) {
+            kept.push_back(std::move(grid));
+            kept.back().shiftBlocks(delta);
+        } else if (std::find(reached.begin(), reached.end(), grid.table()) == reached.end()) {
+            reached.push_back(grid.table()); // held a changed paragraph: read again
+        }
+    }
+    tables_ = std::move(kept);
+    std::vector<QTextTable*> fresh;
+    for (QTextTable* table : reached) {
+        VerticalTableGrid grid(table);
+        fitToColumns(grid);
+        const auto at = std::partition_point(tables_.begin(), tables_.end(), [&](const auto& t) {
+            return t.firstBlock() < grid.firstBlock();
+        });
+        tables_.insert(at, std::move(grid));
+        fresh.push_back(table);
+    }
+    std::vector<int> read;
+    for (int t = 0; t < int(tables_.size()); ++t)
+        if (std::find(fresh.begin(), fresh.end(), tables_[t].table()) != fresh.end())
+            read.push_back(t);
+    return read;
 }
 
 void VerticalLayout::placeTables() {
-    for (VerticalTableGrid& grid : tables_) {
-        const int last = std::min(grid.lastBlock(), int(entries_.size()) - 1);
-        for (int bn = grid.firstBlock(); bn <= last; ++bn) {
-            grid.setBlockWidth(bn, 0, entries_[bn].own);
-            entries_[bn].width = 0;
-        }
-        if (grid.firstBlock() <= last) entries_[grid.firstBlock()].width = grid.width();
+    for (int t = 0; t < int(tables_.size()); ++t)
+        placeTable(t);
+}
+
+void VerticalLayout::placeTable(int table) {
+    VerticalTableGrid& grid = tables_[table];
+    const int last = std::min(grid.lastBlock(), int(entries_.size()) - 1);
+    for (int bn = grid.firstBlock(); bn <= last; ++bn) {
+        grid.setBlockWidth(bn, 0, entries_[bn].own);
+        widths_.setExtent(bn, 0);
     }
-    sumsDirty_ = true;
+    if (grid.firstBlock() <= last) widths_.setExtent(grid.firstBlock(), grid.width());
 }
 
 double VerticalLayout::columnLengthOf(int blockNumber) const {
@@ -452,7 +499,7 @@ double VerticalLayout::columnLengthOf(int blockNumber) const {
 
 double VerticalLayout::blockRight(int blockNumber) const {
     const int t = tableOf(blockNumber);
-    if (t < 0) return blockLeft(blockNumber) + entries_[blockNumber].width;
+    if (t < 0) return blockLeft(blockNumber) + widths_.extent(blockNumber);
     const VerticalTableGrid& grid = tables_[t];
     return grid.blockRight(blockNumber, blockLeft(grid.firstBlock()) + grid.width());
 }
@@ -481,24 +528,69 @@ VerticalLayout::Block* VerticalLayout::shaped(int blockNumber) const {
         const int at = preedit.isEmpty() ? -1 : own->preeditAreaPosition();
         if (preedit == e.block->preedit && at == e.block->preeditPosition) return e.block.get();
     }
-    if (!e.exact) {
-        --estimated_;
-        e.exact = true;
-    }
+    widths_.setKnown(blockNumber, true);
     e.block = shapeBlock(block);
     setOwnWidth(blockNumber, e.block->width);
     return e.block.get();
 }
 
-std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlock& block) const {
-    auto b = std::make_unique<Block>();
+namespace {
+
+// For paper: the ordinary kana of the glyphs from `first` on take the glyphs of the face's
+// character map (see setPrefersMappedKana).
+void mapKanaToCharacterMap(std::vector<ShapedGlyph>& glyphs, std::size_t first, const QString& text,
+                           const QRawFont& face) {
+    for (std::size_t k = first; k < glyphs.size(); ++k) {
+        const int at = static_cast<int>(glyphs[k].cluster);
+        const char16_t ch = text.at(at).unicode();
+        const bool kana = (ch >= 0x3041 && ch <= 0x3096) || (ch >= 0x30A1 && ch <= 0x30FA);
+        if (!kana || hangsAtColumnEnd(ch)) continue;
+        const QList<quint32> mapped = face.glyphIndexesForString(QString(QChar(ch)));
+        if (!mapped.isEmpty() && mapped.front() != 0) glyphs[k].glyph = mapped.front();
+    }
+}
+
+// The clusters of a run shaped from the text between `start` and `end`, its glyphs the
+// paragraph's from `firstGlyph` on: glyphs in a row with the same cluster make one cluster. Text
+// the document does not hold (a marker, pre-edit text) takes no length in it.
+template <typename OffsetOf>
+void appendClusters(std::vector<Cluster>& clusters, const std::vector<ShapedGlyph>& glyphs,
+                    int start, int end, int run, int firstGlyph, bool inDocument,
+                    const OffsetOf& offsetOf) {
+    std::size_t g = 0;
+    int covered = start;
+    while (g < glyphs.size()) {
+        const std::uint32_t cluster = glyphs[g].cluster;
+        std::size_t h = g;
+        float advance = 0;
+        while (h < glyphs.size() && glyphs[h].cluster == cluster)
+            advance += glyphs[h++].advance;
+        const int from = std::max<int>(covered, static_cast<int>(cluster));
+        const int to = h < glyphs.size() ? static_cast<int>(glyphs[h].cluster) : end;
+        Cluster c;
+        c.offset = offsetOf(from);
+        c.textIndex = from;
+        c.length = inDocument ? std::max(0, to - from) : 0;
+        c.run = run;
+        c.firstGlyph = firstGlyph + static_cast<int>(g);
+        c.glyphCount = static_cast<int>(h - g);
+        c.advance = advance;
+        clusters.push_back(c);
+        covered = std::max(covered, to);
+        g = h;
+    }
+}
+
+} // namespace
+
+QString VerticalLayout::shownTextOf(const QTextBlock& block, Block& b) const {
     QString text = block.text();
-    b->length = static_cast<int>(text.size());
+    b.length = static_cast<int>(text.size());
     const QTextLayout* own = block.layout();
     if (own && !own->preeditAreaText().isEmpty()) {
-        b->preedit = own->preeditAreaText();
-        b->preeditPosition = std::clamp(own->preeditAreaPosition(), 0, b->length);
-        text.insert(b->preeditPosition, b->preedit);
+        b.preedit = own->preeditAreaText();
+        b.preeditPosition = std::clamp(own->preeditAreaPosition(), 0, b.length);
+        text.insert(b.preeditPosition, b.preedit);
     }
     // A list item's marker stands before its text, as the document does not hold it.
     // The numbers are those horizontal text shows (a list may start anywhere, or go on from an
@@ -509,11 +601,35 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
         const bool asText =
             richtext::isNumberedStyle(format.style()) || richtext::hasMarkerOfItsOwn(format);
         const QString marker =
-            (asText ? numbering().marker(block) : QStringLiteral("・")) +
-            QChar(0x3000);
+            (asText ? numbering().marker(block) : QStringLiteral("・")) + QChar(0x3000);
         text.prepend(marker);
-        b->markerLength = static_cast<int>(marker.size());
+        b.markerLength = static_cast<int>(marker.size());
     }
+    return text;
+}
+
+void VerticalLayout::readParagraphFormat(const QTextBlock& block, Block& b) const {
+    const QTextBlockFormat paragraph = block.blockFormat();
+    if (paragraph.lineHeightType() == QTextBlockFormat::ProportionalHeight &&
+        paragraph.lineHeight() > 0)
+        b.spacing = static_cast<float>(paragraph.lineHeight() / 100.0);
+    b.alignment = paragraph.alignment();
+    b.head =
+        static_cast<float>(paragraph.leftMargin() + paragraph.indent() * document_->indentWidth());
+    b.foot = static_cast<float>(paragraph.rightMargin());
+    b.firstIndent = static_cast<float>(paragraph.textIndent());
+    b.before = static_cast<float>(std::max(0.0, paragraph.topMargin()));
+    b.after = static_cast<float>(std::max(0.0, paragraph.bottomMargin()));
+    const QRawFont emptyFace = verticalFallback(block.charFormat().font());
+    b.emptyPitch = emptyFace.isValid()
+                       ? static_cast<float>(emptyFace.ascent() + emptyFace.descent())
+                       : static_cast<float>(estimatedPitch_);
+    b.columnLength = static_cast<float>(columnLengthOf(block.blockNumber()));
+}
+
+std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlock& block) const {
+    auto b = std::make_unique<Block>();
+    const QString text = shownTextOf(block, *b);
     const int prefix = b->markerLength;
     const int preeditLength = static_cast<int>(b->preedit.size());
     const int preeditAt = b->preeditPosition < 0 ? -1 : b->preeditPosition + prefix;
@@ -599,7 +715,7 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
         const int format = formatAt(i);
         const bool preedit = inPreedit(i);
         const bool marker = inMarker(i);
-        if (text.at(i) == kObjectReplacement && !preedit && !marker &&
+        if (text.at(i) == ObjectReplacement && !preedit && !marker &&
             formats[format].isImageFormat()) {
             const QTextImageFormat image = formats[format].toImageFormat();
             const int run = addRun(QRawFont(), format, false, true, false);
@@ -683,7 +799,7 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
         const QRawFont face = faceOf(i, j, upright);
         while (j < n) {
             if (formatAt(j) != format || inPreedit(j) != preedit || inMarker(j) != marker) break;
-            if (text.at(j) == kObjectReplacement) break;
+            if (text.at(j) == ObjectReplacement) break;
             int s = 1;
             const bool up = standsUprightInVerticalText(codeAt(j, &s));
             if (up != upright) break;
@@ -714,58 +830,12 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
         }
         const int base = static_cast<int>(b->glyphs.size());
         b->glyphs.insert(b->glyphs.end(), glyphs.begin(), glyphs.end());
-        if (prefersMappedKana_ && upright) {
-            for (std::size_t k = base; k < b->glyphs.size(); ++k) {
-                const int at = static_cast<int>(b->glyphs[k].cluster);
-                const char16_t ch = text.at(at).unicode();
-                const bool kana = (ch >= 0x3041 && ch <= 0x3096) || (ch >= 0x30A1 && ch <= 0x30FA);
-                if (!kana || hangsAtColumnEnd(ch)) continue;
-                const QList<quint32> mapped = face.glyphIndexesForString(QString(QChar(ch)));
-                if (!mapped.isEmpty() && mapped.front() != 0) b->glyphs[k].glyph = mapped.front();
-            }
-        }
-        // Glyphs in a row with the same cluster make one cluster.
-        std::size_t g = 0;
-        int covered = i;
-        while (g < glyphs.size()) {
-            const std::uint32_t cluster = glyphs[g].cluster;
-            std::size_t h = g;
-            float advance = 0;
-            while (h < glyphs.size() && glyphs[h].cluster == cluster)
-                advance += glyphs[h++].advance;
-            const int from = std::max<int>(covered, static_cast<int>(cluster));
-            const int to = h < glyphs.size() ? static_cast<int>(glyphs[h].cluster) : j;
-            Cluster c;
-            c.offset = offsetOf(from);
-            c.textIndex = from;
-            c.length = preedit || marker ? 0 : std::max(0, to - from);
-            c.run = run;
-            c.firstGlyph = base + static_cast<int>(g);
-            c.glyphCount = static_cast<int>(h - g);
-            c.advance = advance;
-            b->clusters.push_back(c);
-            covered = std::max(covered, to);
-            g = h;
-        }
+        if (prefersMappedKana_ && upright) mapKanaToCharacterMap(b->glyphs, base, text, face);
+        appendClusters(b->clusters, glyphs, i, j, run, base, !(preedit || marker), offsetOf);
         i = j;
     }
     b->text = text;
-    const QTextBlockFormat paragraph = block.blockFormat();
-    if (paragraph.lineHeightType() == QTextBlockFormat::ProportionalHeight &&
-        paragraph.lineHeight() > 0)
-        b->spacing = static_cast<float>(paragraph.lineHeight() / 100.0);
-    b->alignment = paragraph.alignment();
-    b->head =
-        static_cast<float>(paragraph.leftMargin() + paragraph.indent() * document_->indentWidth());
-    b->foot = static_cast<float>(paragraph.rightMargin());
-    b->firstIndent = static_cast<float>(paragraph.textIndent());
-    b->before = static_cast<float>(std::max(0.0, paragraph.topMargin()));
-    b->after = static_cast<float>(std::max(0.0, paragraph.bottomMargin()));
-    const QRawFont emptyFace = verticalFallback(block.charFormat().font());
-    b->emptyPitch = emptyFace.isValid()
-                        ? static_cast<float>(emptyFace.ascent() + emptyFace.descent())
-                        : static_cast<float>(estimatedPitch_);
-    b->columnLength = static_cast<float>(columnLengthOf(block.blockNumber()));
+    readParagraphFormat(block, *b);
     breakColumns(*b);
     return b;
 }
@@ -1082,7 +1152,7 @@ std::vector<double> VerticalLayout::columnLefts() const {
     std::vector<double> lefts;
     if (!document_) return lefts;
     for (int bn = 0; bn < int(entries_.size()); ++bn)
-        if (!entries_[bn].exact) shaped(bn);
+        if (!widths_.isKnown(bn)) shaped(bn);
     std::size_t inked = 0;
     for (int bn = 0; bn < int(entries_.size()); ++bn) {
         if (const int t = tableOf(bn); t >= 0) {
@@ -1129,8 +1199,8 @@ bool VerticalLayout::shapeSome(int milliseconds) {
     shapingInBackground_ = true;
     while (!retired_.empty() && clock.elapsed() < milliseconds)
         retired_.pop_back();
-    while (estimated_ > 0 && clock.elapsed() < milliseconds) {
-        while (shapeCursor_ < int(entries_.size()) && entries_[shapeCursor_].exact)
+    while (widths_.estimatedCount() > 0 && clock.elapsed() < milliseconds) {
+        while (shapeCursor_ < int(entries_.size()) && widths_.isKnown(shapeCursor_))
             ++shapeCursor_;
         if (shapeCursor_ >= int(entries_.size())) {
             shapeCursor_ = 0;
@@ -1148,12 +1218,12 @@ bool VerticalLayout::shapeSome(int milliseconds) {
         e.block.reset();
     }
     shapingInBackground_ = false;
-    return estimated_ > 0 || !retired_.empty();
+    return widths_.estimatedCount() > 0 || !retired_.empty();
 }
 
 double VerticalLayout::shapedShare() const {
     if (entries_.empty()) return 1;
-    return 1 - double(estimated_) / double(entries_.size());
+    return 1 - double(widths_.estimatedCount()) / double(entries_.size());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include <QRectF>
 #include <QTextCharFormat>
 
+#include "platform/appkit/text/ExtentIndex.h"
 #include "platform/appkit/text/VerticalTableGrid.h"
 
 #include <memory>
@@ -29,6 +30,7 @@
 class QPainter;
 class QTextBlock;
 class QTextDocument;
+class QTextTable;
 
 namespace richtext {
 class ListNumbering;
@@ -39,7 +41,7 @@ namespace appkit {
 class VerticalLayout : public QObject {
     Q_OBJECT
 public:
-    static constexpr double kEverywhere = 1e300;
+    static constexpr double Everywhere = 1e300;
 
     explicit VerticalLayout(QTextDocument* document, QObject* parent = nullptr);
     ~VerticalLayout() override;
@@ -117,15 +119,15 @@ public:
     // Shapes estimated paragraphs for up to the time given (and frees what a change let go of);
     // answers whether any work remains.
     bool shapeSome(int milliseconds);
-    bool fullyShaped() const { return estimated_ == 0; }
-    bool hasBackgroundWork() const { return estimated_ > 0 || !retired_.empty(); }
+    bool fullyShaped() const { return widths_.estimatedCount() == 0; }
+    bool hasBackgroundWork() const { return widths_.estimatedCount() > 0 || !retired_.empty(); }
     // The share of the paragraphs shaped so far, 0 to 1.
     double shapedShare() const;
 
 signals:
     // A paragraph's width changed: its left edge stood at oldLeft, the layout grew by growth.
     void blockResized(double oldLeft, double growth);
-    // What is drawn changed between the two x coordinates (±kEverywhere: all of it).
+    // What is drawn changed between the two x coordinates (±Everywhere: all of it).
     void changed(double left, double right);
 
 private:
@@ -148,6 +150,13 @@ private:
     // Tables: their grids read afresh, and the widths of their paragraphs placed in them.
     void readTables();
     void placeTables();
+    void placeTable(int table);
+    // `added` characters at `position` took the place of others, and the paragraphs
+    // first..lastOld became first..lastNew: the tables the change reached are read afresh, those
+    // after it move with their paragraphs. Answers the tables read.
+    std::vector<int> updateTables(int position, int added, int first, int lastOld, int lastNew);
+    // The table's cells laid out for the view's length of columns.
+    void fitToColumns(VerticalTableGrid& grid) const;
     int tableOf(int blockNumber) const; // -1: in no table
     int blockInTableAt(int table, const QPointF& point) const;
     double columnLengthOf(int blockNumber) const; // 0: the view's
@@ -158,11 +167,16 @@ private:
     int lastBlockAtX(double x) const;
     void drawTableGrid(QPainter* painter, int table, const PaintContext& context) const;
     double estimatedWidth(const QTextBlock& block) const;
+    // A paragraph shaped: its text as shown (shownTextOf), its runs and clusters, the margins and
+    // line height of its format (readParagraphFormat), then its columns (breakColumns).
     std::unique_ptr<Block> shapeBlock(const QTextBlock& block) const;
+    // The paragraph's text with a list item's marker before it and the input method's pre-edit
+    // text within it, as they are shaped; notes their lengths and places in the block.
+    QString shownTextOf(const QTextBlock& block, Block& b) const;
+    void readParagraphFormat(const QTextBlock& block, Block& b) const;
     void breakColumns(Block& block) const;
     double blockLeft(int blockNumber) const;
     int blockAtX(double x) const;
-    void updateSums() const;
     int clusterAt(const Block& b, int offset) const;
     // The shaped paragraph holding the position and the index of the cluster it falls in; a null
     // block when the position has none (yet).
@@ -189,14 +203,13 @@ private:
     double estimatedAdvance_ = 16;
     double estimatedPitch_ = 23;
     mutable std::vector<Entry> entries_;
+    // What each paragraph takes of the layout's width (a table: its first paragraph the table's
+    // width, the others none), shaped or estimated.
+    mutable ExtentIndex widths_;
     // Shaped paragraphs a change let go of, freed by the slices in the background.
     std::vector<std::unique_ptr<Block>> retired_;
-    // The top-level tables, and for each paragraph the table it is in (empty without tables).
+    // The top-level tables, in the order of their paragraphs.
     mutable std::vector<VerticalTableGrid> tables_;
-    std::vector<int> tableOf_;
-    mutable std::vector<double> suffix_; // suffix_[i]: the widths of the paragraphs i.. summed
-    mutable bool sumsDirty_ = true;
-    mutable int estimated_ = 0;
     int shapeCursor_ = 0;
     bool prefersMappedKana_ = false;
     bool keepsColumnPlaces_ = false;

@@ -14,12 +14,12 @@
 #include <QBrush>
 #include <QPointer>
 #include <QRectF>
+#include <QTextTable>
 
 #include <optional>
 #include <vector>
 
 class QTextDocument;
-class QTextTable;
 
 namespace appkit {
 
@@ -47,6 +47,7 @@ public:
 
     explicit VerticalTableGrid(QTextTable* table);
 
+    QTextTable* table() const { return table_; }
     int firstBlock() const { return firstBlock_; }
     int lastBlock() const { return lastBlock_; }
     const std::vector<Cell>& cells() const { return cells_; }
@@ -94,6 +95,17 @@ public:
     std::vector<double> bandLefts(double right) const;
 
     double border() const { return border_; }
+
+    // Paragraphs came or went before the table: its block numbers move by `delta`.
+    void shiftBlocks(int delta) {
+        firstBlock_ += delta;
+        lastBlock_ += delta;
+        for (Cell& cell : cells_) {
+            cell.firstBlock += delta;
+            cell.lastBlock += delta;
+        }
+        for (VerticalTableGrid& within : nested_) within.shiftBlocks(delta);
+    }
 
 private:
     // Per table column, from the table's top: where the content of a cell starting in it starts,
