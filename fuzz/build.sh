@@ -47,12 +47,11 @@ settings=("$root"/src/app/SettingsFileText.cpp "$root"/src/app/SettingsListText.
           "$root"/src/platform/richtext/{PackageRecovery,PackageFiles}.cpp)
 codec_objects=()
 settings_objects=()
-pids=()
+failed=0
 compile() { # source, object; at most five compilers at once
   if [[ ! -f "$2" || "$1" -nt "$2" || "$newest_header" -nt "$2" ]]; then
-    if (( $(jobs -rp | wc -l) >= 5 )); then wait -n; fi
+    if (( $(jobs -rp | wc -l) >= 5 )); then wait -n || failed=1; fi
     "$CXX" "${flags[@]}" "${qtflags[@]}" -fsanitize=fuzzer-no-link -c "$1" -o "$2" &
-    pids+=($!)
   fi
 }
 for src in "${codec[@]}"; do
@@ -65,7 +64,18 @@ for src in "${settings[@]}"; do
   settings_objects+=("$o")
   compile "$src" "$o"
 done
-for pid in "${pids[@]}"; do wait "$pid"; done
+# Every compiler's status is taken by `wait -n`, once each: a job it has already taken is no
+# longer a child, so waiting on its pid afterwards would fail though the compile succeeded.
+while :; do
+  status=0
+  wait -n || status=$?
+  (( status == 127 )) && break # no compiler left
+  (( status != 0 )) && failed=1
+done
+if (( failed )); then
+  echo "fuzz/build.sh: a source did not compile" >&2
+  exit 1
+fi
 
 link() { # target, objects...
   local target=$1
