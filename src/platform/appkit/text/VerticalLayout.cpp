@@ -13,6 +13,7 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QImage>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
@@ -379,12 +380,15 @@ int VerticalLayout::blockAtX(double x) const {
 void VerticalLayout::setEntryWidth(int blockNumber, double w) const {
     Entry& e = entries_[blockNumber];
     if (e.width == w) return;
-    const double oldLeft = blockLeft(blockNumber);
-    const double before = width();
+    auto* self = const_cast<VerticalLayout*>(this);
+    // The places take a pass over all the widths once one has changed: paper, which shapes
+    // paragraph after paragraph and listens to nobody, does without them.
+    const bool heard = isSignalConnected(QMetaMethod::fromSignal(&VerticalLayout::blockResized));
+    const double oldLeft = heard ? blockLeft(blockNumber) : 0;
+    const double before = heard ? width() : 0;
     e.width = w;
     sumsDirty_ = true;
-    const double growth = width() - before;
-    auto* self = const_cast<VerticalLayout*>(this);
+    const double growth = heard ? width() - before : 0;
     if (growth != 0) emit self->blockResized(oldLeft, growth);
     // What lies left of the paragraph moved (the slices in the background shape paragraphs out
     // of view, and the view follows them by scrolling).
