@@ -127,7 +127,8 @@ public:
     std::vector<double> columnLefts() const;
 
     // Shapes estimated paragraphs for up to the time given (and frees what a change let go of);
-    // answers whether any work remains.
+    // answers whether any work remains. They keep only their widths: the view shapes what it
+    // shows again as it shows it.
     bool shapeSome(int milliseconds);
     bool fullyShaped() const { return estimated_ == 0; }
     bool hasBackgroundWork() const { return estimated_ > 0 || !retired_.empty(); }
