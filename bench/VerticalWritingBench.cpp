@@ -294,6 +294,7 @@ BENCHMARK(BM_BoldWholeDocument)
     ->Iterations(4);
 BENCHMARK(BM_ExportVerticalPdfLongestStep)
     ->ArgNames({"bytes", "styled"})
+    ->Args({1000000, 1})
     ->Args({10000000, 0})
     ->Args({10000000, 1})
     ->Args({20000000, 1})

@@ -2,6 +2,7 @@
 
 #include "platform/richtext/DocumentSnapshot.h"
 #include "platform/richtext/ListMarkerPainter.h"
+#include "platform/richtext/ListNumbering.h"
 #include "platform/richtext/ParagraphBorders.h"
 #include "platform/richtext/RichTextProperties.h"
 #include "platform/richtext/RubyPainter.h"
@@ -45,11 +46,20 @@ constexpr double SnapshotShare = CopyShare / 2;
 // Device units that Qt's layout still counts right (its fixed point ends at 2^25), with room
 // for a page.
 constexpr double LayoutLimit = 32'000'000;
+// Qt's layout goes on from the last of the places it marks between paragraphs and tables of the
+// top level, 2,000 device units apart, moving over the lines of the paragraphs laid out since: a
+// paragraph lets go of its lines only further than this above the item the layout has reached.
+constexpr double LayoutRestartReach = 4000;
 
 // Where the walks of a page's list markers and rubies begin; each is left where the walk of the
-// next page begins.
+// next page begins. The numbering of the lists, and whether any paragraph has borders (a look
+// over all the document's formats), are read once for all pages.
 struct PageWalk {
+    explicit PageWalk(const QTextDocument* doc)
+        : numbering(doc), borders(hasParagraphBorders(*doc)) {}
     QTextBlock markers, rubies;
+    ListNumbering numbering;
+    bool borders;
 };
 
 void paintPage(int index, QPainter& painter, const QTextDocument* doc, const QRectF& body,
@@ -64,9 +74,10 @@ void paintPage(int index, QPainter& painter, const QTextDocument* doc, const QRe
     context.palette.setColor(QPalette::Text, Qt::black);
     doc->documentLayout()->draw(&painter, context);
     // Lines around paragraphs, which Qt's layout does not draw.
-    paintParagraphBorders(painter, *doc, view, Qt::black);
+    if (walk.borders) paintParagraphBorders(painter, *doc, view, Qt::black);
     // Lists that show numbers of their own (a start other than 1, parts of a long list).
-    walk.markers = paintOwnListMarkers(painter, *doc, view, context.palette, walk.markers);
+    walk.markers =
+        paintOwnListMarkers(painter, *doc, view, context.palette, walk.markers, walk.numbering);
     walk.rubies = paintRubies(painter, *doc, view, context.palette, walk.rubies);
     paintPageNumber(painter, frame, doc->defaultFont(), index, view.top());
     painter.restore();
@@ -280,52 +291,96 @@ PagesOutcome SnapshotPages::paintCopy(QPagedPaintDevice* device, const PageProgr
     const QTextDocument* doc = &copy;
 
     // The paged layout runs lazily: asking for the place of a block lays the text out up to it,
-    // so it is done in stretches with the progress heard in between.
+    // so it is done in stretches with the progress heard in between. Each page is painted as
+    // soon as the layout has gone past its foot, and the paragraphs two pages above it let go of
+    // their glyphs: what is kept stays a few pages' worth, however long the text.
     const int length = doc->characterCount();
+    const double pageHeight = body.height();
+    int position = 0;       // the layout has reached the paragraph holding it
+    double laidOutTo = 0;   // the foot of that paragraph
+    double reachedTop = 0;  // the top of the paragraph or table of the top level holding it
+    int pageCount = 0;      // known once the layout is finished
     QElapsedTimer sinceReport;
     sinceReport.start();
-    for (int position = LayoutStep; position < length; position += LayoutStep) {
-        const QRectF laidOut = doc->documentLayout()->blockBoundingRect(doc->findBlock(position));
-        // Once a twentieth is laid out, the rest is judged by it, so that a document far too
-        // long is not laid out to the limit first.
-        const double projected = laidOut.bottom() * length / position;
-        if (laidOut.bottom() > LayoutLimit ||
-            (position * 20 >= length && projected > LayoutLimit)) {
-            if (reached) *reached = std::min(double(position) / length, LayoutLimit / projected);
-            return TooLong;
+    double told = CopyShare; // the reports never go back
+    auto report = [&](double fraction) {
+        told = std::max(told, std::min(fraction, 1.0));
+        return goOn(told);
+    };
+    auto share = [&] {
+        return CopyShare + (1 - CopyShare) * 0.99 * std::min(position, length) / length;
+    };
+    // Lays the text out past y or to its end; answers how the work ends when it must end here.
+    auto layOutPast = [&](double y) -> std::optional<PagesOutcome> {
+        while (pageCount == 0 && laidOutTo <= y) {
+            position += LayoutStep;
+            if (position >= length) {
+                pageCount = doc->pageCount(); // finishes the layout
+                if (pageCount < 1 ||
+                    doc->documentLayout()->documentSize().height() > LayoutLimit) {
+                    if (reached) *reached = 1;
+                    return TooLong;
+                }
+                break;
+            }
+            const QRectF laidOut =
+                doc->documentLayout()->blockBoundingRect(doc->findBlock(position));
+            laidOutTo = laidOut.bottom();
+            // (The first paragraph of a table stands just inside its top: asking the layout for
+            // the frame's own place would lay the whole text out.)
+            reachedTop = laidOut.top();
+            const QTextFrame* frame = doc->frameAt(position);
+            while (frame && frame->parentFrame() && frame->parentFrame()->parentFrame())
+                frame = frame->parentFrame();
+            if (frame && frame->parentFrame())
+                reachedTop = doc->documentLayout()
+                                 ->blockBoundingRect(doc->findBlock(frame->firstPosition()))
+                                 .top();
+            // Once a twentieth is laid out, the rest is judged by it, so that a document far
+            // too long is not laid out to the limit first.
+            const double projected = laidOutTo * length / position;
+            if (laidOutTo > LayoutLimit || (position * 20 >= length && projected > LayoutLimit)) {
+                if (reached) *reached = std::min(double(position) / length, LayoutLimit / projected);
+                return TooLong;
+            }
+            if (sinceReport.elapsed() < ReportMilliseconds) continue;
+            if (!report(share())) return Stopped;
+            sinceReport.restart();
         }
-        if (sinceReport.elapsed() < ReportMilliseconds) continue;
-        if (!goOn(CopyShare + (LayoutShare - CopyShare) * position / length)) return Stopped;
-        sinceReport.restart();
-    }
-
-    const int pageCount = doc->pageCount();
-    if (pageCount < 1 || doc->documentLayout()->documentSize().height() > LayoutLimit) {
-        if (reached) *reached = 1;
-        return TooLong;
-    }
-    const QPageRanges ranges = device->pageRanges();
-    int fromPage = ranges.firstPage();
-    int toPage = ranges.lastPage();
-    if (fromPage == 0 && toPage == 0) {
-        fromPage = 1;
-        toPage = pageCount;
-    }
-    fromPage = std::max(1, fromPage);
-    toPage = std::min(pageCount, toPage);
-    if (!goOn(LayoutShare)) return Stopped;
-    if (toPage < fromPage) return Painted;
+        return std::nullopt;
+    };
+    // A paragraph's glyphs go with its lines; nothing asks for them above the page before, nor
+    // (see LayoutRestartReach) far above where the layout has got to.
+    QTextBlock kept = doc->begin();
+    auto letGoAbove = [&](double y) {
+        for (; kept.isValid(); kept = kept.next()) {
+            QTextLayout* layout = kept.layout();
+            if (layout->lineCount() == 0) {
+                if (kept.isVisible()) break; // not laid out yet
+                continue;
+            }
+            if (doc->documentLayout()->blockBoundingRect(kept).bottom() >= y) break;
+            layout->setCacheEnabled(false);
+            layout->setText(QString()); // the text is the paragraph's; this frees its glyphs
+        }
+    };
 
     // Every page of the span starts a new page of the device, as the document's own printing
     // does; only those in the ranges are painted.
-    PageWalk walk;
-    for (int page = fromPage;; ++page) {
-        if (ranges.isEmpty() || ranges.contains(page))
+    const QPageRanges ranges = device->pageRanges();
+    const int fromPage = ranges.isEmpty() ? 1 : std::max(1, ranges.firstPage());
+    const int toPage = ranges.isEmpty() ? INT_MAX : ranges.lastPage();
+    PageWalk walk(doc);
+    for (int page = 1;; ++page) {
+        if (const std::optional<PagesOutcome> end = layOutPast(page * pageHeight)) return *end;
+        if (page >= fromPage && (ranges.isEmpty() || ranges.contains(page)))
             paintPage(page, painter, doc, body, pageFrame, walk);
-        const double painted = double(page - fromPage + 1) / (toPage - fromPage + 1);
-        if (!goOn(LayoutShare + (1 - LayoutShare) * painted)) return Stopped;
-        if (page == toPage) break;
-        if (!device->newPage()) return Painted;
+        const bool more =
+            page < toPage && (pageCount == 0 ? laidOutTo > page * pageHeight : page < pageCount);
+        if (!report(more ? share() : 1)) return Stopped;
+        if (!more) break;
+        if (page >= fromPage && !device->newPage()) return Painted;
+        letGoAbove(std::min((page - 2) * pageHeight, reachedTop - LayoutRestartReach));
     }
     return Painted;
 }

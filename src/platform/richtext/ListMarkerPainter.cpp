@@ -15,7 +15,6 @@
 #include <QTextList>
 
 #include <algorithm>
-#include <optional>
 
 namespace richtext {
 
@@ -73,13 +72,17 @@ void paintMarker(QPainter& painter, const QTextBlock& block, const QRectF& block
 QTextBlock paintOwnListMarkers(QPainter& painter, const QTextDocument& document,
                                const QRectF& clip, const QPalette& palette,
                                const QTextBlock& from) {
-    std::optional<ListNumbering> numbering;
+    ListNumbering numbering(&document); // reads the lists only if an item asks for its number
+    return paintOwnListMarkers(painter, document, clip, palette, from, numbering);
+}
+
+QTextBlock paintOwnListMarkers(QPainter& painter, const QTextDocument& document,
+                               const QRectF& clip, const QPalette& palette,
+                               const QTextBlock& from, ListNumbering& numbering) {
     return forEachPaintedBlock(
         document, clip,
         [&](const QTextBlock& block, const QRectF& rect) {
-            if (!drawsOwnListMarker(block)) return;
-            if (!numbering) numbering.emplace(&document);
-            paintMarker(painter, block, rect, *numbering, palette);
+            if (drawsOwnListMarker(block)) paintMarker(painter, block, rect, numbering, palette);
         },
         from);
 }

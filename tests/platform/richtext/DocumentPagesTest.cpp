@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,17 +42,28 @@ std::unique_ptr<QTextDocument> longDocument() {
     return doc;
 }
 
-QByteArray printedByQt(const QTextDocument* doc) {
+// The document's pages as Qt prints them, or (with `pages`) as they are painted one by one, on a
+// PDF writer of the resolution.
+QByteArray pdfAt(const QTextDocument* doc, int resolution = 1200,
+                 const std::function<void(QPdfWriter&)>& pages = {}) {
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setCreator(QStringLiteral("Velmarin"));
+    writer.setResolution(resolution);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter));
-    doc->print(&writer);
+    if (pages)
+        pages(writer);
+    else
+        doc->print(&writer);
     buffer.close();
     return out;
+}
+
+QByteArray printedByQt(const QTextDocument* doc) {
+    return pdfAt(doc);
 }
 
 } // namespace
@@ -84,4 +96,15 @@ TEST(DocumentPages, StoppingTheProgressEndsTheExportWithoutData) {
         EXPECT_TRUE(pdf.isEmpty()) << "stopped at call " << stopAt + 1;
         EXPECT_EQ(calls, stopAt + 1);
     }
+}
+
+// At a coarse resolution a page is a small part of the stretch over which Qt's layout goes back to
+// go on: the paragraphs drawn pages before must still be there for it.
+TEST(DocumentPages, PagesPaintedOneByOneAtACoarseResolutionAreThePrintedPages) {
+    const auto doc = longDocument();
+    const QByteArray ours = pdfAt(doc.get(), 54, [&](QPdfWriter& writer) {
+        EXPECT_TRUE(paintDocumentPages(doc.get(), &writer));
+    });
+    ASSERT_FALSE(ours.isEmpty());
+    EXPECT_EQ(stablePdf(ours), stablePdf(pdfAt(doc.get(), 54)));
 }

@@ -14,6 +14,7 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QImage>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
@@ -170,10 +171,6 @@ struct VerticalLayout::Block {
 struct VerticalLayout::Entry {
     std::unique_ptr<Block> block;
     double own = 0; // the paragraph's own width (within a table's cell, less than the table's)
-    // Paper, its shapes let go of: the left edges of its columns from its right edge, and
-    // whether it has any text.
-    std::vector<float> columnLefts;
-    bool inked = false;
 };
 
 VerticalLayout::VerticalLayout(QTextDocument* document, QObject* parent)
@@ -372,11 +369,13 @@ int VerticalLayout::blockAtX(double x) const {
 
 void VerticalLayout::setEntryWidth(int blockNumber, double w) const {
     if (widths_.extent(blockNumber) == w) return;
-    const double oldLeft = blockLeft(blockNumber);
-    const double before = width();
-    widths_.setExtent(blockNumber, w);
-    const double growth = width() - before;
     auto* self = const_cast<VerticalLayout*>(this);
+    // Paper shapes paragraph after paragraph and listens to nobody: it needs no places.
+    const bool heard = isSignalConnected(QMetaMethod::fromSignal(&VerticalLayout::blockResized));
+    const double oldLeft = heard ? blockLeft(blockNumber) : 0;
+    const double before = heard ? width() : 0;
+    widths_.setExtent(blockNumber, w);
+    const double growth = heard ? width() - before : 0;
     if (growth != 0) emit self->blockResized(oldLeft, growth);
     // What lies left of the paragraph moved (the slices in the background shape paragraphs out
     // of view, and the view follows them by scrolling).
@@ -1153,33 +1152,61 @@ std::vector<double> VerticalLayout::columnLefts() const {
     if (!document_) return lefts;
     for (int bn = 0; bn < int(entries_.size()); ++bn)
         if (!widths_.isKnown(bn)) shaped(bn);
+    double right = width() - document_->documentMargin();
     std::size_t inked = 0;
-    for (int bn = 0; bn < int(entries_.size()); ++bn) {
-        if (const int t = tableOf(bn); t >= 0) {
-            // A table's rows are cut between, never within.
-            const VerticalTableGrid& grid = tables_[t];
-            const std::vector<double> bands =
-                grid.bandLefts(blockLeft(grid.firstBlock()) + grid.width());
-            lefts.insert(lefts.end(), bands.begin(), bands.end());
-            inked = lefts.size();
-            bn = grid.lastBlock();
-            continue;
-        }
-        const Entry& e = entries_[bn];
-        if (const Block* b = e.block.get()) {
-            for (int ci = 0; ci < int(b->columns.size()); ++ci)
-                lefts.push_back(columnRight(bn, *b, ci) - b->columns[ci].width);
-            if (!b->clusters.empty()) inked = lefts.size();
-        } else {
-            const double right = blockRight(bn);
-            for (const float left : e.columnLefts)
-                lefts.push_back(right - left);
-            if (e.inked) inked = lefts.size();
-        }
+    std::vector<double> depths;
+    for (int bn = 0; bn < int(entries_.size());) {
+        depths.clear();
+        const ColumnRun run = shapeColumnsAt(bn, depths);
+        for (const double depth : depths)
+            lefts.push_back(right - depth);
+        if (run.inked) inked = lefts.size();
+        right -= run.width;
+        bn = run.next;
     }
     // Empty paragraphs at the end (the one a table leaves after it) start no page of their own.
     if (inked > 0) lefts.resize(inked);
     return lefts;
+}
+
+int VerticalLayout::blockCount() const {
+    return static_cast<int>(entries_.size());
+}
+
+VerticalLayout::ColumnRun VerticalLayout::shapeColumnsAt(int blockNumber,
+                                                         std::vector<double>& depths,
+                                                         const std::function<bool()>& goOn) const {
+    ColumnRun run;
+    run.next = blockNumber + 1;
+    if (!document_ || blockNumber < 0 || blockNumber >= int(entries_.size())) return run;
+    if (const int t = tableOf(blockNumber); t >= 0) {
+        // A table's rows are cut between, never within. Its paragraphs keep only their widths
+        // here: a long table would hold a shape per character of it until its pages are drawn.
+        const VerticalTableGrid& grid = tables_[t];
+        const int last = std::min(grid.lastBlock(), int(entries_.size()) - 1);
+        for (int bn = blockNumber; bn <= last; ++bn) {
+            if (widths_.isKnown(bn)) continue;
+            shaped(bn);
+            entries_[bn].block.reset();
+            if (goOn && !goOn()) {
+                run.stopped = true;
+                return run;
+            }
+        }
+        run.width = grid.width();
+        for (const double left : grid.bandLefts(0))
+            depths.push_back(-left);
+        run.inked = true;
+        run.next = last + 1;
+        return run;
+    }
+    const Block* b = shaped(blockNumber);
+    if (!b) return run;
+    run.width = widths_.extent(blockNumber);
+    for (const Column& c : b->columns)
+        depths.push_back(double(c.right) + c.width);
+    run.inked = !b->clusters.empty();
+    return run;
 }
 
 void VerticalLayout::releaseShapesRightOf(double x) {
@@ -1208,14 +1235,7 @@ bool VerticalLayout::shapeSome(int milliseconds) {
         }
         shaped(shapeCursor_);
         // Only its width is wanted: out of view, the shapes would hold a record per character.
-        Entry& e = entries_[shapeCursor_];
-        if (keepsColumnPlaces_) {
-            e.columnLefts.clear();
-            for (const Column& c : e.block->columns)
-                e.columnLefts.push_back(c.right + c.width);
-            e.inked = !e.block->clusters.empty();
-        }
-        e.block.reset();
+        entries_[shapeCursor_].block.reset();
     }
     shapingInBackground_ = false;
     return widths_.estimatedCount() > 0 || !retired_.empty();
@@ -1359,8 +1379,7 @@ void VerticalLayout::drawBlock(QPainter* painter, int blockNumber, const PaintCo
                         if (run.rotated)
                             positions.append(QPointF(pen + glyph.offsetX, glyph.offsetY));
                         else
-                            positions.append(
-                                QPointF(centre + glyph.offsetX, top + pen + glyph.offsetY));
+                            positions.append(QPointF(glyph.offsetX, pen + glyph.offsetY));
                         pen += glyph.advance;
                     }
                 }
@@ -1370,9 +1389,13 @@ void VerticalLayout::drawBlock(QPainter* painter, int blockNumber, const PaintCo
                 glyphs.setPositions(positions);
                 painter->save();
                 painter->setPen(colour);
+                // The glyphs are placed from their column (painters round them to a 64th of a
+                // unit where they are given): a column is drawn the same wherever it stands.
                 if (run.rotated) {
                     painter->translate(baseline, top);
                     painter->rotate(90);
+                } else {
+                    painter->translate(centre, top);
                 }
                 painter->drawGlyphRun(QPointF(0, 0), glyphs);
                 painter->restore();

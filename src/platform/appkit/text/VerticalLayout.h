@@ -24,6 +24,7 @@
 #include "platform/appkit/text/ExtentIndex.h"
 #include "platform/appkit/text/VerticalTableGrid.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,12 +54,23 @@ public:
     // knows only those, reads them back. Small kana and turned marks keep their vertical forms.
     void setPrefersMappedKana(bool on) { prefersMappedKana_ = on; }
 
-    // The paragraphs the background slices shape keep only their widths: the view shapes what
-    // it shows again as it shows it. For paper they also keep where their columns stand, so that
-    // the pages can be cut without shaping again, and each page shapes what it draws.
-    void setKeepsColumnPlaces(bool on) { keepsColumnPlaces_ = on; }
     // Lets go of the shapes of the paragraphs that lie wholly right of x (paper: pages drawn).
     void releaseShapesRightOf(double x);
+
+    // Paper, page by page: shapes the paragraph at blockNumber and adds the left edges of its
+    // columns to `depths`, as distances from its right edge; a table that starts there adds the
+    // left edges of its rows, its paragraphs keeping only their widths until a page draws them
+    // (`goOn` is asked between two of them; false stops). The paragraphs before it keep their
+    // places from the layout's right edge whatever the ones after it turn out to be.
+    struct ColumnRun {
+        double width = 0;   // what it takes of the layout's width
+        bool inked = false; // it has text (a table: always)
+        int next = 0;       // the paragraph after it
+        bool stopped = false;
+    };
+    ColumnRun shapeColumnsAt(int blockNumber, std::vector<double>& depths,
+                             const std::function<bool()>& goOn = {}) const;
+    int blockCount() const;
 
     // The view's size in layout units: its height is the length of the columns (less the
     // document's margin above and below), its width the least width of the layout.
@@ -117,7 +129,8 @@ public:
     std::vector<double> columnLefts() const;
 
     // Shapes estimated paragraphs for up to the time given (and frees what a change let go of);
-    // answers whether any work remains.
+    // answers whether any work remains. They keep only their widths: the view shapes what it
+    // shows again as it shows it.
     bool shapeSome(int milliseconds);
     bool fullyShaped() const { return widths_.estimatedCount() == 0; }
     bool hasBackgroundWork() const { return widths_.estimatedCount() > 0 || !retired_.empty(); }
@@ -212,7 +225,6 @@ private:
     mutable std::vector<VerticalTableGrid> tables_;
     int shapeCursor_ = 0;
     bool prefersMappedKana_ = false;
-    bool keepsColumnPlaces_ = false;
     int releasedUpTo_ = 0;
     mutable bool shapingInBackground_ = false;
 };

@@ -4,6 +4,7 @@
 #include "platform/richtext/DocumentSnapshot.h"
 #include "platform/richtext/PdfExport.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -17,12 +18,10 @@ namespace appkit {
 namespace {
 
 // Milliseconds of shaping between two reports; the shares of the whole work that the snapshot and
-// the copy of the document (half each), and its shaping take (the painting of the pages takes the
-// rest).
+// the copy of the document take, half each (the shaping and painting of the pages take the rest).
 constexpr int ShapingSlice = 50;
 constexpr double CopyShare = 0.05;
 constexpr double SnapshotShare = CopyShare / 2;
-constexpr double ShapingShare = 0.7;
 
 // The layout counts in the pixels its fonts were sized for: those of the screen.
 double screenDpi() {
@@ -54,30 +53,68 @@ bool printVertically(const QTextDocument* document, QPagedPaintDevice* device,
     const double pageHeight = frame.text.height() / scale;
     VerticalLayout layout(copy.get());
     layout.setPrefersMappedKana(true);
-    layout.setKeepsColumnPlaces(true);
     layout.setViewSize(0, pageHeight);
-    // The columns of a long text are shaped in slices with the progress heard in between.
-    while (layout.shapeSome(ShapingSlice))
-        if (!goOn(CopyShare + (ShapingShare - CopyShare) * layout.shapedShare())) return false;
-    const std::vector<double> lefts = layout.columnLefts();
-    if (!goOn(ShapingShare)) return false;
+
+    // The paragraphs are shaped as the pages come to them and let go of once drawn, so that
+    // each is shaped once and only a page's worth is held. What is shaped is measured from the
+    // layout's right edge (`depths`: the left edges of its columns), where it stays as the
+    // paragraphs after it are shaped.
+    std::vector<double> depths;
+    std::size_t inked = 0;    // the columns up to the last one with text
+    double shapedWidth = 0;
+    int nextBlock = 0;
+    const int blocks = layout.blockCount();
+    auto share = [&] {
+        return CopyShare + (1 - CopyShare) * 0.99 * (blocks > 0 ? double(nextBlock) / blocks : 1);
+    };
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    auto inTime = [&] {
+        if (sinceReport.elapsed() < ShapingSlice) return true;
+        sinceReport.restart();
+        return goOn(share());
+    };
+    // Shapes until a column with text lies left of `depth`, or to the end of the text (whose
+    // empty paragraphs at the end then start no page of their own).
+    auto shapePast = [&](double depth) {
+        while (nextBlock < blocks && !(inked > 0 && depths[inked - 1] > depth)) {
+            const std::size_t from = depths.size();
+            const VerticalLayout::ColumnRun run = layout.shapeColumnsAt(nextBlock, depths, inTime);
+            if (run.stopped) return false;
+            for (std::size_t i = from; i < depths.size(); ++i)
+                depths[i] += shapedWidth;
+            if (run.inked) inked = depths.size();
+            shapedWidth += run.width;
+            nextBlock = run.next;
+            if (nextBlock >= blocks && inked > 0) depths.resize(inked);
+            if (!inTime()) return false;
+        }
+        return true;
+    };
 
     QPainter painter;
     if (!painter.begin(device)) return false;
     VerticalLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
-    double right = layout.width();
+    const double margin = copy->documentMargin();
+    double rightDepth = 0; // the page's right edge, from the layout's
     std::size_t next = 0;
     bool first = true;
     int pageNumber = 0;
     do {
         // Whole columns from the right as far as the page is wide (at least one).
-        const double pageLeft = right - pageWidth;
+        const double pageLeft = rightDepth + pageWidth + 0.01;
+        if (!shapePast(pageLeft)) {
+            painter.end();
+            return false;
+        }
         std::size_t end = next;
-        while (end < lefts.size() && lefts[end] >= pageLeft - 0.01)
+        while (end < depths.size() && depths[end] + margin <= pageLeft)
             ++end;
-        if (end == next && end < lefts.size()) ++end;
-        const double left = end > next ? lefts[end - 1] : right;
+        if (end == next && end < depths.size()) ++end;
+        const double leftDepth = end > next ? depths[end - 1] + margin : rightDepth;
+        const double right = layout.width() - rightDepth;
+        const double left = layout.width() - leftDepth;
         if (!first) device->newPage();
         first = false;
         painter.save();
@@ -92,14 +129,13 @@ bool printVertically(const QTextDocument* document, QPagedPaintDevice* device,
         painter.save();
         richtext::paintPageNumber(painter, frame, copy->defaultFont(), ++pageNumber);
         painter.restore();
-        right = left;
+        rightDepth = leftDepth;
         next = end;
-        const double painted = lefts.empty() ? 1.0 : double(next) / lefts.size();
-        if (!goOn(ShapingShare + (1 - ShapingShare) * painted)) {
+        if (!goOn(next < depths.size() ? share() : 1)) {
             painter.end();
             return false;
         }
-    } while (next < lefts.size());
+    } while (next < depths.size());
     painter.end();
     return true;
 }
