@@ -6,7 +6,11 @@
 #include "platform/runtime/kernel/RuntimeInternal.h"
 #include "platform/runtime/windows/Window.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <functional>
 
 namespace appkit {
 
@@ -28,6 +32,32 @@ NSUndoManager* managerOfScope(QWidget* scope) {
         if (auto* holder = dynamic_cast<ManagerHolder*>(child)) return holder->manager;
     auto* holder = new ManagerHolder(scope, NSUndoManager::create(scope));
     return holder->manager;
+}
+
+// Runs an undo or redo step and then selects what it changed, as a writer looks for it: the
+// range whose styles it set back or the text it put back, or the caret where it took text away.
+// Qt alone leaves a bare caret at the step's end, so an undone style change loses its selection.
+void stepSelectingChange(TextViewWidget* view, const std::function<void(QTextEdit*)>& step) {
+    QTextDocument* doc = view->document();
+    int from = -1;
+    int to = -1;
+    const QMetaObject::Connection watch = QObject::connect(
+        doc, &QTextDocument::contentsChange, view, [&](int position, int, int added) {
+            from = from < 0 ? position : std::min(from, position);
+            to = std::max(to, position + added);
+        });
+    step(view);
+    QObject::disconnect(watch);
+    if (from < 0) return;
+    // The span Qt reports can take in the paragraph end after the last character.
+    const int end = std::max(0, doc->characterCount() - 1);
+    from = std::min(from, end);
+    // The caret end stays where Qt's step left it, so the view scrolls no further than before.
+    QTextCursor cursor = view->textCursor();
+    const bool caretAtStart = cursor.position() <= from;
+    cursor.setPosition(caretAtStart ? std::clamp(to, from, end) : from);
+    cursor.setPosition(caretAtStart ? from : std::clamp(to, from, end), QTextCursor::KeepAnchor);
+    view->setTextCursor(cursor);
 }
 
 } // namespace
@@ -70,11 +100,13 @@ bool NSUndoManager::canRedo() const {
 }
 
 void NSUndoManager::undo() {
-    if (TextViewWidget* view = target(); view && canUndo()) undoDeferringLayout(view);
+    if (TextViewWidget* view = target(); view && canUndo())
+        stepSelectingChange(view, undoDeferringLayout);
 }
 
 void NSUndoManager::redo() {
-    if (TextViewWidget* view = target(); view && canRedo()) redoDeferringLayout(view);
+    if (TextViewWidget* view = target(); view && canRedo())
+        stepSelectingChange(view, redoDeferringLayout);
 }
 
 void NSUndoManager::removeAllActions() {
