@@ -34,21 +34,36 @@ NSUndoManager* managerOfScope(QWidget* scope) {
     return holder->manager;
 }
 
+// Up to this many characters the text is compared before and after a step to tell a step that
+// only set styles back (a copy of the plain text takes well under a millisecond).
+constexpr int ComparedLength = 1 << 20;
+
 // Runs an undo or redo step and then selects what it changed, as a writer looks for it: the
-// range whose styles it set back or the text it put back, or the caret where it took text away.
-// Qt alone leaves a bare caret at the step's end, so an undone style change loses its selection.
+// range whose styles it set back, or the text it put back. Qt alone leaves a bare caret at the
+// step's end, so an undone style change loses its selection. A step that took text away, or
+// exchanged text (Replace All, typing over a selection), keeps Qt's caret: a selection over all
+// it touched would be replaced whole by the next key.
 void stepSelectingChange(TextViewWidget* view, const std::function<void(QTextEdit*)>& step) {
     QTextDocument* doc = view->document();
+    const bool compared = doc->characterCount() <= ComparedLength;
+    const QString before = compared ? doc->toPlainText() : QString();
     int from = -1;
     int to = -1;
+    int removed = 0;
+    int added = 0;
     const QMetaObject::Connection watch = QObject::connect(
-        doc, &QTextDocument::contentsChange, view, [&](int position, int, int added) {
+        doc, &QTextDocument::contentsChange, view, [&](int position, int gone, int come) {
             from = from < 0 ? position : std::min(from, position);
-            to = std::max(to, position + added);
+            to = std::max(to, position + come);
+            removed += gone;
+            added += come;
         });
     step(view);
     QObject::disconnect(watch);
     if (from < 0) return;
+    const bool stylesOnly = compared && doc->toPlainText() == before;
+    const bool putBack = removed == 0 && added > 0;
+    if (!stylesOnly && !putBack) return;
     // The span Qt reports can take in the paragraph end after the last character.
     const int end = std::max(0, doc->characterCount() - 1);
     from = std::min(from, end);

@@ -301,7 +301,7 @@ TEST_F(TextViewTest, TheWindowsUndoManagerUndoesTypingInTheTextView) {
 }
 
 // After an undo or a redo the selection shows what the step changed: the range whose styles it
-// set back, the text it put back, or the caret where it took text away.
+// set back or the text it put back; a caret where it took text away or exchanged it.
 TEST_F(TextViewTest, UndoAndRedoSelectWhatTheStepChanged) {
     objc::Id manager = objc::send(objc::windowHandle(window.get()), "undoManager").asId();
     area->setText("吾輩は猫である。名前はまだ無い。");
@@ -335,6 +335,14 @@ TEST_F(TextViewTest, UndoAndRedoSelectWhatTheStepChanged) {
     EXPECT_EQ(selection(), Range(0, 0)) << "undoing typing";
     objc::send(manager, "redo");
     EXPECT_EQ(selection(), Range(0, 2)) << "redoing typing";
+
+    // Text exchanged for other text: a caret, so that the next key replaces nothing.
+    area->setSelStart(2);
+    area->setSelLength(6);
+    type(editor(), "犬");
+    objc::send(manager, "undo");
+    EXPECT_EQ(area->text(), "ああ吾輩は猫である。はまだ無い。");
+    EXPECT_EQ(area->selLength(), 0) << "undoing typing over a selection";
 }
 
 TEST_F(TextViewTest, CopiedStylesSurviveAPasteIntoAnotherTextView) {
