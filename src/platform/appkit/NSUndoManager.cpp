@@ -34,9 +34,10 @@ NSUndoManager* managerOfScope(QWidget* scope) {
     return holder->manager;
 }
 
-// Up to this many characters the text is compared before and after a step to tell a step that
-// only set styles back (a copy of the plain text takes well under a millisecond).
-constexpr int ComparedLength = 1 << 20;
+// Up to this many characters (a long chapter) the text is compared before and after a step to
+// tell a step that only set styles back. A longer text keeps Qt's caret after such a step: the
+// copies and the selection painted over a whole long text would double the undo's time.
+constexpr int ComparedLength = 1 << 16;
 
 // Runs an undo or redo step and then selects what it changed, as a writer looks for it: the
 // range whose styles it set back, or the text it put back. Qt alone leaves a bare caret at the
