@@ -293,8 +293,15 @@ int TextFinder::replaceAll() {
         }
         edit.endEditBlock();
     }
-    emit countChanged(matchCount());
     highlightTimer_->start();
+    if (found.isEmpty()) {
+        emit countChanged(matchCount());
+    } else {
+        // The bar tells what was done until the next edit or search, instead of the count the
+        // edit itself would bring: "not found" right after replacing reads as a failure.
+        countTimer_->stop();
+        emit replacedAll(int(found.size()));
+    }
     return int(found.size());
 }
 
@@ -515,6 +522,9 @@ FindBar::FindBar(TextFinder* finder, bool panel, QWidget* parent)
     connect(replaceFind, &QPushButton::clicked, finder_, &TextFinder::replaceAndFind);
     connect(done, &QPushButton::clicked, finder_, &TextFinder::hideInterface);
     connect(finder_, &TextFinder::countChanged, this, &FindBar::showCount);
+    connect(finder_, &TextFinder::replacedAll, this, [this](int count) {
+        count_->setText(QStringLiteral("%1 件を置換しました").arg(count));
+    });
     connect(finder_, &TextFinder::findStringChanged, this, [this](const QString& text) {
         if (search_->text() != text) search_->setText(text);
     });

@@ -116,6 +116,7 @@ public:
 
 signals:
     void countChanged(int count); // -1: nothing to count
+    void replacedAll(int count);  // Replace All put the replacement in for this many matches
     void findStringChanged(const QString& text);
 
 private:

@@ -6,7 +6,11 @@
 #include "platform/runtime/kernel/RuntimeInternal.h"
 #include "platform/runtime/windows/Window.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <functional>
 
 namespace appkit {
 
@@ -28,6 +32,48 @@ NSUndoManager* managerOfScope(QWidget* scope) {
         if (auto* holder = dynamic_cast<ManagerHolder*>(child)) return holder->manager;
     auto* holder = new ManagerHolder(scope, NSUndoManager::create(scope));
     return holder->manager;
+}
+
+// Up to this many characters (a long chapter) the text is compared before and after a step to
+// tell a step that only set styles back. A longer text keeps Qt's caret after such a step: the
+// copies and the selection painted over a whole long text would double the undo's time.
+constexpr int ComparedLength = 1 << 16;
+
+// Runs an undo or redo step and then selects what it changed, as a writer looks for it: the
+// range whose styles it set back, or the text it put back. Qt alone leaves a bare caret at the
+// step's end, so an undone style change loses its selection. A step that took text away, or
+// exchanged text (Replace All, typing over a selection), keeps Qt's caret: a selection over all
+// it touched would be replaced whole by the next key.
+void stepSelectingChange(TextViewWidget* view, const std::function<void(QTextEdit*)>& step) {
+    QTextDocument* doc = view->document();
+    const bool compared = doc->characterCount() <= ComparedLength;
+    const QString before = compared ? doc->toPlainText() : QString();
+    int from = -1;
+    int to = -1;
+    int removed = 0;
+    int added = 0;
+    const QMetaObject::Connection watch = QObject::connect(
+        doc, &QTextDocument::contentsChange, view, [&](int position, int gone, int come) {
+            from = from < 0 ? position : std::min(from, position);
+            to = std::max(to, position + come);
+            removed += gone;
+            added += come;
+        });
+    step(view);
+    QObject::disconnect(watch);
+    if (from < 0) return;
+    const bool stylesOnly = compared && doc->toPlainText() == before;
+    const bool putBack = removed == 0 && added > 0;
+    if (!stylesOnly && !putBack) return;
+    // The span Qt reports can take in the paragraph end after the last character.
+    const int end = std::max(0, doc->characterCount() - 1);
+    from = std::min(from, end);
+    // The caret end stays where Qt's step left it, so the view scrolls no further than before.
+    QTextCursor cursor = view->textCursor();
+    const bool caretAtStart = cursor.position() <= from;
+    cursor.setPosition(caretAtStart ? std::clamp(to, from, end) : from);
+    cursor.setPosition(caretAtStart ? from : std::clamp(to, from, end), QTextCursor::KeepAnchor);
+    view->setTextCursor(cursor);
 }
 
 } // namespace
@@ -70,11 +116,13 @@ bool NSUndoManager::canRedo() const {
 }
 
 void NSUndoManager::undo() {
-    if (TextViewWidget* view = target(); view && canUndo()) undoDeferringLayout(view);
+    if (TextViewWidget* view = target(); view && canUndo())
+        stepSelectingChange(view, undoDeferringLayout);
 }
 
 void NSUndoManager::redo() {
-    if (TextViewWidget* view = target(); view && canRedo()) redoDeferringLayout(view);
+    if (TextViewWidget* view = target(); view && canRedo())
+        stepSelectingChange(view, redoDeferringLayout);
 }
 
 void NSUndoManager::removeAllActions() {

@@ -190,6 +190,10 @@ void TextPanel::apply() {
         f.setWidth(QTextLength(QTextLength::PercentageLength, 100));
         c.insertTable(rows->value(), columns->value(), f);
         view_->setTextCursor(c); // in the first cell
+        // The writer types the table's contents next: the keys go to the text, the panel stays
+        // open for the next table.
+        view_->activateWindow();
+        view_->setFocus(Qt::OtherFocusReason);
         break;
     }
     case TextPanelKind::Link: {

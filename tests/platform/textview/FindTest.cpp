@@ -174,6 +174,23 @@ TEST_F(FindTest, ReplaceReplaceAndFindAndReplaceAllAreUndoable) {
     EXPECT_EQ(finder()->matchCount(), 6);
 }
 
+// After Replace All the bar says how many were replaced, not that nothing is found any more; the
+// next edit brings the count of matches back.
+TEST_F(FindTest, TheBarTellsHowManyReplaceAllReplaced) {
+    act(appkit::FindShowInterface);
+    QLabel* label = finder()->bar()->countLabel();
+    finder()->setFindString("apple");
+    finder()->setReplaceString("pear");
+    act(appkit::FindReplaceAll);
+    runEventLoop(400); // the count and highlight timers have fired
+    EXPECT_EQ(label->text().toStdString(), "3 件を置換しました");
+
+    editor()->setTextCursor(QTextCursor(editor()->document()));
+    type(editor(), "apple ");
+    EXPECT_TRUE(waitFor([&] { return label->text() == QStringLiteral("1 件"); }))
+        << label->text().toStdString();
+}
+
 TEST_F(FindTest, ReplaceAllCountsLetterCaseOnlyWhenAsked) {
     const struct Case {
         bool ignoresCase;

@@ -81,6 +81,32 @@ TEST_F(TextPanelsTest, TheTablePanelInsertsATable) {
     EXPECT_EQ(editor()->document()->toPlainText(), QStringLiteral("first line\nsecond line"));
 }
 
+// The writer inserts a table from the panel and types on: the keys go into the first cell, not
+// into the panel's row field that had the focus.
+TEST_F(TextPanelsTest, TypingAfterInsertingATableFillsItsFirstCell) {
+    select(5, 5);
+    TextPanel* panel = open("orderFrontTablePanel:", TextPanelKind::Table);
+    QApplication::setActiveWindow(panel);
+    panel->rows->setFocus(Qt::TabFocusReason);
+    runEventLoop(0);
+    const auto key = [](int code, const QString& text) {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, code, Qt::NoModifier, text);
+            QApplication::sendEvent(QApplication::focusWidget(), &event);
+        }
+    };
+    key(Qt::Key_Return, QStringLiteral("\r"));
+    runEventLoop(50);
+    for (QChar c : QStringLiteral("名前"))
+        key(Qt::Key_A, QString(c));
+    QTextTable* table = editor()->textCursor().currentTable();
+    ASSERT_NE(table, nullptr);
+    QTextCursor first = table->cellAt(0, 0).firstCursorPosition();
+    first.setPosition(table->cellAt(0, 0).lastPosition(), QTextCursor::KeepAnchor);
+    EXPECT_EQ(first.selectedText().toStdString(), "名前");
+    EXPECT_EQ(panel->rows->value(), 3);
+}
+
 TEST_F(TextPanelsTest, TheLinkPanelSetsAndRemovesTheLinkOfTheSelection) {
     select(0, 5);
     TextPanel* panel = open("orderFrontLinkPanel:", TextPanelKind::Link);

@@ -300,6 +300,51 @@ TEST_F(TextViewTest, TheWindowsUndoManagerUndoesTypingInTheTextView) {
     EXPECT_FALSE(objc::send(manager, "canUndo").asBool());
 }
 
+// After an undo or a redo the selection shows what the step changed: the range whose styles it
+// set back or the text it put back; a caret where it took text away or exchanged it.
+TEST_F(TextViewTest, UndoAndRedoSelectWhatTheStepChanged) {
+    objc::Id manager = objc::send(objc::windowHandle(window.get()), "undoManager").asId();
+    area->setText("吾輩は猫である。名前はまだ無い。");
+    area->setFocus();
+    const auto selection = [&] { return std::pair(area->selStart(), area->selLength()); };
+    using Range = std::pair<std::int64_t, std::int64_t>;
+
+    area->setSelStart(3);
+    area->setSelLength(4);
+    area->setSelBold(true);
+    area->setSelStart(0); // the writer moves on before undoing
+    objc::send(manager, "undo");
+    EXPECT_FALSE(area->selBold());
+    EXPECT_EQ(selection(), Range(3, 4)) << "undoing a style";
+    area->setSelStart(0);
+    objc::send(manager, "redo");
+    EXPECT_EQ(selection(), Range(3, 4)) << "redoing a style";
+
+    area->setSelStart(8);
+    area->setSelLength(2);
+    press(editor(), Qt::Key_Delete);
+    ASSERT_EQ(area->text(), "吾輩は猫である。はまだ無い。");
+    objc::send(manager, "undo");
+    EXPECT_EQ(selection(), Range(8, 2)) << "undoing a deletion";
+    objc::send(manager, "redo");
+    EXPECT_EQ(selection(), Range(8, 0)) << "redoing a deletion";
+
+    area->setSelStart(0);
+    type(editor(), "ああ");
+    objc::send(manager, "undo");
+    EXPECT_EQ(selection(), Range(0, 0)) << "undoing typing";
+    objc::send(manager, "redo");
+    EXPECT_EQ(selection(), Range(0, 2)) << "redoing typing";
+
+    // Text exchanged for other text: a caret, so that the next key replaces nothing.
+    area->setSelStart(2);
+    area->setSelLength(6);
+    type(editor(), "犬");
+    objc::send(manager, "undo");
+    EXPECT_EQ(area->text(), "ああ吾輩は猫である。はまだ無い。");
+    EXPECT_EQ(area->selLength(), 0) << "undoing typing over a selection";
+}
+
 TEST_F(TextViewTest, CopiedStylesSurviveAPasteIntoAnotherTextView) {
     area->setText("Bold plain 日本");
     area->setSelStart(0);
