@@ -8,7 +8,7 @@
 #include "ShownTextArea.h"
 #include "StyledJapaneseRtf.h"
 
-#include "platform/appkit/SteppedLayout.h"
+#include "platform/appkit/text/SteppedLayout.h"
 #include "platform/richtext/PdfExport.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfdPackage.h"

@@ -2,8 +2,8 @@
 // What the editor benchmarks time on: a shown window of 900 × 700 holding one text area, as the
 // editor shows a document, with the text view inside it; and a document's layout run to its end.
 
-#include "platform/appkit/NSTextView.h"
-#include "platform/appkit/TextViewWidget.h"
+#include "platform/appkit/textview/NSTextView.h"
+#include "platform/appkit/textview/TextViewWidget.h"
 #include "platform/appkit/text/FlowLayout.h"
 #include "platform/objc/Runtime.h"
 #include "platform/runtime/controls/TextArea.h"

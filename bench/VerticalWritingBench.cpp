@@ -6,8 +6,8 @@
 #include "ShownTextArea.h"
 #include "StyledJapaneseRtf.h"
 
-#include "platform/appkit/DeferredLayout.h"
-#include "platform/appkit/TextViewWidget.h"
+#include "platform/appkit/text/DeferredLayout.h"
+#include "platform/appkit/textview/TextViewWidget.h"
 #include "platform/appkit/text/VerticalLayout.h"
 #include "platform/appkit/text/VerticalPrinting.h"
 #include "platform/richtext/RtfReader.h"

@@ -6,7 +6,7 @@
 #include "app/Startup.h"
 #include "app/SubMenuItem.h"
 #include "menus/MainMenuBar.h"
-#include "platform/appkit/NSResponder.h"
+#include "platform/appkit/kernel/NSResponder.h"
 #include "platform/objc/Class.h"
 #include "platform/objc/WidgetResponders.h"
 

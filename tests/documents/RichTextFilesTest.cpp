@@ -5,7 +5,7 @@
 
 #include "app/GlobalModule.h"
 #include "documents/RichTextFiles.h"
-#include "platform/appkit/NSData.h"
+#include "platform/appkit/kernel/NSData.h"
 #include "platform/objc/Class.h"
 #include "platform/runtime/windows/Dialogs.h"
 #include "platform/runtime/files/Streams.h"

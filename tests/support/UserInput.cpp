@@ -1,7 +1,7 @@
 #include "support/UserInput.h"
 
-#include "platform/appkit/NSTextView.h"
-#include "platform/appkit/TextViewWidget.h"
+#include "platform/appkit/textview/NSTextView.h"
+#include "platform/appkit/textview/TextViewWidget.h"
 #include "platform/runtime/controls/TextArea.h"
 #include "window/MainWindow.h"
 

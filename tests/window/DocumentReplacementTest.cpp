@@ -5,9 +5,9 @@
 
 #include "WindowTestSupport.h"
 
-#include "platform/appkit/FindBar.h"
-#include "platform/appkit/SpellChecker.h"
-#include "platform/appkit/TextViewWidget.h"
+#include "platform/appkit/panels/FindBar.h"
+#include "platform/appkit/textview/SpellChecker.h"
+#include "platform/appkit/textview/TextViewWidget.h"
 #include "platform/runtime/controls/Canvas.h"
 #include "platform/runtime/controls/ListBox.h"
 #include "platform/runtime/controls/TextArea.h"

@@ -5,7 +5,7 @@
 
 #include "app/GlobalModule.h"
 #include "app/Pictures.h"
-#include "platform/appkit/TextPanels.h"
+#include "platform/appkit/panels/TextPanels.h"
 #include "platform/runtime/controls/Canvas.h"
 #include "platform/runtime/kernel/ContextualMenu.h"
 #include "platform/runtime/controls/Label.h"

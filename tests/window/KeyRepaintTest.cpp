@@ -4,9 +4,9 @@
 
 #include "WindowTestSupport.h"
 
-#include "platform/appkit/InspectorBar.h"
-#include "platform/appkit/RulerView.h"
-#include "platform/appkit/TextViewWidget.h"
+#include "platform/appkit/panels/InspectorBar.h"
+#include "platform/appkit/panels/RulerView.h"
+#include "platform/appkit/textview/TextViewWidget.h"
 #include "platform/appkit/text/VerticalLayout.h"
 #include "platform/runtime/controls/TextArea.h"
 

@@ -5,8 +5,8 @@
 #include "support/UserInput.h"
 
 #include "app/GlobalModule.h"
-#include "platform/appkit/NSTextView.h"
-#include "platform/appkit/Printing.h"
+#include "platform/appkit/textview/NSTextView.h"
+#include "platform/appkit/windows/Printing.h"
 #include "platform/runtime/controls/Label.h"
 #include "platform/runtime/controls/TextArea.h"
 #include "platform/runtime/windows/Dialogs.h"

@@ -4,8 +4,8 @@
 #include "WindowTestSupport.h"
 #include "support/UserInput.h"
 
-#include "platform/appkit/FindBar.h"
-#include "platform/appkit/TextViewWidget.h"
+#include "platform/appkit/panels/FindBar.h"
+#include "platform/appkit/textview/TextViewWidget.h"
 #include "platform/objc/Runtime.h"
 #include "platform/runtime/controls/TextArea.h"
 

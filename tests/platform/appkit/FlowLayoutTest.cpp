@@ -3,7 +3,7 @@
 // fresh layout of the result would be; hits and the caret agree; the view paints what Qt's
 // layout paints.
 
-#include "platform/appkit/TextViewWidget.h"
+#include "platform/appkit/textview/TextViewWidget.h"
 #include "platform/appkit/text/FlowLayout.h"
 #include "support/EventLoop.h"
 #include "support/UserInput.h"

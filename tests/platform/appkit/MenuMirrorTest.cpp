@@ -2,7 +2,7 @@
 // menu look-up walks it: the parent's native menu, itemWithTitle: with the caption less its first
 // "&", then submenu.
 
-#include "platform/appkit/NSMenu.h"
+#include "platform/appkit/kernel/NSMenu.h"
 #include "platform/objc/Runtime.h"
 #include "platform/runtime/kernel/MenuBar.h"
 

@@ -1,9 +1,9 @@
 // The responder chain behind sendAction:to:from: and targetForAction:to:from:: the focused widget's
 // responder first, then the responders of the widgets around it, then the application.
 
-#include "platform/appkit/NSApplication.h"
+#include "platform/appkit/kernel/NSApplication.h"
 #include "support/EventLoop.h"
-#include "platform/appkit/NSResponder.h"
+#include "platform/appkit/kernel/NSResponder.h"
 #include "platform/objc/Class.h"
 #include "platform/objc/WidgetResponders.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/textview/TextViewFixture.h"
 
-#include "platform/appkit/SteppedLayout.h"
+#include "platform/appkit/text/SteppedLayout.h"
 #include "platform/runtime/kernel/Application.h"
 #include "platform/runtime/kernel/MenuBar.h"
 

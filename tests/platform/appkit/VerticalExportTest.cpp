@@ -7,7 +7,7 @@
 
 #include "app/GlobalModule.h"
 #include "documents/RichTextFiles.h"
-#include "platform/appkit/Printing.h"
+#include "platform/appkit/windows/Printing.h"
 #include "platform/appkit/text/VerticalLayout.h"
 #include "platform/appkit/text/VerticalPrinting.h"
 #include "platform/richtext/PdfExport.h"

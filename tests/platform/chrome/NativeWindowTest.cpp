@@ -4,7 +4,7 @@
 // screen, and the objects it answers.
 #include "platform/controls/ControlsFixture.h"
 
-#include "platform/appkit/NSUndoManager.h"
+#include "platform/appkit/kernel/NSUndoManager.h"
 #include "platform/objc/Handles.h"
 #include "platform/objc/ViewHandles.h"
 #include "platform/runtime/controls/Canvas.h"

@@ -1,6 +1,6 @@
 // User notifications: scheduled for their date and handed to the desktop's notification service
 // on the session bus, and nothing at all where there is no bus or no service.
-#include "platform/appkit/NSUserNotification.h"
+#include "platform/appkit/kernel/NSUserNotification.h"
 #include "support/EventLoop.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 
 #include "TextViewFixture.h"
 
-#include "platform/appkit/DeferredLayout.h"
+#include "platform/appkit/text/DeferredLayout.h"
 #include "platform/richtext/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>

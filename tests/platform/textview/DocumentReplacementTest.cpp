@@ -4,8 +4,8 @@
 
 #include "platform/textview/TextViewFixture.h"
 
-#include "platform/appkit/FindBar.h"
-#include "platform/appkit/SpellChecker.h"
+#include "platform/appkit/panels/FindBar.h"
+#include "platform/appkit/textview/SpellChecker.h"
 #include "support/EventLoop.h"
 
 #include <QAction>

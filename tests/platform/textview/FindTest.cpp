@@ -3,7 +3,7 @@
 
 #include "platform/textview/TextViewFixture.h"
 
-#include "platform/appkit/FindBar.h"
+#include "platform/appkit/panels/FindBar.h"
 #include "platform/objc/Class.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/TableChain.h"

@@ -4,7 +4,7 @@
 
 #include "platform/textview/TextViewFixture.h"
 
-#include "platform/appkit/FontPanel.h"
+#include "platform/appkit/panels/FontPanel.h"
 
 #include <QFontDatabase>
 #include <QLineEdit>

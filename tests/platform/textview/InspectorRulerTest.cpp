@@ -3,8 +3,8 @@
 
 #include "platform/textview/TextViewFixture.h"
 
-#include "platform/appkit/InspectorBar.h"
-#include "platform/appkit/RulerView.h"
+#include "platform/appkit/panels/InspectorBar.h"
+#include "platform/appkit/panels/RulerView.h"
 #include "platform/richtext/TextLengths.h"
 #include "platform/runtime/windows/Dialogs.h"
 

@@ -3,8 +3,8 @@
 
 #include "platform/textview/TextViewFixture.h"
 
-#include "platform/appkit/InspectorBar.h"
-#include "platform/appkit/TextPanels.h"
+#include "platform/appkit/panels/InspectorBar.h"
+#include "platform/appkit/panels/TextPanels.h"
 #include "platform/richtext/RtfReader.h"
 
 #include <QComboBox>

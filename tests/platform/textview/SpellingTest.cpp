@@ -4,7 +4,7 @@
 
 #include "platform/textview/TextViewFixture.h"
 
-#include "platform/appkit/SpellChecker.h"
+#include "platform/appkit/textview/SpellChecker.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QMenu>

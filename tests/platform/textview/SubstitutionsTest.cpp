@@ -4,7 +4,7 @@
 
 #include "platform/textview/TextViewFixture.h"
 
-#include "platform/appkit/TextSubstitutions.h"
+#include "platform/appkit/textview/TextSubstitutions.h"
 
 #include <QClipboard>
 #include <QMimeData>

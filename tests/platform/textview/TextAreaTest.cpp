@@ -3,7 +3,7 @@
 
 #include "platform/textview/TextViewFixture.h"
 
-#include "platform/appkit/InspectorBar.h"
+#include "platform/appkit/panels/InspectorBar.h"
 #include "platform/richtext/FontNameMap.h"
 #include "platform/richtext/RichTextProperties.h"
 #include "platform/runtime/kernel/ContextualMenu.h"

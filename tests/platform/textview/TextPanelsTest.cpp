@@ -3,7 +3,7 @@
 
 #include "platform/textview/TextViewFixture.h"
 
-#include "platform/appkit/TextPanels.h"
+#include "platform/appkit/panels/TextPanels.h"
 #include "platform/richtext/TextLengths.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // A shown window holding one text area, its text view and editor at hand, with its own folders
 // and scripted dialogs.
 
-#include "platform/appkit/NSTextView.h"
-#include "platform/appkit/TextViewWidget.h"
+#include "platform/appkit/textview/NSTextView.h"
+#include "platform/appkit/textview/TextViewWidget.h"
 #include "platform/objc/WidgetResponders.h"
 #include "platform/runtime/controls/TextArea.h"
 #include "platform/runtime/windows/Window.h"

@@ -3,8 +3,8 @@
 
 #include "platform/textview/TextViewFixture.h"
 
-#include "platform/appkit/NSData.h"
-#include "platform/appkit/Printing.h"
+#include "platform/appkit/kernel/NSData.h"
+#include "platform/appkit/windows/Printing.h"
 #include "platform/objc/Handles.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/TableChain.h"

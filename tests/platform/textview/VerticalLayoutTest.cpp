@@ -3,8 +3,8 @@
 
 #include "TextViewFixture.h"
 
-#include "platform/appkit/NSData.h"
-#include "platform/appkit/Printing.h"
+#include "platform/appkit/kernel/NSData.h"
+#include "platform/appkit/windows/Printing.h"
 #include "platform/appkit/text/VerticalLayout.h"
 #include "platform/appkit/text/VerticalPrinting.h"
 #include "platform/richtext/RichTextProperties.h"

@@ -1,9 +1,9 @@
 #include "platform/runtime/controls/TextArea.h"
 
-#include "platform/appkit/DeferredLayout.h"
-#include "platform/appkit/NSScrollView.h"
-#include "platform/appkit/NSTextView.h"
-#include "platform/appkit/TextViewWidget.h"
+#include "platform/appkit/text/DeferredLayout.h"
+#include "platform/appkit/windows/NSScrollView.h"
+#include "platform/appkit/textview/NSTextView.h"
+#include "platform/appkit/textview/TextViewWidget.h"
 #include "platform/objc/WidgetResponders.h"
 #include "platform/richtext/FontNameMap.h"
 #include "platform/richtext/ListNumbering.h"
