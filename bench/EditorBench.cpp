@@ -613,6 +613,11 @@ void ticks(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20);
 }
 
+// The benches below time themselves in milliseconds, once unless they say how often.
+void timedByHand(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+}
+
 BENCHMARK(BM_TypeKey)->Apply(typing);
 BENCHMARK(BM_CommitText)->Apply(typing);
 BENCHMARK(BM_SelectAllBold)->Apply(formatting);
@@ -620,56 +625,41 @@ BENCHMARK(BM_UndoSelectAllBold)->Apply(formatting);
 BENCHMARK(BM_DocumentAloneBold)
     ->ArgNames({"bytes", "way"})
     ->ArgsProduct({{1'000'000, 10'000'000, 20'000'000}, {0, 1, 2, 3}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
+    ->Apply(timedByHand)
     ->Iterations(3);
 BENCHMARK(BM_CountTick)->Apply(ticks);
 BENCHMARK(BM_OpenLayoutLongestGap)
     ->ArgNames({"bytes", "typing"})
     ->Args({10'000'000, 0})
     ->Args({10'000'000, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1);
+    ->Apply(timedByHand);
 BENCHMARK(BM_LargeEditLayoutLongestGap)
     ->Arg(10'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1);
+    ->Apply(timedByHand);
 BENCHMARK(BM_OpenToFirstPaint)
     ->Arg(10'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
+    ->Apply(timedByHand)
     ->Iterations(3);
 BENCHMARK(BM_OpenPackageToFirstPaint)
     ->Arg(10'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
+    ->Apply(timedByHand)
     ->Iterations(5);
 BENCHMARK(BM_ResidentAfterOpen)
     ->Arg(10'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1);
+    ->Apply(timedByHand);
 BENCHMARK(BM_ExportPdfLongestStep)
     ->Arg(10'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1);
+    ->Apply(timedByHand);
 BENCHMARK(BM_ExportPdf)
     ->Arg(1'000'000)
     ->Arg(10'000'000)
     ->Arg(20'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1);
+    ->Apply(timedByHand);
 BENCHMARK(BM_ExportPdfLibreOffice)
     ->Arg(1'000'000)
     ->Arg(10'000'000)
     ->Arg(20'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1);
+    ->Apply(timedByHand);
 
 } // namespace
 
