@@ -315,12 +315,19 @@ TEST_F(LookUps, AServedPageLoadsAndTheEditMenuCopiesItsText) {
                    s.TranslateViwe()->setFocus();
                    QCoreApplication::processEvents();
                    ASSERT_TRUE(s.TranslateViwe()->hasFocus());
-                   for (const char* name : {"EditSelectAll", "EditCopy"}) {
-                       rt::MenuItem* item = TheMainMenuBar().find(name);
-                       ASSERT_NE(item, nullptr) << name;
-                       EXPECT_TRUE(s.menuHandlers().invoke(*item)) << name;
-                   }
+                   // The page answers the commands in its own time: sent before it is ready
+                   // for them (just after it has replaced the page before), they select and
+                   // copy nothing, and the user chooses them again.
                    waitFor([&] {
+                       for (const char* name : {"EditSelectAll", "EditCopy"}) {
+                           rt::MenuItem* item = TheMainMenuBar().find(name);
+                           EXPECT_NE(item, nullptr) << name;
+                           if (!item || !s.menuHandlers().invoke(*item)) {
+                               ADD_FAILURE() << name << " was not handled by the sheet";
+                               return true;
+                           }
+                       }
+                       runEventLoop(100);
                        copied = rt::Clipboard::text();
                        return copied.find("辞書の本文") != std::string::npos;
                    });

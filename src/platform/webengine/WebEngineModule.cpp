@@ -6,6 +6,7 @@
 #include "platform/webengine/GuardedPage.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineSettings>
@@ -35,13 +36,13 @@ public:
         view_->setPage(page_);
         // A page that cannot be reached shows a short message of ours, not the engine's page.
         page_->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+        // The page's started and finished signals name no address: those of a load still under
+        // way as the next is asked for come after that request and are taken for none of its.
         QObject::connect(page_, &QWebEnginePage::loadStarted, view_, [this] {
-            if (showingMessage_) return;
-            loading_ = true;
-            finishReported_ = false;
-            if (events_.started) events_.started(page_->requestedUrl());
+            if (awaited_.isEmpty()) begun();
         });
         QObject::connect(page_, &QWebEnginePage::loadFinished, view_, [this](bool ok) {
+            if (!awaited_.isEmpty()) return;
             // Under the message the failure was reported as the message was put up; the message
             // itself loading is no page of the user's.
             if (showingMessage_) {
@@ -56,7 +57,7 @@ public:
         QObject::connect(page_, &QWebEnginePage::loadingChanged, view_,
                          [this](const QWebEngineLoadingInfo& info) { loadingChanged(info); });
         QObject::connect(page_, &QWebEnginePage::urlChanged, view_, [this](const QUrl& url) {
-            if (!showingMessage_) current_ = url;
+            if (!showingMessage_ && awaited_.isEmpty()) current_ = url;
         });
         QObject::connect(page_, &QWebEnginePage::newWindowRequested, view_,
                          [this](QWebEngineNewWindowRequest& request) {
@@ -83,6 +84,7 @@ public:
         showingMessage_ = false;
         finishReported_ = false;
         current_ = url;
+        awaited_ = url;
         page_->loadRequested(url);
     }
 
@@ -114,6 +116,12 @@ public:
     }
 
 private:
+    void askAgain() {
+        QTimer::singleShot(0, view_, [this, url = awaited_] {
+            if (page_ && awaited_ == url) page_->loadRequested(url);
+        });
+    }
+
     // Once for each load: the engine may tell of a failed load twice (as it fails, and as it
     // finishes), in either order, or not finish it at all once the message is put up.
     void reportFinished(const QUrl& address, bool ok) {
@@ -123,12 +131,35 @@ private:
         if (events_.finished) events_.finished(address, ok);
     }
 
+    void begun() {
+        if (showingMessage_) return;
+        loading_ = true;
+        finishReported_ = false;
+        if (events_.started) events_.started(page_->requestedUrl());
+    }
+
     // A load that failed is reported here: when the one before it was still under way as it
     // was asked for, the engine finishes the two as one, under the earlier address. A load
     // stopped by the next one is no failure.
     void loadingChanged(const QWebEngineLoadingInfo& info) {
         constexpr int Aborted = -3;
-        if (!page_ || info.status() != QWebEngineLoadingInfo::LoadFailedStatus ||
+        if (!page_) return;
+        // Until the load asked for last is heard of by its address, what is heard belongs to the
+        // one before it; the page's own signal for what is heard here was passed over.
+        if (!awaited_.isEmpty()) {
+            if (info.url() != awaited_) {
+                // The one before went on to its end instead of giving way: the engine has
+                // dropped the request (it does so for a blank page still loading), which is
+                // made again.
+                if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) askAgain();
+                return;
+            }
+            awaited_.clear();
+            if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) begun();
+            if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+                reportFinished(page_->url(), true);
+        }
+        if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus ||
             info.errorCode() == Aborted)
             return;
         showFailure(info);
@@ -159,6 +190,7 @@ private:
     QPointer<QWebEngineView> view_;
     QPointer<GuardedPage> page_;
     QUrl current_;
+    QUrl awaited_; // asked for, not yet heard of by its address
     bool loading_ = false;
     bool showingMessage_ = false;
     bool finishReported_ = false;

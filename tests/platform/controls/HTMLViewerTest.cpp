@@ -185,7 +185,8 @@ TEST_F(HTMLViewerTest, AnUnreachablePageShowsOurMessageWithItsAddress) {
     viewer->loadURL(address);
     ASSERT_TRUE(waitOn([&] { return !completed.empty(); }));
     EXPECT_EQ(completed.front(), std::make_pair(address, false));
-    // What the page says, as the user would copy it.
+    // What the page says, as the user would copy it; a copy made while the page is still being
+    // read holds only its first part.
     QString shown;
     EXPECT_TRUE(waitOn(
         [&] {
@@ -193,11 +194,11 @@ TEST_F(HTMLViewerTest, AnUnreachablePageShowsOurMessageWithItsAddress) {
             viewer->copy();
             runEventLoop(100);
             shown = QGuiApplication::clipboard()->text();
-            return shown.contains(QStringLiteral("ページを開けませんでした"));
+            return shown.contains(QStringLiteral("ページを開けませんでした")) &&
+                   shown.contains(QString::fromStdString(address));
         },
         10000))
         << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QString::fromStdString(address))) << shown.toStdString();
     EXPECT_EQ(viewer->url(), address);
     EXPECT_EQ(completed.size(), 1u) << "the message is no page of its own: "
                                     << completed.back().first << " " << completed.back().second;

@@ -66,14 +66,15 @@ class SpeechScripts : public TestFolders {
 protected:
     void SetUp() override {
         TestFolders::SetUp();
-        // The stand-in writes its arguments and the text file it was given (whole, before the
-        // name appears), then keeps speaking.
+        // The stand-in writes its arguments and the text file it was given, each whole before
+        // its name appears (the test reads a file as soon as it exists), then keeps speaking.
         const std::string stub = root() + "/bin/espeak-ng";
         writeFile(stub, "#!/bin/bash\n"
                         "out='" +
                             root() +
                             "'\n"
-                            "printf '%s\\n' \"$@\" > \"$out/espeak-arguments\"\n"
+                            "printf '%s\\n' \"$@\" > \"$out/espeak-arguments.part\" && mv "
+                            "\"$out/espeak-arguments.part\" \"$out/espeak-arguments\"\n"
                             "while [ $# -gt 0 ]; do [ \"$1\" = -f ] && cat -- \"$2\" > "
                             "\"$out/espeak-text.part\" && mv \"$out/espeak-text.part\" "
                             "\"$out/espeak-text\"; shift; done\n"
