@@ -65,7 +65,9 @@ enum class WordAction : uint8_t {
     RowDefaults, CellEdge, CellMergeFirst, CellMerged, CellVerticalMergeFirst, CellVerticalMerged,
     CellAlignTop, CellAlignMiddle, CellAlignBottom, CellBackground, CellWidthType, CellWidth,
     RowLeft, RowGap, RowPadding, RowWidthType, RowWidth, RowCenter, RowRight, CellBorderTop,
-    CellBorderLeft, CellBorderBottom, CellBorderRight, CellBorderOther, RowBorder,
+    CellBorderLeft, CellBorderBottom, CellBorderRight, CellBorderOther, RowBorder, RowPaddingTop,
+    RowPaddingRight, RowPaddingBottom, CellPaddingLeft, CellPaddingTop, CellPaddingRight,
+    CellPaddingBottom,
 };
 
 struct ControlWord {
@@ -146,6 +148,17 @@ inline constexpr ControlWord kControlWords[] = {
     {"clftsWidth", WordKind::Value, 0, WordAction::CellWidthType},
     {"clmgf", WordKind::Flag, 0, WordAction::CellMergeFirst},
     {"clmrg", WordKind::Flag, 0, WordAction::CellMerged},
+    // Office programs write a cell's left padding as \clpadt and its top padding as \clpadl;
+    // files are read and written their way so that both read a table alike. The units (\clpadf*,
+    // \trpaddf*) are twips as written.
+    {"clpadb", WordKind::Value, 0, WordAction::CellPaddingBottom},
+    {"clpadfb", WordKind::Value, 0, WordAction::Ignored},
+    {"clpadfl", WordKind::Value, 0, WordAction::Ignored},
+    {"clpadfr", WordKind::Value, 0, WordAction::Ignored},
+    {"clpadft", WordKind::Value, 0, WordAction::Ignored},
+    {"clpadl", WordKind::Value, 0, WordAction::CellPaddingTop},
+    {"clpadr", WordKind::Value, 0, WordAction::CellPaddingRight},
+    {"clpadt", WordKind::Value, 0, WordAction::CellPaddingLeft},
     {"clvertalb", WordKind::Flag, 0, WordAction::CellAlignBottom},
     {"clvertalc", WordKind::Flag, 0, WordAction::CellAlignMiddle},
     {"clvertalt", WordKind::Flag, 0, WordAction::CellAlignTop},
@@ -387,7 +400,14 @@ inline constexpr ControlWord kControlWords[] = {
     {"trgaph", WordKind::Value, 0, WordAction::RowGap},
     {"trleft", WordKind::Value, 0, WordAction::RowLeft},
     {"trowd", WordKind::Flag, 0, WordAction::RowDefaults},
+    {"trpaddb", WordKind::Value, 0, WordAction::RowPaddingBottom},
+    {"trpaddfb", WordKind::Value, 0, WordAction::Ignored},
+    {"trpaddfl", WordKind::Value, 0, WordAction::Ignored},
+    {"trpaddfr", WordKind::Value, 0, WordAction::Ignored},
+    {"trpaddft", WordKind::Value, 0, WordAction::Ignored},
     {"trpaddl", WordKind::Value, 0, WordAction::RowPadding},
+    {"trpaddr", WordKind::Value, 0, WordAction::RowPaddingRight},
+    {"trpaddt", WordKind::Value, 0, WordAction::RowPaddingTop},
     {"trqc", WordKind::Flag, 0, WordAction::RowCenter},
     {"trqr", WordKind::Flag, 0, WordAction::RowRight},
     {"trwWidth", WordKind::Value, 0, WordAction::RowWidth},

@@ -150,6 +150,7 @@ struct CellDef {
     QTextTableCellFormat format;
     int hMerge = 0, vMerge = 0;
     int widthType = 0, width = 0;
+    int padding[4] = {-1, -1, -1, -1}; // its own: left, top, right, bottom (twips)
 };
 
 // The side of a cell that \brdrw, \brdrs, \brdrcf and the like describe: the last \clbrdrX named.
@@ -159,11 +160,13 @@ struct RowDef {
     std::vector<CellDef> cells;
     std::vector<int> edges; // twips
     CellDef pending;
-    int gaph = -1, padding = -1;
+    int gaph = -1, padding = -1; // \trgaph, \trpaddl
+    int paddingTop = -1, paddingRight = -1, paddingBottom = -1;
     int left = 0; // twips: where the first cell begins
     int align = 0;
     double border = 0;
     bool bordered = false;
+    int borderColor = 0; // of the row's own border; 0 is automatic
     BorderSide side = BorderSide::None;
     int widthType = 0, width = 0; // \trftsWidth, \trwWidth: the table's own width
 };
@@ -1086,10 +1089,19 @@ void Reader::endRow(int level) {
             row.cells[i].format = def.cells[i].format;
             row.cells[i].hMerge = def.cells[i].hMerge;
             row.cells[i].vMerge = def.cells[i].vMerge;
-            if (def.padding >= 0 || def.gaph >= 0) {
-                const double pad = twips(def.padding >= 0 ? def.padding : def.gaph);
-                row.cells[i].format.setLeftPadding(pad);
-                row.cells[i].format.setRightPadding(pad);
+            // A cell's own padding, else the row's; the gap between cells pads both sides.
+            const int rowLeft = def.padding >= 0 ? def.padding : def.gaph;
+            const int rowSides[4] = {rowLeft, def.paddingTop,
+                                     def.paddingRight >= 0 ? def.paddingRight : rowLeft,
+                                     def.paddingBottom};
+            QTextTableCellFormat& f = row.cells[i].format;
+            void (QTextTableCellFormat::*const setters[4])(qreal) = {
+                &QTextTableCellFormat::setLeftPadding, &QTextTableCellFormat::setTopPadding,
+                &QTextTableCellFormat::setRightPadding, &QTextTableCellFormat::setBottomPadding};
+            for (int side = 0; side < 4; ++side) {
+                const int own = def.cells[i].padding[side];
+                if (const int pad = own >= 0 ? own : rowSides[side]; pad >= 0)
+                    (f.*setters[side])(twips(pad));
             }
         }
         for (size_t i = 0; i < def.cells.size(); ++i) {
@@ -1099,6 +1111,8 @@ void Reader::endRow(int level) {
         }
         if (t.table.rows.empty()) {
             if (def.bordered) t.table.format.setBorder(std::max(twips(10), def.border));
+            if (def.bordered && def.borderColor > 0)
+                t.table.format.setBorderBrush(colors_[def.borderColor]);
             if (def.align) t.table.format.setAlignment(static_cast<Qt::Alignment>(def.align));
             // A width in fiftieths of a percent: the table keeps its share of the text width.
             if (def.widthType == 2 && def.width > 0)
@@ -1561,6 +1575,13 @@ void Reader::tableWord(WordAction action, int p, bool nested) {
     case WordAction::RowLeft: row.left = std::clamp(p, -31680, 31680); break;
     case WordAction::RowGap: row.gaph = std::clamp(p, 0, 2000); break;
     case WordAction::RowPadding: row.padding = std::clamp(p, 0, 2000); break;
+    case WordAction::RowPaddingTop: row.paddingTop = std::clamp(p, 0, 2000); break;
+    case WordAction::RowPaddingRight: row.paddingRight = std::clamp(p, 0, 2000); break;
+    case WordAction::RowPaddingBottom: row.paddingBottom = std::clamp(p, 0, 2000); break;
+    case WordAction::CellPaddingLeft: cell.padding[0] = std::clamp(p, 0, 2000); break;
+    case WordAction::CellPaddingTop: cell.padding[1] = std::clamp(p, 0, 2000); break;
+    case WordAction::CellPaddingRight: cell.padding[2] = std::clamp(p, 0, 2000); break;
+    case WordAction::CellPaddingBottom: cell.padding[3] = std::clamp(p, 0, 2000); break;
     case WordAction::RowWidthType: row.widthType = p; break;
     case WordAction::RowWidth: row.width = p; break;
     case WordAction::RowCenter: row.align = Qt::AlignHCenter; break;
@@ -1595,9 +1616,9 @@ void Reader::tableWord(WordAction action, int p, bool nested) {
             setCellBorder(cell.format, row.side, 0, QTextFrameFormat::BorderStyle_None, {});
         break;
     case WordAction::BorderColor:
-        if (row.side != BorderSide::Row && p > 0 && p < static_cast<int>(colors_.size()) &&
-            colors_[p].isValid())
-            setCellBorder(cell.format, row.side, std::nullopt, std::nullopt, colors_[p]);
+        if (p <= 0 || p >= static_cast<int>(colors_.size()) || !colors_[p].isValid()) break;
+        if (row.side == BorderSide::Row) row.borderColor = p;
+        else setCellBorder(cell.format, row.side, std::nullopt, std::nullopt, colors_[p]);
         break;
     // A paragraph's side words reach here in a nested row's properties: a solid line.
     case WordAction::BorderTop:

@@ -789,6 +789,14 @@ class Writer {
             const QTextTableCellFormat first = cells.front().cell.format().toTableCellFormat();
             if (first.hasProperty(QTextFormat::TableCellLeftPadding))
                 d += "\\trgaph" + QByteArray::number(twips(first.leftPadding()));
+            else if (tf.cellPadding() > 0)
+                d += "\\trgaph" + QByteArray::number(twips(tf.cellPadding()));
+        }
+        // The table's padding on every side of its cells; a cell's own padding follows it.
+        if (tf.cellPadding() > 0) {
+            const QByteArray pad = QByteArray::number(twips(tf.cellPadding()));
+            for (const char* side : {"l", "t", "r", "b"})
+                d += QByteArray("\\trpaddf") + side + "3\\trpadd" + side + pad;
         }
         const int rowLeft =
             left + (cells.empty() ? 0 : int(std::lround(columns.edges[cells.front().column])));
@@ -796,8 +804,9 @@ class Writer {
         // The table's own border; each cell below names its sides for readers that take only
         // cell borders.
         if (tf.border() > 0) {
-            const QByteArray line =
-                "\\brdrs\\brdrw" + QByteArray::number(std::max(1, twips(tf.border())));
+            const QByteArray line = "\\brdrs\\brdrw" +
+                                    QByteArray::number(std::max(1, twips(tf.border()))) +
+                                    borderColorWord(tf.borderBrush());
             d += "\\trbrdrt" + line + "\\trbrdrl" + line + "\\trbrdrb" + line + "\\trbrdrr" + line;
         }
         const Qt::Alignment a = tf.alignment() & Qt::AlignHorizontal_Mask;
@@ -807,7 +816,8 @@ class Writer {
         if (columns.shareOfText)
             d += "\\trftsWidth2\\trwWidth" +
                  QByteArray::number(std::lround(std::min(100.0, tf.width().rawValue()) * 50));
-        const QByteArray border = "\\brdrs\\brdrw" + QByteArray::number(twips(tf.border()));
+        const QByteArray border = "\\brdrs\\brdrw" + QByteArray::number(twips(tf.border())) +
+                                  borderColorWord(tf.borderBrush());
         for (const RowCell& rc : cells) {
             const QTextTableCellFormat cf = rc.cell.format().toTableCellFormat();
             QByteArray properties;
@@ -823,6 +833,7 @@ class Writer {
             }
             if (cf.background().style() != Qt::NoBrush)
                 properties += "\\clcbpat" + QByteArray::number(colorIndex(cf.background().color()));
+            properties += cellPadding(cf);
             if (hasOwnBorders(cf))
                 properties += cellBorders(cf);
             else if (tf.border() > 0)
@@ -881,6 +892,28 @@ class Writer {
         return word;
     }
 
+    // A line's colour; black, the colour of a line that names none, goes without.
+    QByteArray borderColorWord(const QBrush& brush) {
+        if (brush.style() == Qt::NoBrush || brush.color() == Qt::black) return {};
+        return "\\brdrcf" + QByteArray::number(colorIndex(brush.color()));
+    }
+
+    // The padding the cell has of its own, side by side, in twips (left as \clpadt, top as
+    // \clpadl, as office programs write them).
+    QByteArray cellPadding(const QTextTableCellFormat& f) const {
+        const std::pair<const char*, QTextFormat::Property> sides[] = {
+            {"t", QTextFormat::TableCellLeftPadding},
+            {"l", QTextFormat::TableCellTopPadding},
+            {"r", QTextFormat::TableCellRightPadding},
+            {"b", QTextFormat::TableCellBottomPadding}};
+        QByteArray d;
+        for (const auto& [side, property] : sides)
+            if (f.hasProperty(property))
+                d += QByteArray("\\clpadf") + side + "3\\clpad" + side +
+                     QByteArray::number(twips(f.doubleProperty(property)));
+        return d;
+    }
+
     // Each side that the cell draws: its width, style and colour.
     QByteArray cellBorders(const QTextTableCellFormat& f) {
         struct Side {
@@ -900,8 +933,7 @@ class Writer {
             if (side.width <= 0 || side.style == QTextFrameFormat::BorderStyle_None) continue;
             d += side.word + borderStyleWord(side.style) + "\\brdrw" +
                  QByteArray::number(std::max(1, twips(side.width)));
-            if (side.brush.style() != Qt::NoBrush && side.brush.color() != Qt::black)
-                d += "\\brdrcf" + QByteArray::number(colorIndex(side.brush.color()));
+            d += borderColorWord(side.brush);
         }
         return d;
     }

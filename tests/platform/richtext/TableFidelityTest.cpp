@@ -3,15 +3,19 @@
 
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
+#include "platform/richtext/RtfdPackage.h"
 #include "platform/richtext/TextLengths.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace richtext;
 
@@ -33,7 +37,105 @@ Sides sidesOf(const QTextTableCell& cell) {
     return {f.topBorder(), f.leftBorder(), f.bottomBorder(), f.rightBorder()};
 }
 
+// The padding a cell's text has on each side, its own or the table's.
+Sides paddingOf(QTextTable* table, int row, int column) {
+    const QTextTableCellFormat f = table->cellAt(row, column).format().toTableCellFormat();
+    const double shared = table->format().cellPadding();
+    auto side = [&](QTextFormat::Property p) {
+        return f.hasProperty(p) ? f.doubleProperty(p) : shared;
+    };
+    return {side(QTextFormat::TableCellTopPadding), side(QTextFormat::TableCellLeftPadding),
+            side(QTextFormat::TableCellBottomPadding), side(QTextFormat::TableCellRightPadding)};
+}
+
+// The colour of a cell's left line as it is drawn: the cell's own line (black unless it names a
+// colour), else the table's.
+QColor leftLineColorOf(QTextTable* table, int row, int column) {
+    const QTextTableCellFormat f = table->cellAt(row, column).format().toTableCellFormat();
+    if (!f.hasProperty(QTextFormat::TableCellLeftBorder)) return table->format().borderBrush().color();
+    const QBrush brush = f.leftBorderBrush();
+    return brush.style() == Qt::NoBrush ? QColor(Qt::black) : brush.color();
+}
+
+void expectNear(const Sides& got, const Sides& expected, const char* where) {
+    const double twip = LengthScale::current().fromTwips(1);
+    EXPECT_NEAR(got.top, expected.top, twip) << where;
+    EXPECT_NEAR(got.left, expected.left, twip) << where;
+    EXPECT_NEAR(got.bottom, expected.bottom, twip) << where;
+    EXPECT_NEAR(got.right, expected.right, twip) << where;
+}
+
 } // namespace
+
+TEST(TableFidelity, CellPaddingAndBorderColourSurviveRtfAndRtfd) {
+    // A table as the table panel inserts it (grey lines, padded cells), one cell padded on its own.
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextTableFormat tf;
+    tf.setBorder(1);
+    tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    tf.setBorderBrush(QColor(0x80, 0x80, 0x80));
+    tf.setCellPadding(4);
+    tf.setCellSpacing(0);
+    QTextTable* table = c.insertTable(2, 2, tf);
+    QTextTableCellFormat own = table->cellAt(0, 1).format().toTableCellFormat();
+    own.setLeftPadding(10);
+    own.setTopPadding(2);
+    table->cellAt(0, 1).setFormat(own);
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("表"));
+
+    const QByteArray rtf = writeRtf(&doc);
+    // As office programs read them: padding in twips with its unit, the line's colour from the
+    // colour table, a cell's left padding as \clpadt.
+    const QByteArray pad = QByteArray::number(LengthScale::current().toTwips(4));
+    EXPECT_TRUE(rtf.contains("\\trpaddfl3\\trpaddl" + pad + "\\trpaddft3\\trpaddt" + pad)) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("\\clpadft3\\clpadt" +
+                             QByteArray::number(LengthScale::current().toTwips(10))))
+        << rtf.constData();
+    EXPECT_TRUE(rtf.contains("\\red128\\green128\\blue128;")) << rtf.constData();
+    const QByteArray line = QByteArray::number(LengthScale::current().toTwips(1));
+    EXPECT_TRUE(rtf.contains("\\clbrdrl\\brdrs\\brdrw" + line + "\\brdrcf1")) << rtf.constData();
+
+    QTemporaryDir dir;
+    const QString package = dir.filePath(QStringLiteral("表.rtfd"));
+    ASSERT_TRUE(writeRtfdPackage(&doc, package).ok);
+    struct Case {
+        const char* name;
+        std::function<bool(QTextDocument*)> read;
+    } cases[] = {
+        {"rtf", [&](QTextDocument* d) { return readRtf(rtf, d).ok; }},
+        {"rtfd", [&](QTextDocument* d) { return readRtfOrRtfd(package, d).ok; }},
+    };
+    for (const Case& k : cases) {
+        QTextDocument back;
+        ASSERT_TRUE(k.read(&back)) << k.name;
+        QTextTable* again = firstTable(back);
+        ASSERT_NE(again, nullptr) << k.name;
+        for (int r = 0; r < 2; ++r) {
+            for (int col = 0; col < 2; ++col) {
+                expectNear(paddingOf(again, r, col), paddingOf(table, r, col), k.name);
+                EXPECT_EQ(leftLineColorOf(again, r, col), QColor(0x80, 0x80, 0x80)) << k.name;
+            }
+        }
+    }
+}
+
+TEST(TableFidelity, OfficeCellPaddingIsReadOnTheSidesItMeans) {
+    // An office program's row: no row padding, each cell 108 twips to the left (\clpadt) and
+    // the right, 30 twips above (\clpadl).
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\trowd\\trgaph108\\trpaddft3\\trpaddt0\\trpaddfl3\\trpaddl0\\trpaddfb3"
+        "\\trpaddb0\\trpaddfr3\\trpaddr0\\clpadft3\\clpadt108\\clpadfl3\\clpadl30\\clpadfr3"
+        "\\clpadr108\\cellx2000\\cellx4000\\pard\\intbl A\\cell B\\cell\\row}";
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(rtf, &doc).ok);
+    QTextTable* table = firstTable(doc);
+    ASSERT_NE(table, nullptr);
+    const LengthScale scale = LengthScale::current();
+    expectNear(paddingOf(table, 0, 0),
+               {scale.fromTwips(30), scale.fromTwips(108), 0, scale.fromTwips(108)}, "own");
+    expectNear(paddingOf(table, 0, 1), {0, 0, 0, 0}, "the row's");
+}
 
 TEST(TableFidelity, CellBordersAreReadSideBySideAndWrittenBack) {
     // A word processor's table: the first cell has all four sides, the second only a thick red
