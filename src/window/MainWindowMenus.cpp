@@ -83,8 +83,8 @@ rt::MenuItem* MainWindow::MenuItemNamed(const std::string& name, std::int64_t in
     return bar ? bar->find(name, index) : nullptr;
 }
 
-// Every item already stands in its default state; this step only enables, except undo and redo,
-// which follow the undo manager both ways.
+// Every item already stands in its default state; this step only enables, except undo, redo and
+// plain-text paste, which follow the undo manager and the clipboard both ways.
 void MainWindow::Event_EnableMenuItems() {
     const objc::Id undoManager = this->undoManager();
     if (rt::MenuItem* item = EditUndo())
@@ -108,8 +108,12 @@ void MainWindow::Event_EnableMenuItems() {
             if (item) item->setEnabled(true);
     }
 
-    if (rt::Clipboard::hasText())
+    const bool clipboardHasText = rt::Clipboard::hasText();
+    if (clipboardHasText)
         if (rt::MenuItem* item = SpeachCripfile()) item->setEnabled(true);
+    // Like the standard paste beside it: with nothing to paste, the command would only delete
+    // the selection.
+    if (rt::MenuItem* item = MenuItemNamed("EditPastePlain")) item->setEnabled(clipboardHasText);
 
     ShowOrientationCaption();
 }

@@ -150,6 +150,7 @@ protected:
         item("SpeachCrip").setEnabled(true);
         item("FileSaveAs").setEnabled(false);
         item("DisplayZoom", 1).setEnabled(false);
+        item("EditPastePlain").setEnabled(true);
     }
     std::string enabledItems() {
         std::string out;
@@ -191,6 +192,7 @@ TEST_F(MainWindowEnabling, TableOfStates) {
         // Whatever the document, it may be saved under another name and its text enlarged.
         EXPECT_TRUE(item("FileSaveAs").enabled());
         EXPECT_TRUE(item("DisplayZoom", 1).enabled());
+        EXPECT_EQ(item("EditPastePlain").enabled(), !c.clipboard.empty());
     }
 }
 
@@ -261,7 +263,8 @@ TEST_F(MainWindowMenus, SelectAllAndFindServeTheTextWhileTheMenuBarHoldsTheFocus
 }
 
 // Keys as the user presses them: Ctrl+Alt+V pastes plain text through the menu item; Super+V,
-// which the desktop keeps, reaches no item.
+// which the desktop keeps, reaches no item; with nothing on the clipboard the item stands
+// disabled and the selected text stays.
 TEST_F(MainWindowMenus, PlainPasteAnswersCtrlAltVAndNotTheSuperKey) {
     rt::Application* app = applicationWithMenuBar();
     ASSERT_NE(app, nullptr);
@@ -274,11 +277,22 @@ TEST_F(MainWindowMenus, PlainPasteAnswersCtrlAltVAndNotTheSuperKey) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     const struct {
         Qt::KeyboardModifiers modifiers;
-        const char* text; // after the press
-    } cases[] = {{Qt::MetaModifier, ""}, {Qt::ControlModifier | Qt::AltModifier, "平文"}};
+        const char* clipboard; // empty: the clipboard holds nothing
+        const char* text;      // after the press
+    } cases[] = {{Qt::MetaModifier, "平文", "選んだ文"},
+                 {Qt::ControlModifier | Qt::AltModifier, "平文", "平文"},
+                 {Qt::ControlModifier | Qt::AltModifier, "", "選んだ文"}};
     for (const auto& c : cases) {
-        w->MainTextArea()->setText("");
-        rt::Clipboard::setText("平文");
+        SCOPED_TRACE(c.clipboard);
+        w->MainTextArea()->setText("選んだ文");
+        w->MainTextArea()->selectAll();
+        if (*c.clipboard)
+            rt::Clipboard::setText(c.clipboard);
+        else
+            QGuiApplication::clipboard()->clear();
+        app->updateMenus();
+        EXPECT_EQ(item("EditPastePlain").enabled(), item("EditPaste").enabled());
+        EXPECT_EQ(item("EditPastePlain").enabled(), *c.clipboard != 0);
         QWidget* target = QApplication::focusWidget();
         ASSERT_NE(target, nullptr);
         QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_V, c.modifiers);

@@ -19,8 +19,11 @@
 #include "platform/runtime/kernel/MenuItem.h"
 #include "platform/runtime/windows/Dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <functional>
 
@@ -336,4 +339,32 @@ TEST_F(SaveQuestion, AShortNewTextCanBeSavedAndIsAskedAboutAtQuit) {
     expectTheSaveQuestion();
     EXPECT_FALSE(w->isClosed());
     EXPECT_EQ(w->MainTextArea()->text(), "大事なメモ");
+}
+
+// The question as a real sheet on the event loop: once it is answered and the document stays,
+// the window is the active one again and the text has the keyboard, so the caret shows at once.
+TEST_F(SaveQuestion, AnsweredSheetGivesTheKeyboardBackToTheText) {
+    for (const char* button : {"キャンセル", "保存しない"}) {
+        SCOPED_TRACE(button);
+        auto w = loadedWindow();
+        auto* top = static_cast<QWidget*>(w->platformWidget());
+        top->activateWindow();
+        typeKeys(*w, QStringLiteral("abc"));
+        ASSERT_TRUE(runEventLoopUntil([&] { return w->MainTextArea()->hasFocus(); }));
+        DialogScript::reset();
+        DialogScript::enable(false);
+        QObject guard;
+        std::function<void()> answer = [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return QTimer::singleShot(20, &guard, answer); // not up yet
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QString::fromUtf8(button)) b->click();
+        };
+        QTimer::singleShot(20, &guard, answer);
+        w->Event_CancelClose(false);
+        DialogScript::enable(true);
+        EXPECT_TRUE(runEventLoopUntil([&] {
+            return QApplication::activeWindow() == top && w->MainTextArea()->hasFocus();
+        }));
+    }
 }

@@ -21,7 +21,8 @@ bool Clipboard::hasText() {
     QClipboard* c = clipboard();
     if (!c) return false;
     const QMimeData* data = c->mimeData(QClipboard::Clipboard);
-    return data && data->hasText();
+    // An empty text (a program that copied nothing) is no text to paste.
+    return data && data->hasText() && !data->text().isEmpty();
 }
 
 std::string Clipboard::text() {

@@ -7,7 +7,7 @@ namespace rt {
 
 class Clipboard {
 public:
-    // Whether the clipboard holds text (plain text or anything carrying a text form).
+    // Whether the clipboard holds some text (plain text or anything carrying a text form).
     static bool hasText();
     // The clipboard's text in UTF-8; the empty text when it holds none.
     static std::string text();

@@ -62,6 +62,16 @@ void setModality(QDialog& dialog, QWidget* parent) {
     dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
 }
 
+// Runs the dialog to its answer. A sheet then makes its window the active one again, so that the
+// keys and the caret are back in the window's focused control: when a dialog closes, nothing else
+// reliably reactivates the window (without a window manager, or on an offscreen screen, it stays
+// inactive and its text shows no caret until a key arrives).
+int runModal(QDialog& dialog, QWidget* owner) {
+    const int result = dialog.exec();
+    if (owner && owner->isVisible()) owner->activateWindow();
+    return result;
+}
+
 QString qt(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -366,7 +376,7 @@ FolderItem showFileDialog(bool saving, const std::string& title, const std::stri
             break;
         }
     if (saving && !suggestedFileName.empty()) dialog.selectFile(qt(suggestedFileName));
-    if (dialog.exec() != QDialog::Accepted) return {};
+    if (runModal(dialog, owner) != QDialog::Accepted) return {};
     return dialog.chosen();
 }
 
@@ -399,7 +409,7 @@ DialogButton presentMessage(const MessageDialog& m, Window* parent) {
                                                       : nullptr;
     box.setDefaultButton(action);
     if (cancel) box.setEscapeButton(cancel);
-    box.exec();
+    runModal(box, owner);
     const QAbstractButton* pressed = box.clickedButton();
     if (pressed == action) return DialogButton::Action;
     if (alternate && pressed == alternate) return DialogButton::Alternate;
