@@ -207,7 +207,7 @@ bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device
 }
 
 PagesOutcome paintDocumentPagesFitting(const QTextDocument* document, QPagedPaintDevice* device,
-                                       const PageProgress& progress, double* reached) {
+                                       const PageProgress& progress, double* fits) {
     if (!document || !device) return PagesOutcome::Painted;
     if (hasPagesOfItsOwn(document)) {
         document->print(device);
@@ -216,7 +216,7 @@ PagesOutcome paintDocumentPagesFitting(const QTextDocument* document, QPagedPain
     // The document is read here and nowhere after: the progress function may let it change or go.
     const std::unique_ptr<DocumentSnapshot> snapshot = snapshotForPages(document, progress);
     if (!snapshot) return PagesOutcome::Stopped;
-    return paintSnapshotPages(*snapshot, device, progress, reached);
+    return paintSnapshotPages(*snapshot, device, progress, fits);
 }
 
 std::unique_ptr<DocumentSnapshot> snapshotForPages(const QTextDocument* document,
@@ -226,8 +226,8 @@ std::unique_ptr<DocumentSnapshot> snapshotForPages(const QTextDocument* document
 }
 
 PagesOutcome paintSnapshotPages(const DocumentSnapshot& snapshot, QPagedPaintDevice* device,
-                                const PageProgress& progress, double* reached) {
-    return SnapshotPages(snapshot).paint(device, progress, reached);
+                                const PageProgress& progress, double* fits) {
+    return SnapshotPages(snapshot).paint(device, progress, fits);
 }
 
 SnapshotPages::SnapshotPages(const DocumentSnapshot& snapshot) : snapshot_(snapshot) {}
@@ -235,8 +235,8 @@ SnapshotPages::SnapshotPages(const DocumentSnapshot& snapshot) : snapshot_(snaps
 SnapshotPages::~SnapshotPages() = default;
 
 PagesOutcome SnapshotPages::paint(QPagedPaintDevice* device, const PageProgress& progress,
-                                  double* reached) {
-    const PagesOutcome outcome = paintCopy(device, progress, reached);
+                                  double* fits) {
+    const PagesOutcome outcome = paintCopy(device, progress, fits);
     // Kept only for another attempt, without its layout: the layout is bound to this device,
     // which may go before the copy, and with one in place every indent mapped for the next
     // device would have the text laid out again.
@@ -248,7 +248,7 @@ PagesOutcome SnapshotPages::paint(QPagedPaintDevice* device, const PageProgress&
 }
 
 PagesOutcome SnapshotPages::paintCopy(QPagedPaintDevice* device, const PageProgress& progress,
-                                      double* reached) {
+                                      double* fits) {
     using enum PagesOutcome;
     if (!device) return Painted;
     auto goOn = [&](double fraction) { return !progress || progress(fraction); };
@@ -316,9 +316,16 @@ PagesOutcome SnapshotPages::paintCopy(QPagedPaintDevice* device, const PageProgr
             position += LayoutStep;
             if (position >= length) {
                 pageCount = doc->pageCount(); // finishes the layout
-                if (pageCount < 1 ||
-                    doc->documentLayout()->documentSize().height() > LayoutLimit) {
-                    if (reached) *reached = 1;
+                const double height = doc->documentLayout()->documentSize().height();
+                if (pageCount < 1 || height > LayoutLimit) {
+                    // Past Qt's limit the height is wrong: the length is then judged by the
+                    // text laid out before the last step.
+                    const int before = position - LayoutStep;
+                    if (fits)
+                        *fits = pageCount >= 1 && height > 0 ? LayoutLimit / height
+                                : before > 0 && laidOutTo > 0
+                                    ? std::min(1.0, LayoutLimit * before / (laidOutTo * length))
+                                    : 1.0;
                     return TooLong;
                 }
                 break;
@@ -336,11 +343,11 @@ PagesOutcome SnapshotPages::paintCopy(QPagedPaintDevice* device, const PageProgr
                 reachedTop = doc->documentLayout()
                                  ->blockBoundingRect(doc->findBlock(frame->firstPosition()))
                                  .top();
-            // Once a twentieth is laid out, the rest is judged by it, so that a document far
-            // too long is not laid out to the limit first.
+            // Once a twentieth is laid out, the whole length is judged by it (by characters),
+            // so that a document far too long is not laid out to the limit first.
             const double projected = laidOutTo * length / position;
             if (laidOutTo > LayoutLimit || (position * 20 >= length && projected > LayoutLimit)) {
-                if (reached) *reached = std::min(double(position) / length, LayoutLimit / projected);
+                if (fits) *fits = LayoutLimit / projected;
                 return TooLong;
             }
             if (sinceReport.elapsed() < ReportMilliseconds) continue;

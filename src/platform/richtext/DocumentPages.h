@@ -52,11 +52,12 @@ bool paintDocumentPages(const QTextDocument* document, QPagedPaintDevice* device
 
 // The same, telling apart a document too long for the device's resolution: Qt's layout counts
 // in fixed point up to 2^25 device units, about 2,400 A4 pages at 1,200 dpi, and lays a longer
-// document out wrong (it has no pages then). Nothing is painted then; `reached` is the share of
-// the text laid out before the limit, from which a resolution that fits can be told.
+// document out wrong (it has no pages then). Nothing is painted then; `fits` is the share of the
+// device's resolution at which the whole document is expected to fit (the limit over the length
+// the text laid out so far foretells, by its characters), at most 1.
 enum class PagesOutcome { Painted, Stopped, TooLong };
 PagesOutcome paintDocumentPagesFitting(const QTextDocument* document, QPagedPaintDevice* device,
-                                       const PageProgress& progress, double* reached = nullptr);
+                                       const PageProgress& progress, double* fits = nullptr);
 
 // The document read for paintSnapshotPages, in pieces with the progress heard in between (up to
 // the share of the work the reading takes); null when the progress stopped it or the document
@@ -67,7 +68,7 @@ std::unique_ptr<DocumentSnapshot> snapshotForPages(const QTextDocument* document
 // The same from a snapshot taken earlier, so that the pages can be painted again (at another
 // resolution) after progress reports without reading the editor's document once more.
 PagesOutcome paintSnapshotPages(const DocumentSnapshot& snapshot, QPagedPaintDevice* device,
-                                const PageProgress& progress, double* reached = nullptr);
+                                const PageProgress& progress, double* fits = nullptr);
 
 // The pages of a snapshot painted as paintSnapshotPages paints them, the copy made of it kept
 // between attempts: painted again on a coarser device after TooLong, the copy is laid out anew
@@ -80,11 +81,11 @@ public:
     SnapshotPages& operator=(const SnapshotPages&) = delete;
 
     PagesOutcome paint(QPagedPaintDevice* device, const PageProgress& progress,
-                       double* reached = nullptr);
+                       double* fits = nullptr);
 
 private:
     PagesOutcome paintCopy(QPagedPaintDevice* device, const PageProgress& progress,
-                           double* reached);
+                           double* fits);
 
     const DocumentSnapshot& snapshot_;
     std::unique_ptr<QTextDocument> copy_;

@@ -21,8 +21,12 @@ QByteArray pdfOfPages(const QTextDocument* document, const QPageSize& pageSize,
     const RadicalPreference radicals = radicalPreferencesFor(document);
     QByteArray out;
     // Qt's PDF engine works at 1,200 dpi; a document too long for Qt's layout at that resolution
-    // is painted again at one that fits it (the text stays text; positions get coarser).
-    int resolution = 1200;
+    // is painted again at the finest one expected to fit it (the text stays text; positions get
+    // coarser), with a tenth to spare for a text that runs longer further on. Should it still not
+    // fit, the next try is judged by what was laid out of it then.
+    constexpr int FinestResolution = 1200;
+    constexpr int CoarsestResolution = 36;
+    int resolution = FinestResolution;
     for (;;) {
         out.clear();
         QBuffer buffer(&out);
@@ -32,14 +36,13 @@ QByteArray pdfOfPages(const QTextDocument* document, const QPageSize& pageSize,
         writer.setResolution(resolution);
         writer.setPageLayout(
             QPageLayout(pageSize, QPageLayout::Portrait, marginsMm, QPageLayout::Millimeter));
-        double reached = 1;
-        const PagesOutcome outcome = paintPages(document, &writer, progress, &reached);
+        double fits = 1;
+        const PagesOutcome outcome = paintPages(document, &writer, progress, &fits);
         if (outcome == PagesOutcome::Stopped) return {};
         if (outcome == PagesOutcome::Painted) break;
-        // What was laid out of the text fits, with a tenth to spare for what follows.
-        const int fitting = int(resolution * std::clamp(reached, 0.01, 1.0) * 0.9);
-        if (resolution <= 72 || fitting < 36) return {};
-        resolution = std::min(resolution / 2, std::max(36, fitting));
+        if (resolution <= CoarsestResolution) return {};
+        resolution = std::max(CoarsestResolution,
+                              int(resolution * std::clamp(fits, 0.0, 1.0) * 0.9));
     }
     // The engine's text maps name CJK radicals for the kanji that share their glyphs; copied
     // or searched text must read as the writer typed it.
@@ -61,9 +64,9 @@ QByteArray pdfFromDocument(const QTextDocument* document, const QPageSize& pageS
     }
     return pdfOfPages(document, pageSize, marginsMm, progress,
                       [&](const QTextDocument* doc, QPagedPaintDevice* device,
-                          const PageProgress& report, double* reached) {
-                          return pages ? pages->paint(device, report, reached)
-                                       : paintDocumentPagesFitting(doc, device, report, reached);
+                          const PageProgress& report, double* fits) {
+                          return pages ? pages->paint(device, report, fits)
+                                       : paintDocumentPagesFitting(doc, device, report, fits);
                       });
 }
 

@@ -16,15 +16,15 @@ class QTextDocument;
 namespace richtext {
 
 // Paints the pages of a document onto a paged device, telling the progress function how far it
-// got; answers Stopped when that stopped it, TooLong (with the share of the text that fitted in
-// `reached`) when the device's resolution is too fine for the document's length. It reads the
-// document before its first report and only a copy of its own afterwards: a report lets the
-// event loop run, and with it whatever may change, replace or delete the editor's document. A
-// painter that answered TooLong is called again with a coarser device; it must not read the
-// document then.
+// got; answers Stopped when that stopped it, TooLong (with the share of the device's resolution
+// the document is expected to fit at in `fits`) when the resolution is too fine for its length.
+// It reads the document before its first report and only a copy of its own afterwards: a report
+// lets the event loop run, and with it whatever may change, replace or delete the editor's
+// document. A painter that answered TooLong is called again with a coarser device; it must not
+// read the document then.
 using PagePainter = std::function<PagesOutcome(const QTextDocument* document,
                                                QPagedPaintDevice* device,
-                                               const PageProgress& progress, double* reached)>;
+                                               const PageProgress& progress, double* fits)>;
 
 // PDF data of the pages the painter paints of the document, on pages of the size and margins
 // (millimetres). Empty when the document cannot be rendered or the progress function stopped it.
