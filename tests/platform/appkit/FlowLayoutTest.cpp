@@ -3,6 +3,7 @@
 // fresh layout of the result would be; hits and the caret agree; the view paints what Qt's
 // layout paints.
 
+#include "platform/appkit/panels/TextPanels.h"
 #include "platform/appkit/textview/TextViewWidget.h"
 #include "platform/appkit/text/FlowLayout.h"
 #include "support/EventLoop.h"
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -582,6 +584,65 @@ TEST(FlowLayoutTest, KeysAndTheInputMethodInTheViewKeepQtsLayout) {
     for (int i = 0; i < 3; ++i) press(Qt::Key_Return, QStringLiteral("\r"));
     press(Qt::Key_Z, QStringLiteral("z"));
     check("typing at the end");
+}
+
+// A table inserted from the table panel at the view's whole width, its cells typed into and the
+// view made narrower and wider again: after each step its cells stand where a fresh layout at the
+// view's width puts them, and its columns share the width equally whatever the cells hold.
+TEST(FlowLayoutTest, APanelTablesColumnsKeepTheirWidthsWhileTypedIntoAndResized) {
+    appkit::TextViewWidget view;
+    view.resize(760, 500);
+    view.show();
+    view.setFocus();
+    runEventLoop(0);
+    appkit::TextPanel panel(&view, appkit::TextPanelKind::Table);
+    panel.rows->setValue(3);
+    panel.columns->setValue(3);
+    panel.apply();
+    QTextTable* table = view.textCursor().currentTable();
+    ASSERT_NE(table, nullptr);
+    auto* flow = qobject_cast<FlowLayout*>(view.document()->documentLayout());
+    ASSERT_NE(flow, nullptr);
+    auto type = [&](const QString& text) {
+        for (const QChar ch : text)
+            pressKeyIn(&view, ch == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_A, QString(ch));
+    };
+    auto intoCell = [&](int row, int column) {
+        view.setTextCursor(table->cellAt(row, column).lastCursorPosition());
+    };
+    const struct {
+        const char* what;
+        std::function<void()> step;
+    } steps[] = {
+        {"typing in the first cell", [&] { type(QStringLiteral("Name")); }},
+        {"typing in the second", [&] {
+             intoCell(0, 1);
+             type(QStringLiteral("A longer heading of several words"));
+         }},
+        {"narrower", [&] { view.resize(520, 500); }},
+        {"wider again", [&] { view.resize(760, 500); }},
+        {"typing a long line in the first", [&] {
+             intoCell(1, 0);
+             type(kLatin);
+         }},
+        {"narrower once more", [&] { view.resize(600, 500); }},
+        {"as wide as at first", [&] { view.resize(760, 500); }},
+    };
+    for (const auto& s : steps) {
+        s.step();
+        runEventLoop(0);
+        flow->finish();
+        EXPECT_EQ(describe(*view.document()),
+                  qtLayoutOf(*view.document(), view.document()->textWidth()))
+            << s.what;
+        auto widthOf = [&](int column) {
+            return flow->blockBoundingRect(table->cellAt(0, column).firstCursorPosition().block())
+                .width();
+        };
+        for (int column = 1; column < 3; ++column)
+            EXPECT_NEAR(widthOf(column), widthOf(0), 1.0)
+                << s.what << ", column " << column;
+    }
 }
 
 // A long document shows at once: the view lays out what it shows, the rest follows in slices from
