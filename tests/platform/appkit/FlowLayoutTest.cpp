@@ -6,11 +6,14 @@
 #include "platform/appkit/panels/TextPanels.h"
 #include "platform/appkit/textview/TextViewWidget.h"
 #include "platform/appkit/text/FlowLayout.h"
+#include "platform/richtext/ListMarkerPainter.h"
+#include "platform/richtext/RichTextProperties.h"
 #include "support/EventLoop.h"
 #include "support/UserInput.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFontInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
@@ -642,6 +645,63 @@ TEST(FlowLayoutTest, APanelTablesColumnsKeepTheirWidthsWhileTypedIntoAndResized)
         for (int column = 1; column < 3; ++column)
             EXPECT_NEAR(widthOf(column), widthOf(0), 1.0)
                 << s.what << ", column " << column;
+    }
+}
+
+// A numbered paragraph's marker keeps a gap before its text that grows with the text's size: the
+// ink of "1." ends a share of an em before the line's text starts. Markers the view draws itself
+// (an item read with its marker's offset from the text) keep it too, where a fixed offset would
+// bring a large marker against its text.
+TEST(FlowLayoutTest, AListMarkersGapGrowsWithItsTextsSize) {
+    const struct {
+        const char* name;
+        bool offset;
+    } kinds[] = {{"the layout's marker", false}, {"a marker at an offset", true}};
+    for (const auto& kind : kinds) {
+        for (const double points : {12.0, 20.0, 48.0}) {
+            SCOPED_TRACE(std::string(kind.name) + " at " + std::to_string(points));
+            auto doc = viewDocument();
+            QTextCursor c(doc.get());
+            c.insertText(QStringLiteral("Heading"));
+            QTextListFormat list;
+            list.setStyle(QTextListFormat::ListDecimal);
+            list.setIndent(2);
+            c.createList(list);
+            if (kind.offset) {
+                QTextBlockFormat own;
+                own.setProperty(richtext::ListMarkerOffset, -24.0);
+                own.setProperty(QTextFormat::ListStyle,
+                                int(QTextListFormat::ListStyleUndefined));
+                c.mergeBlockFormat(own);
+            }
+            QTextCursor all(doc.get());
+            all.select(QTextCursor::Document);
+            QTextCharFormat size;
+            size.setFontPointSize(points);
+            all.mergeCharFormat(size);
+            useFlow(*doc, 600);
+            QImage image(600, 200, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                QAbstractTextDocumentLayout::PaintContext context;
+                context.palette.setColor(QPalette::Text, Qt::black);
+                doc->documentLayout()->draw(&painter, context);
+                richtext::paintOwnListMarkers(painter, *doc, QRectF(image.rect()),
+                                              context.palette);
+            }
+            const QTextBlock block = doc->begin();
+            const double textStart = doc->documentLayout()->blockBoundingRect(block).left() +
+                                     block.layout()->lineAt(0).naturalTextRect().left();
+            int markerInk = -1;
+            for (int x = 0; x < int(textStart); ++x)
+                for (int y = 0; y < image.height(); ++y)
+                    if (qGray(image.pixel(x, y)) < 128) markerInk = x;
+            ASSERT_GE(markerInk, 0) << "no marker drawn";
+            const double em = QFontInfo(QTextCursor(block).charFormat().font()).pixelSize();
+            EXPECT_GE(textStart - (markerInk + 1), 0.2 * em)
+                << "marker ink ends at " << markerInk << ", text starts at " << textStart;
+        }
     }
 }
 
