@@ -21,7 +21,8 @@ namespace richtext {
 namespace {
 
 // As the layout places its own markers, a blank's width before the first line's text, or where
-// the item's marker offset says; centred on the line's font height.
+// the item's marker offset says (but never nearer the text than a blank); centred on the line's
+// font height.
 void paintMarker(QPainter& painter, const QTextBlock& block, const QRectF& blockRect,
                  ListNumbering& numbering, const QPalette& palette) {
     const QTextLayout* layout = block.layout();
@@ -45,9 +46,11 @@ void paintMarker(QPainter& painter, const QTextBlock& block, const QRectF& block
                 metrics.height() / 2 - size.height() / 2);
     const QTextBlockFormat format = block.blockFormat();
     if (format.hasProperty(ListMarkerOffset)) {
+        // The offset is a fixed length: a marker of larger text would reach its text, so it
+        // keeps a blank before the text at least.
         const double offset = format.doubleProperty(ListMarkerOffset);
-        if (leftToRight) r.moveLeft(at.x() + offset);
-        else r.moveRight(at.x() - offset);
+        if (leftToRight) r.moveLeft(std::min(at.x() + offset, at.x() - blank - size.width()));
+        else r.moveRight(std::max(at.x() - offset, at.x() + blank + size.width()));
     }
 
     painter.save();

@@ -3,17 +3,22 @@
 // fresh layout of the result would be; hits and the caret agree; the view paints what Qt's
 // layout paints.
 
+#include "platform/appkit/panels/TextPanels.h"
 #include "platform/appkit/textview/TextViewWidget.h"
 #include "platform/appkit/text/FlowLayout.h"
+#include "platform/richtext/ListMarkerPainter.h"
+#include "platform/richtext/RichTextProperties.h"
 #include "support/EventLoop.h"
 #include "support/UserInput.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFontInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -582,6 +587,122 @@ TEST(FlowLayoutTest, KeysAndTheInputMethodInTheViewKeepQtsLayout) {
     for (int i = 0; i < 3; ++i) press(Qt::Key_Return, QStringLiteral("\r"));
     press(Qt::Key_Z, QStringLiteral("z"));
     check("typing at the end");
+}
+
+// A table inserted from the table panel at the view's whole width, its cells typed into and the
+// view made narrower and wider again: after each step its cells stand where a fresh layout at the
+// view's width puts them, and its columns share the width equally whatever the cells hold.
+TEST(FlowLayoutTest, APanelTablesColumnsKeepTheirWidthsWhileTypedIntoAndResized) {
+    appkit::TextViewWidget view;
+    view.resize(760, 500);
+    view.show();
+    view.setFocus();
+    runEventLoop(0);
+    appkit::TextPanel panel(&view, appkit::TextPanelKind::Table);
+    panel.rows->setValue(3);
+    panel.columns->setValue(3);
+    panel.apply();
+    QTextTable* table = view.textCursor().currentTable();
+    ASSERT_NE(table, nullptr);
+    auto* flow = qobject_cast<FlowLayout*>(view.document()->documentLayout());
+    ASSERT_NE(flow, nullptr);
+    auto type = [&](const QString& text) {
+        for (const QChar ch : text)
+            pressKeyIn(&view, ch == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_A, QString(ch));
+    };
+    auto intoCell = [&](int row, int column) {
+        view.setTextCursor(table->cellAt(row, column).lastCursorPosition());
+    };
+    const struct {
+        const char* what;
+        std::function<void()> step;
+    } steps[] = {
+        {"typing in the first cell", [&] { type(QStringLiteral("Name")); }},
+        {"typing in the second", [&] {
+             intoCell(0, 1);
+             type(QStringLiteral("A longer heading of several words"));
+         }},
+        {"narrower", [&] { view.resize(520, 500); }},
+        {"wider again", [&] { view.resize(760, 500); }},
+        {"typing a long line in the first", [&] {
+             intoCell(1, 0);
+             type(kLatin);
+         }},
+        {"narrower once more", [&] { view.resize(600, 500); }},
+        {"as wide as at first", [&] { view.resize(760, 500); }},
+    };
+    for (const auto& s : steps) {
+        s.step();
+        runEventLoop(0);
+        flow->finish();
+        EXPECT_EQ(describe(*view.document()),
+                  qtLayoutOf(*view.document(), view.document()->textWidth()))
+            << s.what;
+        auto widthOf = [&](int column) {
+            return flow->blockBoundingRect(table->cellAt(0, column).firstCursorPosition().block())
+                .width();
+        };
+        for (int column = 1; column < 3; ++column)
+            EXPECT_NEAR(widthOf(column), widthOf(0), 1.0)
+                << s.what << ", column " << column;
+    }
+}
+
+// A numbered paragraph's marker keeps a gap before its text that grows with the text's size: the
+// ink of "1." ends a share of an em before the line's text starts. Markers the view draws itself
+// (an item read with its marker's offset from the text) keep it too, where a fixed offset would
+// bring a large marker against its text.
+TEST(FlowLayoutTest, AListMarkersGapGrowsWithItsTextsSize) {
+    const struct {
+        const char* name;
+        bool offset;
+    } kinds[] = {{"the layout's marker", false}, {"a marker at an offset", true}};
+    for (const auto& kind : kinds) {
+        for (const double points : {12.0, 20.0, 48.0}) {
+            SCOPED_TRACE(std::string(kind.name) + " at " + std::to_string(points));
+            auto doc = viewDocument();
+            QTextCursor c(doc.get());
+            c.insertText(QStringLiteral("Heading"));
+            QTextListFormat list;
+            list.setStyle(QTextListFormat::ListDecimal);
+            list.setIndent(2);
+            c.createList(list);
+            if (kind.offset) {
+                QTextBlockFormat own;
+                own.setProperty(richtext::ListMarkerOffset, -24.0);
+                own.setProperty(QTextFormat::ListStyle,
+                                int(QTextListFormat::ListStyleUndefined));
+                c.mergeBlockFormat(own);
+            }
+            QTextCursor all(doc.get());
+            all.select(QTextCursor::Document);
+            QTextCharFormat size;
+            size.setFontPointSize(points);
+            all.mergeCharFormat(size);
+            useFlow(*doc, 600);
+            QImage image(600, 200, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                QAbstractTextDocumentLayout::PaintContext context;
+                context.palette.setColor(QPalette::Text, Qt::black);
+                doc->documentLayout()->draw(&painter, context);
+                richtext::paintOwnListMarkers(painter, *doc, QRectF(image.rect()),
+                                              context.palette);
+            }
+            const QTextBlock block = doc->begin();
+            const double textStart = doc->documentLayout()->blockBoundingRect(block).left() +
+                                     block.layout()->lineAt(0).naturalTextRect().left();
+            int markerInk = -1;
+            for (int x = 0; x < int(textStart); ++x)
+                for (int y = 0; y < image.height(); ++y)
+                    if (qGray(image.pixel(x, y)) < 128) markerInk = x;
+            ASSERT_GE(markerInk, 0) << "no marker drawn";
+            const double em = QFontInfo(QTextCursor(block).charFormat().font()).pixelSize();
+            EXPECT_GE(textStart - (markerInk + 1), 0.2 * em)
+                << "marker ink ends at " << markerInk << ", text starts at " << textStart;
+        }
+    }
 }
 
 // A long document shows at once: the view lays out what it shows, the rest follows in slices from

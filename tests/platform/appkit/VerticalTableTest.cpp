@@ -8,6 +8,8 @@
 #include "support/TestFolders.h"
 
 #include <QApplication>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -294,4 +296,40 @@ TEST_F(VerticalTablePages, ShowATableWithinACellInItsRows) {
     EXPECT_LT(boxes[0].right(), boxOf(pages[0], QStringLiteral("外")).left());
     EXPECT_GT(boxes[0].top(), boxOf(pages[0], QStringLiteral("一")).bottom());
     EXPECT_GT(boxes[2].left(), boxOf(pages[0], QStringLiteral("下")).right());
+}
+
+// A tab in vertical writing, in a cell as in a paragraph of its own, is blank space one em long
+// down the column (vertical text has no tab stops): the face's blank, not its missing-glyph box.
+TEST(VerticalTables, ATabIsBlankSpaceOneEmDownTheColumn) {
+    QTextDocument doc;
+    QFont font = doc.defaultFont();
+    font.setPixelSize(20);
+    doc.setDefaultFont(font);
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("前\t後"));
+    c.insertBlock();
+    QTextTable* table = c.insertTable(1, 2);
+    table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("升\t目"));
+    appkit::VerticalLayout layout(&doc);
+    layout.setViewSize(400, 300);
+    while (layout.shapeSome(100)) {
+    }
+    const struct {
+        const char* where;
+        int tab;
+    } cases[] = {
+        {"in a paragraph", 1},
+        {"in a table's cell", table->cellAt(0, 1).firstPosition() + 1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.where);
+        ASSERT_EQ(doc.characterAt(k.tab), QLatin1Char('\t'));
+        const QGlyphRun drawn = layout.glyphsAt(k.tab);
+        const QList<quint32> blank = drawn.rawFont().glyphIndexesForString(QStringLiteral(" "));
+        ASSERT_FALSE(blank.isEmpty());
+        EXPECT_EQ(drawn.glyphIndexes(), QList<quint32>{blank.front()});
+        const QRectF tab = layout.characterRect(k.tab);
+        EXPECT_NEAR(tab.height(), 20, 0.5);
+        EXPECT_NEAR(layout.characterRect(k.tab + 1).top(), tab.bottom(), 0.5);
+    }
 }

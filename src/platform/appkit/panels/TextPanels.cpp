@@ -19,6 +19,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace appkit {
 
 namespace {
@@ -188,7 +190,12 @@ void TextPanel::apply() {
         f.setCellPadding(4);
         f.setCellSpacing(0);
         f.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-        c.insertTable(rows->value(), columns->value(), f);
+        // Equal shares of the width: columns sized by their contents would widen and narrow
+        // under the writer's typing.
+        const int count = std::max(1, columns->value());
+        f.setColumnWidthConstraints(QList<QTextLength>(
+            count, QTextLength(QTextLength::PercentageLength, 100.0 / count)));
+        c.insertTable(rows->value(), count, f);
         view_->setTextCursor(c); // in the first cell
         // The writer types the table's contents next: the keys go to the text, the panel stays
         // open for the next table.

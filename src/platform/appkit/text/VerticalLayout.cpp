@@ -549,6 +549,29 @@ void mapKanaToCharacterMap(std::vector<ShapedGlyph>& glyphs, std::size_t first, 
     }
 }
 
+// A tab is blank space along the column: vertical text has no tab stops, so each tab advances
+// one em (the face would draw its missing-glyph box for it).
+void blankTabs(std::vector<ShapedGlyph>& glyphs, const QString& text, const QRawFont& face,
+               const QFont& font) {
+    std::uint32_t space = 0;
+    bool looked = false;
+    const double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 4 / 3;
+    for (ShapedGlyph& g : glyphs) {
+        if (g.cluster >= static_cast<std::uint32_t>(text.size()) ||
+            text.at(static_cast<int>(g.cluster)) != QLatin1Char('\t'))
+            continue;
+        if (!looked) {
+            const QList<quint32> mapped =
+                face.isValid() ? face.glyphIndexesForString(QStringLiteral(" ")) : QList<quint32>();
+            space = mapped.isEmpty() ? 0 : mapped.front();
+            looked = true;
+        }
+        g.glyph = space;
+        g.offsetX = g.offsetY = 0;
+        g.advance = static_cast<float>(pixels > 0 ? pixels : face.pixelSize());
+    }
+}
+
 // The clusters of a run shaped from the text between `start` and `end`, its glyphs the
 // paragraph's from `firstGlyph` on: glyphs in a row with the same cluster make one cluster. Text
 // the document does not hold (a marker, pre-edit text) takes no length in it.
@@ -827,6 +850,7 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
             }
             b->runs[run].pitch = std::max(b->runs[run].pitch, advance);
         }
+        blankTabs(glyphs, text, face, drawnFont(faces.font));
         const int base = static_cast<int>(b->glyphs.size());
         b->glyphs.insert(b->glyphs.end(), glyphs.begin(), glyphs.end());
         if (prefersMappedKana_ && upright) mapKanaToCharacterMap(b->glyphs, base, text, face);
