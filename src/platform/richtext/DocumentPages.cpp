@@ -34,15 +34,9 @@ namespace {
 
 // The layout is asked for this many characters more at a time (Qt's layout takes at least about
 // as many, or a whole table, per step), and the progress is heard once this many milliseconds
-// have gone by: a table-heavy text lays out far slower per character than prose. The share of
-// the whole work that the layout takes (the painting of the pages takes the rest).
+// have gone by: a table-heavy text lays out far slower per character than prose.
 constexpr int LayoutStep = 1000;
 constexpr qint64 ReportMilliseconds = 40;
-constexpr double LayoutShare = 0.3;
-// The shares of the snapshot of the document and of its copy together, taken before the layout;
-// each takes half.
-constexpr double CopyShare = 0.05;
-constexpr double SnapshotShare = CopyShare / 2;
 // Device units that Qt's layout still counts right (its fixed point ends at 2^25), with room
 // for a page.
 constexpr double LayoutLimit = 32'000'000;

@@ -17,11 +17,10 @@ namespace appkit {
 
 namespace {
 
-// Milliseconds of shaping between two reports; the shares of the whole work that the snapshot and
-// the copy of the document take, half each (the shaping and painting of the pages take the rest).
+// Milliseconds of shaping between two reports.
 constexpr int ShapingSlice = 50;
-constexpr double CopyShare = 0.05;
-constexpr double SnapshotShare = CopyShare / 2;
+using richtext::CopyShare;
+using richtext::SnapshotShare;
 
 // The layout counts in the pixels its fonts were sized for: those of the screen.
 double screenDpi() {
