@@ -5,12 +5,15 @@
 
 #include "platform/appkit/kernel/NSData.h"
 #include "platform/appkit/windows/Printing.h"
+#include "platform/appkit/text/DeferredLayout.h"
+#include "platform/appkit/text/SteppedLayout.h"
 #include "platform/appkit/text/VerticalLayout.h"
 #include "platform/appkit/text/VerticalPrinting.h"
 #include "platform/richtext/RichTextProperties.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QGlyphRun>
@@ -674,33 +677,52 @@ TEST_F(VerticalLayoutTest, TablesStandWhereAFreshLayoutPutsThemAfterEdits) {
     }
 }
 
-// A style given to many paragraphs at once: those in view are drawn with it straight away, the
-// rest follow in the background, and the layout ends as one made afresh.
+// A style given to many paragraphs at once, as the view's bold does it (a large edit): those in
+// view are drawn with it straight away, the rest follow in the background, and the layout ends as
+// one made afresh; back in horizontal writing, the text lies as in a view that never turned.
 TEST_F(VerticalLayoutTest, AChangeOverManyParagraphsIsShapedAsItIsShownAndThenInTheBackground) {
     QString text;
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 800; ++i)
         text += QStringLiteral("段落%1の Latin と日本語の文。\n").arg(i);
     appkit::VerticalLayout& layout = vertical(text);
     ASSERT_TRUE(waitFor([&] { return layout.fullyShaped(); }));
-    QTextCursor all(editor()->document());
-    all.select(QTextCursor::Document);
-    QTextCharFormat bold;
-    bold.setFontWeight(QFont::Bold);
-    bold.setFontPointSize(20);
-    all.mergeCharFormat(bold);
+    QTextDocument* document = editor()->document();
+    ASSERT_GE(document->characterCount(), appkit::LargeEditSpan);
+    appkit::editDeferringLayout(editor(), 0, document->characterCount(), [&] {
+        QTextCursor all(document);
+        all.select(QTextCursor::Document);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        bold.setFontPointSize(20);
+        all.mergeCharFormat(bold);
+    });
     EXPECT_FALSE(layout.fullyShaped()) << "not all at once";
     ASSERT_TRUE(waitFor([&] { return layout.fullyShaped(); }));
-    appkit::VerticalLayout fresh(editor()->document());
+    appkit::VerticalLayout fresh(document);
     fresh.setViewSize(layout.width() > 0 ? editor()->viewport()->width() : 0, layout.height());
     while (fresh.shapeSome(100)) {
     }
     EXPECT_DOUBLE_EQ(fresh.width(), layout.width());
-    const int end = editor()->document()->characterCount() - 2;
+    const int end = document->characterCount() - 2;
     EXPECT_EQ(fresh.characterRect(end), layout.characterRect(end));
     EXPECT_EQ(layout.glyphsAt(end).rawFont().styleName(),
               fresh.glyphsAt(end).rawFont().styleName());
     EXPECT_EQ(layout.glyphsAt(end).rawFont().pixelSize(),
               fresh.glyphsAt(end).rawFont().pixelSize());
+
+    objc::send(textView(), "setLayoutOrientation:", 0);
+    extraAreas.push_back(makeArea(*window));
+    appkit::TextViewWidget* unturned = editor(*extraAreas.back());
+    unturned->replaceDocument(document->clone());
+    const auto laidOut = [](QTextDocument* d) { return !appkit::SteppedLayout::isLayingOut(d); };
+    ASSERT_TRUE(waitFor([&] { return laidOut(document) && laidOut(unturned->document()); }));
+    QAbstractTextDocumentLayout* back = document->documentLayout();
+    QAbstractTextDocumentLayout* model = unturned->document()->documentLayout();
+    EXPECT_EQ(back->documentSize(), model->documentSize());
+    for (QTextBlock b = document->begin(), m = unturned->document()->begin();
+         b.isValid() && m.isValid(); b = b.next(), m = m.next())
+        ASSERT_EQ(back->blockBoundingRect(b), model->blockBoundingRect(m))
+            << "paragraph " << b.blockNumber();
 }
 
 // Every way a size comes in is bounded to what the fonts and layouts draw, and vertical writing

@@ -41,7 +41,7 @@ void deferred(QTextEdit* view, const std::function<void()>& edit) {
     doc->setLayoutEnabled(false);
     edit();
     doc->setLayoutEnabled(true);
-    SteppedLayout::drive(doc);
+    SteppedLayout::driveUnlessHeld(doc);
     if (scroll <= 0) return;
     auto* layout = doc->documentLayout();
     auto connection = std::make_shared<QMetaObject::Connection>();

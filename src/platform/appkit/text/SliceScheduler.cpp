@@ -14,6 +14,10 @@ void SliceScheduler::start() {
     if (!timer_.isActive()) timer_.start(period_, this);
 }
 
+void SliceScheduler::startAfter(int milliseconds) {
+    if (!timer_.isActive()) timer_.start(std::max(period_, milliseconds), this);
+}
+
 void SliceScheduler::timerEvent(QTimerEvent* event) {
     if (event->timerId() != timer_.timerId()) return QObject::timerEvent(event);
     timer_.stop();

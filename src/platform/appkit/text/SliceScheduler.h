@@ -27,6 +27,9 @@ public:
 
     // The next slice is due, unless one is already.
     void start();
+    // As start, but the first slice comes no earlier than the given milliseconds from now: after
+    // the paint and the input that follow a change. A slice already due is not put off.
+    void startAfter(int milliseconds);
     void stop() { timer_.stop(); }
     bool isActive() const { return timer_.isActive(); }
 

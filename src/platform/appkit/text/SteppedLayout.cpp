@@ -29,6 +29,10 @@ constexpr int QtSizeReportInterval = 0;
 // bars' range and repaints them, which costs as much as a third of a slice.
 constexpr int SizeReportMilliseconds = 100;
 
+// Set on a document between hold and drive; kept on the document, as a layout that is replaced
+// takes no driver along.
+constexpr char HeldProperty[] = "velmarin.layoutHeld";
+
 bool isQtDocumentLayout(const QAbstractTextDocumentLayout* layout) {
     return layout && layout->inherits("QTextDocumentLayout");
 }
@@ -132,6 +136,7 @@ SteppedLayout* SteppedLayout::of(const QTextDocument* document) {
 
 void SteppedLayout::drive(QTextDocument* document) {
     if (!document) return;
+    document->setProperty(HeldProperty, false);
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     if (auto* flow = qobject_cast<FlowLayout*>(layout)) flow->resumeBackground();
     if (!isQtDocumentLayout(layout)) return;
@@ -142,8 +147,13 @@ void SteppedLayout::drive(QTextDocument* document) {
     if (!driver->layoutTimerRuns() && firstUnreached(document).isValid()) driver->nextSlice();
 }
 
+void SteppedLayout::driveUnlessHeld(QTextDocument* document) {
+    if (document && !document->property(HeldProperty).toBool()) drive(document);
+}
+
 void SteppedLayout::hold(QTextDocument* document) {
     if (!document) return;
+    document->setProperty(HeldProperty, true);
     if (auto* flow = qobject_cast<FlowLayout*>(document->documentLayout())) flow->holdBackground();
     if (SteppedLayout* driver = of(document)) {
         driver->driving_ = false;

@@ -45,6 +45,9 @@ public:
     // too, so a document that waits for its deletion is not laid out any further. Whoever asks
     // the layout for its size or paints it still gets it laid out as far as asked.
     static void hold(QTextDocument* document);
+    // As drive, unless the document is held: a large edit of a document whose horizontal layout
+    // is held (hidden, or shown in vertical writing) leaves it held.
+    static void driveUnlessHeld(QTextDocument* document);
     // The view's caret does not blink while it lies in text the layout has not reached: each
     // blink would lay the text out up to the caret at once (after select all, all of it).
     static void guardCaret(QTextEdit* view);

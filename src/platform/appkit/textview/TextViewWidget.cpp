@@ -121,7 +121,7 @@ void TextViewWidget::watchLayout() {
     // is then laid out in slices as well.
     connect(document(), &QTextDocument::documentLayoutChanged, this, &TextViewWidget::watchLayout,
             Qt::UniqueConnection);
-    SteppedLayout::drive(document());
+    SteppedLayout::driveUnlessHeld(document());
 }
 
 // The focus goes while the editor is still whole: QWidget's own destructor would otherwise send

@@ -7,6 +7,7 @@
 
 #include "platform/appkit/textview/TextViewKeyBindings.h"
 #include "platform/appkit/text/SliceScheduler.h"
+#include "platform/appkit/text/SteppedLayout.h"
 #include "platform/appkit/text/VerticalLayout.h"
 
 #include <QApplication>
@@ -21,6 +22,11 @@
 #include <cmath>
 
 namespace appkit {
+
+namespace {
+// The idle time after a change before the background shaping goes on.
+constexpr int ShapeAfterChangeMilliseconds = 30;
+} // namespace
 
 void TextViewWidget::setVertical(bool on) {
     if (on == isVertical()) return;
@@ -57,11 +63,15 @@ void TextViewWidget::setVertical(bool on) {
         verticalScrollBar()->setValue(0);
         ensureVerticalCaretVisible();
         shapeSlices_->start();
+        // The horizontal layout is not shown: it is laid out again from where it stands when the
+        // view turns back, not in the background meanwhile.
+        SteppedLayout::hold(document());
     } else {
         shapeSlices_->stop();
         delete vertical_;
         vertical_ = nullptr;
         verticalDrag_ = false;
+        SteppedLayout::drive(document());
         if (lineWrapMode() == QTextEdit::WidgetWidth &&
             document()->textWidth() != viewport()->width())
             document()->setTextWidth(viewport()->width());
@@ -155,8 +165,10 @@ void TextViewWidget::updateVerticalCaret() {
 }
 
 void TextViewWidget::updateVerticalSpan(double left, double right) {
-    // A change over many paragraphs leaves some of them to the slices in the background.
-    if (shapeSlices_ && vertical_ && vertical_->hasBackgroundWork()) shapeSlices_->start();
+    // A change over many paragraphs leaves some of them to the slices in the background; the
+    // first comes after the change is painted and the input that came meanwhile is handled.
+    if (shapeSlices_ && vertical_ && vertical_->hasBackgroundWork())
+        shapeSlices_->startAfter(ShapeAfterChangeMilliseconds);
     if (left <= -VerticalLayout::Everywhere || right >= VerticalLayout::Everywhere) {
         viewport()->update();
         return;
