@@ -28,7 +28,7 @@ void openUtility(const std::string& applicationName) {
 }
 
 void uncheckAllVoices() {
-    for (std::int64_t j = 0; j < std::int64_t(VoiceTable::Voices.size()); ++j)
+    for (std::int64_t j = 0; j < std::int64_t(VoiceTable::kVoices.size()); ++j)
         if (rt::MenuItem* item = VoiceItem(j)) item->setChecked(false);
 }
 
@@ -99,7 +99,7 @@ bool App::_Preview_Action() {
 }
 
 bool App::_Voice_Action(std::int64_t index) {
-    GlobalModule::selectVoice = std::string(VoiceTable::Voices.at(std::size_t(index)).name);
+    GlobalModule::selectVoice = std::string(VoiceTable::kVoices.at(std::size_t(index)).name);
     uncheckAllVoices();
     if (rt::MenuItem* item = VoiceItem(index)) item->setChecked(true);
     return true;
@@ -136,8 +136,8 @@ bool App::_TemplateDelete_Action() { return true; }
 
 void App::Event_EnableMenuItems() {
     uncheckAllVoices();
-    for (std::size_t i = 0; i < VoiceTable::Voices.size(); ++i) {
-        if (rt::equalsIgnoringCase(GlobalModule::selectVoice, VoiceTable::Voices[i].name)) {
+    for (std::size_t i = 0; i < VoiceTable::kVoices.size(); ++i) {
+        if (rt::equalsIgnoringCase(GlobalModule::selectVoice, VoiceTable::kVoices[i].name)) {
             if (rt::MenuItem* item = VoiceItem(std::int64_t(i))) item->setChecked(true);
             return;
         }

@@ -12,7 +12,7 @@
 namespace {
 
 // The rows of the pop-ups, in menu order; each row writes the value beside it.
-constexpr std::array<std::string_view, 19> FontNames{
+constexpr std::array<std::string_view, 19> kFontNames{
     "Helvetica",
     "Osaka",
     "Times",
@@ -34,13 +34,13 @@ constexpr std::array<std::string_view, 19> FontNames{
     "游明朝体+36ポかな",
 };
 
-constexpr std::array<std::int64_t, 7> FontSizes{9, 10, 12, 14, 18, 20, 22};
+constexpr std::array<std::int64_t, 7> kFontSizes{9, 10, 12, 14, 18, 20, 22};
 
 struct ColorRow {
     std::string_view caption;
     std::uint32_t rgb;
 };
-constexpr std::array<ColorRow, 10> FontColors{{
+constexpr std::array<ColorRow, 10> kFontColors{{
     {"リコリス(黒)", 0x000000},
     {"タングステン(濃灰色)", 0x333333},
     {"アイアン(灰色)", 0x4C4C4C},
@@ -57,7 +57,7 @@ struct PaperRow {
     std::string_view caption;
     std::int64_t width;
 };
-constexpr std::array<PaperRow, 4> Papers{{
+constexpr std::array<PaperRow, 4> kPapers{{
     {"B5 縦", 786},
     {"A4 縦", 907},
     {"B4 縦", 1110},
@@ -65,14 +65,14 @@ constexpr std::array<PaperRow, 4> Papers{{
 }};
 
 // The rows the layout selects, which are also the rows of the dialog's defaults.
-constexpr std::int64_t LayoutPaperRow = 1;
-constexpr std::int64_t LayoutFontRow = 7;
-constexpr std::int64_t LayoutSizeRow = 3;
-constexpr std::int64_t LayoutColorRow = 0;
-constexpr std::int64_t LayoutVoiceRow = 1;
+constexpr std::int64_t kLayoutPaperRow = 1;
+constexpr std::int64_t kLayoutFontRow = 7;
+constexpr std::int64_t kLayoutSizeRow = 3;
+constexpr std::int64_t kLayoutColorRow = 0;
+constexpr std::int64_t kLayoutVoiceRow = 1;
 
 // The native window's style: titled, closable, utility window and HUD window.
-constexpr std::int64_t PrefStyleMask = 0x2013;
+constexpr std::int64_t kPrefStyleMask = 0x2013;
 
 std::unique_ptr<PrefWindow>& implicitInstance() {
     static std::unique_ptr<PrefWindow> instance;
@@ -211,29 +211,29 @@ void PrefWindow::CreateControls() {
             {"新規書類を開く", 129, 106, 120}, {"新規書類を開かない", 127, 139, 143});
 
     label(prefLabel_.create(1), 0, 46, 203, 106, 21, "ウインドウサイズ", 14, false);
-    popup(popUpWindow_, "PopUpWindow", 128, 238, 200, LayoutPaperRow, [](rt::PopupMenu& p) {
-        for (const PaperRow& row : Papers)
+    popup(popUpWindow_, "PopUpWindow", 128, 238, 200, kLayoutPaperRow, [](rt::PopupMenu& p) {
+        for (const PaperRow& row : kPapers)
             p.addRow(std::string(row.caption));
     });
     label(prefLabel_.create(2), 0, 46, 284, 120, 21, "書類の基礎フォント", 14, false);
     label(prefLabel_.create(3), 0, 55, 308, 70, 27, "フォント名", 14, true);
-    popup(popupName_, "PopupName", 128, 317, 200, LayoutFontRow, [](rt::PopupMenu& p) {
-        for (std::string_view name : FontNames)
+    popup(popupName_, "PopupName", 128, 317, 200, kLayoutFontRow, [](rt::PopupMenu& p) {
+        for (std::string_view name : kFontNames)
             p.addRow(std::string(name));
     });
     label(prefLabel_.create(4), 0, 62, 337, 60, 25, "サイズ", 14, true);
-    popup(popupSize_, "PopupSize", 128, 344, 200, LayoutSizeRow, [](rt::PopupMenu& p) {
-        for (std::int64_t size : FontSizes)
+    popup(popupSize_, "PopupSize", 128, 344, 200, kLayoutSizeRow, [](rt::PopupMenu& p) {
+        for (std::int64_t size : kFontSizes)
             p.addRow(std::to_string(size));
     });
     label(prefLabel_.create(5), 0, 60, 365, 60, 25, "色", 14, true);
-    popup(popupColor_, "PopupColor", 128, 372, 200, LayoutColorRow, [](rt::PopupMenu& p) {
-        for (const ColorRow& row : FontColors)
+    popup(popupColor_, "PopupColor", 128, 372, 200, kLayoutColorRow, [](rt::PopupMenu& p) {
+        for (const ColorRow& row : kFontColors)
             p.addRow(std::string(row.caption));
     });
     label(prefLabel2_.create(5), 0, 43, 419, 100, 20, "デフォルトの音声", 0, false);
-    popup(popupVoice_, "PopupVoice", 87, 451, 241, LayoutVoiceRow, [](rt::PopupMenu& p) {
-        for (const VoiceTable::Voice& voice : VoiceTable::Voices)
+    popup(popupVoice_, "PopupVoice", 87, 451, 241, kLayoutVoiceRow, [](rt::PopupMenu& p) {
+        for (const VoiceTable::Voice& voice : VoiceTable::kVoices)
             p.addRow(std::string(voice.caption));
     });
 
@@ -326,23 +326,23 @@ void PrefWindow::CreateControls() {
 void PrefWindow::Event_Open() {
     using namespace GlobalModule;
     const objc::Id native = objc::windowHandle(this);
-    objc::send(native, "setStyleMask:", PrefStyleMask);
+    objc::send(native, "setStyleMask:", kPrefStyleMask);
     SetMovableWindow(native);
 
     fileOpenBB_(OpenNewWindowFlag ? 0 : 1)->setValue(true);
     findButton_(FindFlag ? 1 : 0)->setValue(true);
 
-    selectMatching(popupName_, FontNames,
+    selectMatching(popupName_, kFontNames,
                    [](std::string_view name) { return rt::equalsIgnoringCase(name, sysFontName); });
-    selectMatching(popupSize_, FontSizes, [](std::int64_t size) { return size == sysFontSize; });
-    selectMatching(popupColor_, FontColors,
+    selectMatching(popupSize_, kFontSizes, [](std::int64_t size) { return size == sysFontSize; });
+    selectMatching(popupColor_, kFontColors,
                    [](const ColorRow& row) { return rt::Color::fromRGB(row.rgb) == sysFontColor; });
     // A paper text that no row has shows "A4 縦".
-    if (!selectMatching(popUpWindow_, Papers, [](const PaperRow& row) {
+    if (!selectMatching(popUpWindow_, kPapers, [](const PaperRow& row) {
             return rt::equalsIgnoringCase(row.caption, sysPaperType);
         }))
-        popUpWindow_.setListIndex(LayoutPaperRow);
-    selectMatching(popupVoice_, VoiceTable::Voices, [](const VoiceTable::Voice& voice) {
+        popUpWindow_.setListIndex(kLayoutPaperRow);
+    selectMatching(popupVoice_, VoiceTable::kVoices, [](const VoiceTable::Voice& voice) {
         return rt::equalsIgnoringCase(voice.name, selectVoice);
     });
 
@@ -359,30 +359,30 @@ void PrefWindow::FindButton_Action(FindButtonClass& member) {
 }
 
 void PrefWindow::PopupName_Change() {
-    writeSelectedRow(popupName_, FontNames,
+    writeSelectedRow(popupName_, kFontNames,
                      [](std::string_view name) { GlobalModule::sysFontName = std::string(name); });
 }
 
 void PrefWindow::PopupSize_Change() {
-    writeSelectedRow(popupSize_, FontSizes,
+    writeSelectedRow(popupSize_, kFontSizes,
                      [](std::int64_t size) { GlobalModule::sysFontSize = size; });
 }
 
 void PrefWindow::PopupColor_Change() {
-    writeSelectedRow(popupColor_, FontColors, [](const ColorRow& row) {
+    writeSelectedRow(popupColor_, kFontColors, [](const ColorRow& row) {
         GlobalModule::sysFontColor = rt::Color::fromRGB(row.rgb);
     });
 }
 
 void PrefWindow::PopUpWindow_Change() {
-    writeSelectedRow(popUpWindow_, Papers, [](const PaperRow& row) {
+    writeSelectedRow(popUpWindow_, kPapers, [](const PaperRow& row) {
         GlobalModule::sysPaperType = std::string(row.caption);
         GlobalModule::sysWindowWidth = row.width;
     });
 }
 
 void PrefWindow::PopupVoice_Change() {
-    writeSelectedRow(popupVoice_, VoiceTable::Voices, [](const VoiceTable::Voice& voice) {
+    writeSelectedRow(popupVoice_, VoiceTable::kVoices, [](const VoiceTable::Voice& voice) {
         GlobalModule::selectVoice = std::string(voice.name);
     });
 }
@@ -397,11 +397,11 @@ void PrefWindow::PBDefort_Action() {
     using namespace GlobalModule;
     fileOpenBB_(0)->setValue(true);
     findButton_(0)->setValue(true);
-    popUpWindow_.setListIndex(LayoutPaperRow);
-    popupColor_.setListIndex(LayoutColorRow);
-    popupName_.setListIndex(LayoutFontRow);
-    popupSize_.setListIndex(LayoutSizeRow);
-    popupVoice_.setListIndex(LayoutVoiceRow);
+    popUpWindow_.setListIndex(kLayoutPaperRow);
+    popupColor_.setListIndex(kLayoutColorRow);
+    popupName_.setListIndex(kLayoutFontRow);
+    popupSize_.setListIndex(kLayoutSizeRow);
+    popupVoice_.setListIndex(kLayoutVoiceRow);
 
     OpenNewWindowFlag = true;
     FindFlag = false;

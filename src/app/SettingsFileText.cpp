@@ -74,11 +74,11 @@ private:
 
 // The zoom factors the zoom commands can reach (they step by 0.1 between 0.4 and 2.5, both limits
 // exclusive), with room for the rounding of those steps.
-constexpr double LowestZoom = 0.3 - 1e-6;
-constexpr double HighestZoom = 2.6 + 1e-6;
+constexpr double kLowestZoom = 0.3 - 1e-6;
+constexpr double kHighestZoom = 2.6 + 1e-6;
 // A window width must be positive and no wider than a window system can place (X11 coordinates
 // are 16-bit signed).
-constexpr std::int64_t WidestWindow = 32767;
+constexpr std::int64_t kWidestWindow = 32767;
 
 } // namespace
 
@@ -96,10 +96,10 @@ bool Read(const std::string& text) {
     sysFontName = read.text("sysFontName", "ヒラギノ明朝 ProN");
     sysFontSize = 14; // the base size always starts at 14; the saved one is not used
     selectVoice = read.text("selectVoice", "kyoko");
-    zoomValue = read.number(json.doubleValue("zoomValue"), LowestZoom, HighestZoom, 1.0);
+    zoomValue = read.number(json.doubleValue("zoomValue"), kLowestZoom, kHighestZoom, 1.0);
     sysPaperType = read.text("sysPaperType", "A4 縦");
     sysWindowWidth = read.number(json.integerValue("sysWindowWidth"), std::int64_t{1},
-                                 WidestWindow, std::int64_t{909});
+                                 kWidestWindow, std::int64_t{909});
     sysFontColor = read.color("sysFontColor", rt::Color::fromRGB(0x000000));
     printerSetupStr = read.base64("printerSetupStr", "");
     RecentOpenFile = read.list("RecentOpenFile", {});
@@ -107,7 +107,7 @@ bool Read(const std::string& text) {
     ClipBordTexts = read.list("ClipBordTexts", {});
     // The history never shows more than its newest entries; a longer stored list would only be
     // trimmed away entry by entry, with a menu item for each until then.
-    if (ClipBordTexts.size() > ClipBordHistoryLength) ClipBordTexts.resize(ClipBordHistoryLength);
+    if (ClipBordTexts.size() > kClipBordHistoryLength) ClipBordTexts.resize(kClipBordHistoryLength);
     bookTitles = read.list("bookTitles", std::vector<std::string>(10));
     // The book buttons read ten titles; a short list gives empty ones.
     if (bookTitles.size() < 10) bookTitles.resize(10);

@@ -11,7 +11,7 @@ struct Voice {
     std::string_view name;    // what selectVoice holds and the speech scripts receive
 };
 
-inline constexpr std::array<Voice, 18> Voices{{
+inline constexpr std::array<Voice, 18> kVoices{{
     {"日本語男(Otoya)", "Otoya"},
     {"日本語女(Kyoko)", "Kyoko"},
     {"英語男(Alex)", "Alex"},

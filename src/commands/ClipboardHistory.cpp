@@ -70,8 +70,8 @@ void ClipBordMenuMake() {
             ++i;
     }
     // One surplus entry per rebuild: the poll adds at most one entry per tick.
-    if (texts.size() > ClipBordHistoryLength)
-        texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(ClipBordHistoryLength));
+    if (texts.size() > kClipBordHistoryLength)
+        texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(kClipBordHistoryLength));
 
     // Without an application menu bar (a window made before the application object) there is no
     // menu to mirror the list in; the list itself is kept all the same.

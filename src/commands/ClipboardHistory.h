@@ -7,7 +7,7 @@
 namespace GlobalModule {
 
 // How many entries the history keeps.
-inline constexpr std::size_t ClipBordHistoryLength = 10;
+inline constexpr std::size_t kClipBordHistoryLength = 10;
 
 // Drops the copies of the newest entry and, when more than ten entries remain, the eleventh
 // (one per call), then fills the menu with one ClipBordMenuItem per entry, the newest first, with

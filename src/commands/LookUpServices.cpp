@@ -18,7 +18,7 @@ struct ServiceAddress {
 };
 
 // In the order of Service.
-constexpr std::array<ServiceAddress, ServiceCount> Table = {{
+constexpr std::array<ServiceAddress, kServiceCount> kTable = {{
     {"https", "www.deepl.com", "/ja/translator#en/ja/", ""},
     {"https", "ejje.weblio.jp", "/content/", ""},
     {"https", "www.ldoceonline.com", "/jp/dictionary/", ""},
@@ -32,14 +32,14 @@ constexpr std::array<ServiceAddress, ServiceCount> Table = {{
 }};
 
 const ServiceAddress& entry(Service service) {
-    return Table.at(static_cast<std::size_t>(service));
+    return kTable.at(static_cast<std::size_t>(service));
 }
 
-std::array<std::string, ServiceCount>& hosts() {
-    static std::array<std::string, ServiceCount> list = [] {
-        std::array<std::string, ServiceCount> h;
-        for (std::size_t i = 0; i < Table.size(); ++i)
-            h[i] = Table[i].publicHost;
+std::array<std::string, kServiceCount>& hosts() {
+    static std::array<std::string, kServiceCount> list = [] {
+        std::array<std::string, kServiceCount> h;
+        for (std::size_t i = 0; i < kTable.size(); ++i)
+            h[i] = kTable[i].publicHost;
         return h;
     }();
     return list;
@@ -64,13 +64,13 @@ void SetHost(Service service, const std::string& host) {
 }
 
 void ResetHosts() {
-    for (std::size_t i = 0; i < Table.size(); ++i)
-        hosts()[i] = Table[i].publicHost;
+    for (std::size_t i = 0; i < kTable.size(); ++i)
+        hosts()[i] = kTable[i].publicHost;
 }
 
 std::string WordToSend(const std::string& word) {
     std::size_t end = 0;
-    for (std::size_t characters = 0; end < word.size() && characters < WordCharacterLimit;
+    for (std::size_t characters = 0; end < word.size() && characters < kWordCharacterLimit;
          ++characters)
         end += std::max<std::size_t>(1, rt::utf8CharacterLengthAt(word, end));
     return word.substr(0, end);

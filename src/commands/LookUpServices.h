@@ -21,7 +21,7 @@ enum class Service {
     WordDictionary,
     WebTranslator,
 };
-inline constexpr int ServiceCount = 10;
+inline constexpr int kServiceCount = 10;
 
 // The host of a service (a name, optionally with ":port"), and the public host it starts with.
 std::string Host(Service service);
@@ -31,9 +31,9 @@ void ResetHosts();
 
 // The most characters of a word that a look-up sends. A word, or a passage for a translator, fits
 // many times over; an address of megabytes is refused by the services and the page shows nothing.
-inline constexpr std::size_t WordCharacterLimit = 1000;
+inline constexpr std::size_t kWordCharacterLimit = 1000;
 
-// The word as far as it is sent: whole, or its first WordCharacterLimit characters (Unicode code
+// The word as far as it is sent: whole, or its first kWordCharacterLimit characters (Unicode code
 // points, so the cut never falls inside one).
 std::string WordToSend(const std::string& word);
 

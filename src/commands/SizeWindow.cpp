@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr unsigned LeftTop = rt::AnchorLeft | rt::AnchorTop;
+constexpr unsigned kLeftTop = rt::AnchorLeft | rt::AnchorTop;
 
 // The text with full-width digits (as a Japanese input method commits them) as ASCII digits.
 std::string withAsciiDigits(const std::string& text) {
@@ -111,7 +111,7 @@ void SizeWindow::_CreateControls0() {
         made->setTransparent(true);
         made->setMultiline(false);
         made->setBounds(left, 30, width, 33);
-        made->setAnchors(LeftTop);
+        made->setAnchors(kLeftTop);
         made->embedIn(*this);
         return made;
     };
@@ -127,7 +127,7 @@ void SizeWindow::_CreateControls0() {
     textSize_->setBackgroundColor(rt::Color::fromRGB(0xFFFFFF));
     textSize_->setHasFocusRing(true);
     textSize_->setBounds(107, 36, 67, 26);
-    textSize_->setAnchors(LeftTop);
+    textSize_->setAnchors(kLeftTop);
     textSize_->embedIn(*this);
     textSize_->KeyDown = [this](const std::string& key) {
         return TextSize_KeyDown(*textSize_, key);
@@ -142,7 +142,7 @@ void SizeWindow::_CreateControls0() {
         rt::PushButton& button = pb_.create(b.index);
         button.setCaption(b.caption);
         button.setBounds(b.left, 98, 80, 20);
-        button.setAnchors(LeftTop);
+        button.setAnchors(kLeftTop);
         if (b.index == 0)
             button.setCancel(true);
         else

@@ -76,12 +76,12 @@ void TranslateWindow::_CreateControls0() {
         const char* name;
         void (rt::HTMLViewer::*command)();
     };
-    static constexpr EditItem EditItems[] = {
+    static constexpr EditItem kEditItems[] = {
         {"EditClear", &rt::HTMLViewer::clear},   {"EditCopy", &rt::HTMLViewer::copy},
         {"EditCut", &rt::HTMLViewer::cut},       {"EditPaste", &rt::HTMLViewer::paste},
         {"EditSelectAll", &rt::HTMLViewer::selectAll},
     };
-    for (const EditItem& item : EditItems)
+    for (const EditItem& item : kEditItems)
         addMenuHandler(item.name, [this, command = item.command] {
             if (!translateViwe_->hasFocus()) return false;
             (translateViwe_.get()->*command)();

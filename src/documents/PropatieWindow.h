@@ -18,7 +18,7 @@ class TextField;
 
 class PropatieWindow : public rt::Window {
 public:
-    static constexpr std::size_t FieldCount = 6;
+    static constexpr std::size_t kFieldCount = 6;
 
     PropatieWindow();
     ~PropatieWindow() override;

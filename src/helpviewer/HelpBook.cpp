@@ -63,7 +63,7 @@ bool HelpBook::load(const QString& folder, QString* error) {
     pages_.clear();
     searchTexts_.clear();
     const std::optional<QByteArray> contents =
-        fileInBook(QDir(folder).filePath("contents.txt"), PageLimit);
+        fileInBook(QDir(folder).filePath("contents.txt"), kPageLimit);
     if (!contents) return fail(QStringLiteral("目次 (contents.txt) がありません: ") + folder);
     for (const QString& raw : QString::fromUtf8(*contents).split('\n')) {
         QString line = raw;
@@ -84,7 +84,7 @@ bool HelpBook::load(const QString& folder, QString* error) {
         if (!QFileInfo::exists(path))
             return fail(QStringLiteral("ページがありません: ") + page.file);
         // A page that cannot be read stays in the contents and shows why when it is chosen.
-        if (const std::optional<QByteArray> html = fileInBook(path, PageLimit, &page.unreadable))
+        if (const std::optional<QByteArray> html = fileInBook(path, kPageLimit, &page.unreadable))
             page.text = visibleText(QString::fromUtf8(*html));
         searchTexts_.push_back(searchForm(page.title + '\n' + page.text));
         pages_.push_back(page);
@@ -112,7 +112,7 @@ QString HelpBook::pageHtml(int page) const {
     if (page < 0 || page >= pages_.size()) return {};
     QString why = pages_[page].unreadable;
     if (why.isEmpty())
-        if (const std::optional<QByteArray> html = fileInBook(pathOf(page), PageLimit, &why))
+        if (const std::optional<QByteArray> html = fileInBook(pathOf(page), kPageLimit, &why))
             return QString::fromUtf8(*html);
     return messagePage(pages_[page].title, why);
 }

@@ -33,8 +33,8 @@ struct HelpSearchHit {
 class HelpBook {
 public:
     // The most one page (or the contents) and one picture or style sheet may hold.
-    static constexpr qint64 PageLimit = 2 << 20;
-    static constexpr qint64 PictureLimit = 16 << 20;
+    static constexpr qint64 kPageLimit = 2 << 20;
+    static constexpr qint64 kPictureLimit = 16 << 20;
 
     // Reads the book in `folder`. Returns false with a reason in `error` when it has no contents
     // or names a page that is missing.

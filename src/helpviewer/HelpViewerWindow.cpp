@@ -35,7 +35,7 @@ public:
                                          QStringLiteral("ヘルプブックの外にあるページです。"));
         }
         if (path.isEmpty()) return {};
-        const std::optional<QByteArray> bytes = book_.fileInBook(path, HelpBook::PictureLimit);
+        const std::optional<QByteArray> bytes = book_.fileInBook(path, HelpBook::kPictureLimit);
         return bytes ? QVariant(*bytes) : QVariant();
     }
 

@@ -22,7 +22,7 @@ QString socketName(const QString& key) {
                                      .arg(QString::fromLatin1(hash)));
 }
 
-constexpr int WaitMs = 1000;
+constexpr int kWaitMs = 1000;
 
 } // namespace
 
@@ -41,9 +41,9 @@ SingleViewer::SingleViewer(const QString& key) : name_(socketName(key)) {
 bool SingleViewer::handedOver() {
     QLocalSocket socket;
     socket.connectToServer(name_);
-    if (!socket.waitForConnected(WaitMs)) return false;
+    if (!socket.waitForConnected(kWaitMs)) return false;
     socket.write("show\n");
-    if (!socket.waitForBytesWritten(WaitMs)) return false;
+    if (!socket.waitForBytesWritten(kWaitMs)) return false;
     socket.disconnectFromServer();
     return true;
 }

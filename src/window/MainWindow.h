@@ -44,7 +44,7 @@ class MainWindow : public rt::Window {
 public:
     using PicturePtr = std::shared_ptr<rt::Picture>;
     // Books on the shelf, each with its head button, body button and title field.
-    static constexpr std::size_t BookCount = 10;
+    static constexpr std::size_t kBookCount = 10;
 
     // Builds the window (properties, layout, controls, menu bindings), then raises the controls'
     // Open events and the window's own Open: the window is fully open when the constructor returns.

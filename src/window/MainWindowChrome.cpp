@@ -14,7 +14,7 @@
 namespace {
 
 // Half a second: a second press on the body sooner than this minimises the window.
-constexpr std::int64_t QuickSecondClickTicks = 30;
+constexpr std::int64_t kQuickSecondClickTicks = 30;
 
 objc::Id whiteColor(double alpha) {
     return objc::send(GlobalModule::NSClassFromString("NSColor"),
@@ -27,7 +27,7 @@ objc::Id whiteColor(double alpha) {
 bool MainWindow::Event_MouseDown(std::int64_t x, std::int64_t y) {
     XX = x;
     YY = y;
-    if (rt::ticks() - windowclick < QuickSecondClickTicks) minimize();
+    if (rt::ticks() - windowclick < kQuickSecondClickTicks) minimize();
     windowclick = rt::ticks();
     return true; // the drag and the release of this press come to the window
 }

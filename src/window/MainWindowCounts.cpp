@@ -18,9 +18,9 @@
 namespace {
 
 // Key presses that leave the changed flag alone: the comparison is made before the count grows.
-constexpr std::int64_t KeyPressesBeforeChange = 9;
+constexpr std::int64_t kKeyPressesBeforeChange = 9;
 // Growth beyond the last loaded length that marks the document changed.
-constexpr std::int64_t GrowthBeforeChange = 100;
+constexpr std::int64_t kGrowthBeforeChange = 100;
 
 } // namespace
 
@@ -55,7 +55,7 @@ void MainWindow::MainTextArea_Edited(rt::TextArea&) {
 }
 
 bool MainWindow::MainTextArea_KeyDown(rt::TextArea&, const std::string&) {
-    if (KeyDownCount > KeyPressesBeforeChange) textChangFlag = true;
+    if (KeyDownCount > kKeyPressesBeforeChange) textChangFlag = true;
     ++KeyDownCount;
     return false; // the key goes on to the text area
 }
@@ -70,7 +70,7 @@ void MainWindow::ShowCounts() {
 
 void MainWindow::TextCountTimer_Action(rt::Timer&) {
     ShowCounts();
-    if (std::int64_t(MainTextArea()->length()) - textCount > GrowthBeforeChange)
+    if (std::int64_t(MainTextArea()->length()) - textCount > kGrowthBeforeChange)
         textChangFlag = true;
 }
 

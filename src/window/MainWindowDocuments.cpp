@@ -37,8 +37,8 @@ const std::string PackageEnding = ".RTFD";
 
 // The Delete key left of the digits' row end (Backspace here), and the forward Delete key, which
 // a PC keyboard labels "Delete": either one held turns a double-click into a move to the Trash.
-constexpr int DeleteKeyCode = 51;
-constexpr int ForwardDeleteKeyCode = 0x75;
+constexpr int kDeleteKeyCode = 51;
+constexpr int kForwardDeleteKeyCode = 0x75;
 
 // The folder of a book inside "DataBase" beside the application.
 rt::FolderItem bookFolder(const std::string& folderName) {
@@ -49,7 +49,7 @@ rt::FolderItem bookFolder(const std::string& folderName) {
 // again first: the save dialog would otherwise start in the folder above, where a package is
 // never listed. Answers why the folder cannot be made, or nothing.
 std::string remakeBookFolder(const rt::FolderItem& folder) {
-    for (std::int64_t i = 0; i < std::int64_t(MainWindow::BookCount); ++i) {
+    for (std::int64_t i = 0; i < std::int64_t(MainWindow::kBookCount); ++i) {
         if (folder != bookFolder(bookFolderName(i))) continue;
         const std::string error = folder.createAsFolder();
         if (error.empty()) return {};
@@ -140,8 +140,8 @@ void MainWindow::LB0_DoubleClick(rt::ListBox& list) {
             return;
         }
 
-        if (rt::Keyboard::AsyncKeyDown(DeleteKeyCode) ||
-            rt::Keyboard::AsyncKeyDown(ForwardDeleteKeyCode)) {
+        if (rt::Keyboard::AsyncKeyDown(kDeleteKeyCode) ||
+            rt::Keyboard::AsyncKeyDown(kForwardDeleteKeyCode)) {
             list.removeRow(list.listIndex());
             if (document.exists()) document.moveToTrash(); // a refused move leaves it listed
             LBList();
@@ -241,7 +241,7 @@ void MainWindow::bookBody_Open(rt::BevelButton& button) {
 void MainWindow::bookBody_Action(rt::BevelButton& button) {
     if (bookTitleEditing) return;
     const std::int64_t i = button.index();
-    for (std::int64_t j = 0; j < std::int64_t(BookCount); ++j) {
+    for (std::int64_t j = 0; j < std::int64_t(kBookCount); ++j) {
         bookHead(j)->setValue(false);
         bookBody(j)->setValue(false);
     }
@@ -260,7 +260,7 @@ void MainWindow::bookHead_Action(rt::BevelButton& button) {
     rt::TextField& field = *bookTF(i);
     field.setVisible(true);
     bookBody(i)->setCaption("");
-    if (GlobalModule::bookTitles.size() < BookCount) GlobalModule::bookTitles.resize(BookCount);
+    if (GlobalModule::bookTitles.size() < kBookCount) GlobalModule::bookTitles.resize(kBookCount);
     GlobalModule::bookTitles[std::size_t(i)] = field.text();
     field.setFocus();
     bookTitleEditing = true;
@@ -282,7 +282,7 @@ bool MainWindow::bookTF_KeyDown(rt::TextField& field, const std::string& key) {
     const std::string typed = field.text();
     const std::string title = typed.empty() ? bookFolderName(i) : typed;
     bookBody(i)->setCaption(title);
-    if (GlobalModule::bookTitles.size() < BookCount) GlobalModule::bookTitles.resize(BookCount);
+    if (GlobalModule::bookTitles.size() < kBookCount) GlobalModule::bookTitles.resize(kBookCount);
     GlobalModule::bookTitles[std::size_t(i)] = title;
     if (!typed.empty()) field.setText("");
     field.setVisible(false);

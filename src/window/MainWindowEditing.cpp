@@ -24,7 +24,7 @@
 namespace {
 
 // How far the footer moves and the left strip shrinks when the inspector bar comes or goes.
-constexpr double InspectorBarHeight = 26;
+constexpr double kInspectorBarHeight = 26;
 
 } // namespace
 
@@ -58,8 +58,8 @@ void MainWindow::ShowRoler() {
         ShowRolerFlag = true;
         InspectorBarFlag = true;
         RollerCanvas()->setBackdrop(Pictures::RoolerSize());
-        FutterCanvas()->setTop(FutterCanvas()->top() - InspectorBarHeight);
-        LeftCanvas()->setHeight(LeftCanvas()->height() - InspectorBarHeight);
+        FutterCanvas()->setTop(FutterCanvas()->top() - kInspectorBarHeight);
+        LeftCanvas()->setHeight(LeftCanvas()->height() - kInspectorBarHeight);
         return;
     }
     if (ShowRolerFlag) {
@@ -80,16 +80,16 @@ void MainWindow::ShowInspectorBar() {
         RollerCanvas()->setBackdrop(Pictures::RoolerSize2());
         objc::send(text, "setUsesInspectorBar:", false);
         objc::send(text, "setRulerVisible:", false);
-        FutterCanvas()->setTop(FutterCanvas()->top() + InspectorBarHeight);
-        LeftCanvas()->setHeight(LeftCanvas()->height() + InspectorBarHeight);
+        FutterCanvas()->setTop(FutterCanvas()->top() + kInspectorBarHeight);
+        LeftCanvas()->setHeight(LeftCanvas()->height() + kInspectorBarHeight);
     } else {
         objc::send(text, "setUsesInspectorBar:", true);
         if (ShowRolerFlag) {
             objc::send(text, "setRulerVisible:", true);
             RollerCanvas()->setBackdrop(Pictures::RoolerSize());
         }
-        FutterCanvas()->setTop(FutterCanvas()->top() - InspectorBarHeight);
-        LeftCanvas()->setHeight(LeftCanvas()->height() - InspectorBarHeight);
+        FutterCanvas()->setTop(FutterCanvas()->top() - kInspectorBarHeight);
+        LeftCanvas()->setHeight(LeftCanvas()->height() - kInspectorBarHeight);
     }
     InspectorBarFlag = !InspectorBarFlag;
 }

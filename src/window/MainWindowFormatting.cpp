@@ -17,15 +17,15 @@
 namespace {
 
 // The fixed sizes of TextSize(0) to TextSize(11), in points.
-constexpr std::array<float, 12> FixedSizes = {9, 10, 12, 14, 18, 24, 36, 48, 72, 96, 144, 192};
+constexpr std::array<float, 12> kFixedSizes = {9, 10, 12, 14, 18, 24, 36, 48, 72, 96, 144, 192};
 
 // TextColor(0) to TextColor(12).
-constexpr std::array<std::uint32_t, 13> TextColors = {
+constexpr std::array<std::uint32_t, 13> kTextColors = {
     0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0x00FFFF, 0xFF00FF, 0xFFFF00,
     0x0080FF, 0x8000FF, 0x996633, 0xFF7F00, 0x333333, 0x666666};
 
 // BackColor(0) to BackColor(7).
-constexpr std::array<std::uint32_t, 8> BackColors = {0xFFFFFF, 0xF0F0F0, 0xE0E0E0, 0xFFDDAA,
+constexpr std::array<std::uint32_t, 8> kBackColors = {0xFFFFFF, 0xF0F0F0, 0xE0E0E0, 0xFFDDAA,
                                                      0xCCFFCC, 0xCCFFFF, 0xFFCCCC, 0x333333};
 
 // The picker offers no opacity: what it answers is taken fully opaque.
@@ -57,8 +57,8 @@ void MainWindow::moveCheckMark(const std::string& array, std::int64_t first, std
 
 bool MainWindow::_TextSize_Action(std::int64_t index) {
     rt::TextArea& area = *MainTextArea();
-    if (index >= 0 && index < std::int64_t(FixedSizes.size())) {
-        area.setSelTextSize(FixedSizes[std::size_t(index)]);
+    if (index >= 0 && index < std::int64_t(kFixedSizes.size())) {
+        area.setSelTextSize(kFixedSizes[std::size_t(index)]);
     } else if (index == 12 || index == 13) {
         // Unbounded on purpose: the text view decides what a size of 0 or less means.
         const double step = index == 12 ? 2.0 : -2.0;
@@ -111,8 +111,8 @@ bool MainWindow::_TextStyle_Action(std::int64_t index) {
 // A cancelled picker changes nothing, but the marks of the text colours go all the same.
 bool MainWindow::_TextColor_Action(std::int64_t index) {
     rt::TextArea& area = *MainTextArea();
-    if (index >= 0 && index < std::int64_t(TextColors.size())) {
-        area.setSelTextColor(rt::Color::fromRGB(TextColors[std::size_t(index)]));
+    if (index >= 0 && index < std::int64_t(kTextColors.size())) {
+        area.setSelTextColor(rt::Color::fromRGB(kTextColors[std::size_t(index)]));
     } else if (index == 13) {
         if (const auto color = pickColor("テキストカラー選択", 0x000000))
             area.setSelTextColor(*color);
@@ -128,8 +128,8 @@ bool MainWindow::_TextColor_Action(std::int64_t index) {
 // Members 0 to 7 leave the native window's own background and opacity alone; only the views draw
 // their background again.
 bool MainWindow::_BackColor_Action(std::int64_t index) {
-    if (index >= 0 && index < std::int64_t(BackColors.size())) {
-        MainTextArea()->setBackgroundColor(rt::Color::fromRGB(BackColors[std::size_t(index)]));
+    if (index >= 0 && index < std::int64_t(kBackColors.size())) {
+        MainTextArea()->setBackgroundColor(rt::Color::fromRGB(kBackColors[std::size_t(index)]));
         TranspearentFlag = false;
         objc::send(scrollView(), "setDrawsBackground:", true);
         objc::send(textView(), "setDrawsBackground:", true);

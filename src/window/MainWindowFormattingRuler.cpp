@@ -10,8 +10,8 @@
 namespace {
 
 // The text view's layout orientations.
-constexpr std::int64_t HorizontalLayout = 0;
-constexpr std::int64_t VerticalLayout = 1;
+constexpr std::int64_t kHorizontalLayout = 0;
+constexpr std::int64_t kVerticalLayout = 1;
 
 } // namespace
 
@@ -80,7 +80,7 @@ bool MainWindow::_Style_Action(std::int64_t index) {
 // The caption always names the direction the next choice switches to.
 bool MainWindow::_Orientation_Action() {
     objc::send(textView(),
-               "setLayoutOrientation:", OrientationFlag ? HorizontalLayout : VerticalLayout);
+               "setLayoutOrientation:", OrientationFlag ? kHorizontalLayout : kVerticalLayout);
     OrientationFlag = !OrientationFlag;
     ShowOrientationCaption();
     return true;

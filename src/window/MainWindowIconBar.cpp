@@ -16,14 +16,14 @@
 
 namespace {
 
-constexpr std::int64_t ColorIcon = 4;
-constexpr std::int64_t ZoomIcon = 6;
+constexpr std::int64_t kColorIcon = 4;
+constexpr std::int64_t kZoomIcon = 6;
 
 struct IconPictures {
     Pictures::PicturePtr (*idle)();
     Pictures::PicturePtr (*hover)();
 };
-constexpr IconPictures IconPictureTable[9] = {
+constexpr IconPictures kIconPictureTable[9] = {
     {Pictures::RullerB, Pictures::Ruller},
     {Pictures::SubBarB, Pictures::SubBar},
     {Pictures::AutomB, Pictures::Autom},
@@ -38,7 +38,7 @@ constexpr IconPictures IconPictureTable[9] = {
 const IconPictures* picturesOf(const rt::Canvas& icon) {
     const std::int64_t index = icon.index();
     if (index < 0 || index >= 9) return nullptr;
-    return &IconPictureTable[index];
+    return &kIconPictureTable[index];
 }
 
 struct BackgroundChoice {
@@ -46,7 +46,7 @@ struct BackgroundChoice {
     Pictures::PicturePtr (*icon)();
     std::uint32_t rgb;
 };
-constexpr BackgroundChoice BackgroundChoices[8] = {
+constexpr BackgroundChoice kBackgroundChoices[8] = {
     {"白", Pictures::WhiteB, 0xFFFFFF},     {"淡灰色", Pictures::LightGrayB, 0xF0F0F0},
     {"灰色", Pictures::GrayB, 0xE0E0E0},    {"淡黄色", Pictures::YellowB, 0xFFDDAA},
     {"淡緑色", Pictures::GreenB, 0xCCFFCC}, {"淡青色", Pictures::BlueB, 0xCCFFFF},
@@ -58,7 +58,7 @@ struct ZoomChoice {
     Pictures::PicturePtr (*icon)();
 };
 // The enlarging item shows the picture named ZoomOut, the shrinking one ZoomIn.
-constexpr ZoomChoice ZoomChoices[3] = {
+constexpr ZoomChoice kZoomChoices[3] = {
     {"実際のサイズ", Pictures::ZoomN},
     {"文字を拡大", Pictures::ZoomOut},
     {"文字を縮小", Pictures::ZoomIn},
@@ -121,13 +121,13 @@ void MainWindow::BCV_MouseUp(rt::Canvas&, std::int64_t, std::int64_t) {}
 // Made afresh for every request, so the mark stands on the last choice alone.
 bool MainWindow::BCV_ConstructContextualMenu(rt::Canvas& icon, rt::MenuItem& base, std::int64_t,
                                              std::int64_t) {
-    if (icon.index() == ColorIcon) {
+    if (icon.index() == kColorIcon) {
         for (std::int64_t i = 0; i < 8; ++i)
-            appendItem(base, BackgroundChoices[i].caption, BackgroundChoices[i].icon(),
+            appendItem(base, kBackgroundChoices[i].caption, kBackgroundChoices[i].icon(),
                        i == ColorMenuIndex);
-    } else if (icon.index() == ZoomIcon) {
+    } else if (icon.index() == kZoomIcon) {
         for (std::int64_t i = 0; i < 3; ++i)
-            appendItem(base, ZoomChoices[i].caption, ZoomChoices[i].icon(), i == zoomMenuIndex);
+            appendItem(base, kZoomChoices[i].caption, kZoomChoices[i].icon(), i == zoomMenuIndex);
     }
     return false;
 }
@@ -137,28 +137,28 @@ bool MainWindow::BCV_ConstructContextualMenu(rt::Canvas& icon, rt::MenuItem& bas
 // label.
 bool MainWindow::BCV_ContextualMenuAction(rt::Canvas& icon, rt::MenuItem& hitItem) {
     const std::string& caption = hitItem.text();
-    if (icon.index() == ColorIcon) {
+    if (icon.index() == kColorIcon) {
         for (std::int64_t i = 0; i < 8; ++i) {
-            if (caption != BackgroundChoices[i].caption) continue;
-            MainTextArea()->setBackgroundColor(rt::Color::fromRGB(BackgroundChoices[i].rgb));
+            if (caption != kBackgroundChoices[i].caption) continue;
+            MainTextArea()->setBackgroundColor(rt::Color::fromRGB(kBackgroundChoices[i].rgb));
             ColorMenuIndex = i;
             objc::send(scrollView(), "setDrawsBackground:", true);
             objc::send(textView(), "setDrawsBackground:", true);
             break;
         }
-    } else if (icon.index() == ZoomIcon) {
+    } else if (icon.index() == kZoomIcon) {
         double& value = GlobalModule::zoomValue;
-        if (caption == ZoomChoices[0].caption) {
+        if (caption == kZoomChoices[0].caption) {
             value = 1.0;
             zoom(1.01);
             zoomMenuIndex = 0;
-        } else if (caption == ZoomChoices[1].caption) {
+        } else if (caption == kZoomChoices[1].caption) {
             if (value < 2) {
                 value += 0.1;
                 zoom(value + 0.01);
                 zoomMenuIndex = 1;
             }
-        } else if (caption == ZoomChoices[2].caption) {
+        } else if (caption == kZoomChoices[2].caption) {
             if (value > 0.4) {
                 value -= 0.1;
                 zoom(value + 0.01);

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr unsigned LeftTop = rt::AnchorLeft | rt::AnchorTop;
-constexpr unsigned LeftTopBottom = rt::AnchorLeft | rt::AnchorTop | rt::AnchorBottom;
+constexpr unsigned kLeftTop = rt::AnchorLeft | rt::AnchorTop;
+constexpr unsigned kLeftTopBottom = rt::AnchorLeft | rt::AnchorTop | rt::AnchorBottom;
 
 void placeIn(rt::Control& control, MainWindow& window, double left, double top, double width,
              double height, unsigned anchors, rt::Control* parent = nullptr) {
@@ -42,7 +42,7 @@ struct IconDesign {
     Pictures::PicturePtr (*idle)();
     const char* tooltip;
 };
-constexpr IconDesign IconDesigns[9] = {
+constexpr IconDesign kIconDesigns[9] = {
     {14, 2, Pictures::RullerB, "ルーラー表示"},
     {46, 2, Pictures::SubBarB, "サブバー表示"},
     {78, -2, Pictures::AutomB, "オート機能追加"},
@@ -59,7 +59,7 @@ struct LabelDesign {
     double x, width;
     const char* text;
 };
-constexpr LabelDesign BarTextDesigns[6] = {
+constexpr LabelDesign kBarTextDesigns[6] = {
     {212, 36, "拡大 :"}, {244, 20, "1.0"},   {277, 30, "行数:"},
     {306, 30, "0"},      {357, 30, "語数:"}, {385, 60, "0"},
 };
@@ -183,7 +183,7 @@ void MainWindow::CreateControls() {
         list.setScrollBarHorizontal(false);
         list.setTransparent(true);
         list.setShowDropIndicator(true);
-        placeIn(list, *this, 15, 130, 112, 756, LeftTopBottom);
+        placeIn(list, *this, 15, 130, 112, 756, kLeftTopBottom);
         list.DoubleClick = [this, &list] { LB0_DoubleClick(list); };
         list.DragRow = [this, &list](rt::DragItem& drag, int row) {
             return LB0_DragRow(list, drag, row);
@@ -214,7 +214,7 @@ void MainWindow::CreateControls() {
         body.setTextColor(black);
         body.setValue(i == 0);
         if (i == 0 || i == 6) body.setTooltip("データ");
-        placeIn(body, *this, 35, 13.0 * double(i), 92, 13, LeftTop);
+        placeIn(body, *this, 35, 13.0 * double(i), 92, 13, kLeftTop);
         decltype(bookBody_)::bind(body, &rt::BevelButton::Action,
                                   [this](rt::BevelButton& b) { bookBody_Action(b); });
         decltype(bookBody_)::bind(body, &rt::Control::Open,
@@ -232,7 +232,7 @@ void MainWindow::CreateControls() {
         field.setHasFocusRing(i == 1 || i == 7);
         if (i == 0) field.setTooltip("データフォルダ");
         const double fieldLeft = (i == 0 || i == 6) ? 35 : 36;
-        placeIn(field, *this, fieldLeft, 13.0 * double(i) + 1, 90, 11, LeftTop, &body);
+        placeIn(field, *this, fieldLeft, 13.0 * double(i) + 1, 90, 11, kLeftTop, &body);
         decltype(bookTF_)::bind(field, &rt::TextField::TextChange,
                                 [this](rt::TextField& f) { bookTF_TextChange(f); });
         decltype(bookTF_)::bind(
@@ -250,7 +250,7 @@ void MainWindow::CreateControls() {
         head.setTextSize(9);
         head.setTextColor(black);
         head.setValue(false);
-        placeIn(head, *this, 15, 13.0 * double(i), 21, 13, LeftTop);
+        placeIn(head, *this, 15, 13.0 * double(i), 21, 13, kLeftTop);
         decltype(bookHead_)::bind(head, &rt::BevelButton::Action,
                                   [this](rt::BevelButton& b) { bookHead_Action(b); });
         decltype(bookHead_)::bind(head, &rt::Control::LostFocus,
@@ -276,19 +276,19 @@ void MainWindow::CreateControls() {
     makeBody(9);
 
     leftCanvas_ = std::make_unique<rt::Canvas>();
-    placeCanvas(*leftCanvas_, *this, "LeftCanvas", 0, 0, 15, 915, LeftTopBottom);
+    placeCanvas(*leftCanvas_, *this, "LeftCanvas", 0, 0, 15, 915, kLeftTopBottom);
 
     // The title-bar accessories. Until the Open step hands them to the title bar they lie above
     // the content area, out of sight. Children are placed in window coordinates.
     tabLeftCanvas_ = std::make_unique<rt::Canvas>();
-    placeCanvas(*tabLeftCanvas_, *this, "TabLeftCanvas", 399, -126, 400, 35, LeftTop);
+    placeCanvas(*tabLeftCanvas_, *this, "TabLeftCanvas", 399, -126, 400, 35, kLeftTop);
     for (std::int64_t i : {1, 0, 2, 3, 4, 5, 6, 7, 8}) {
-        const IconDesign& design = IconDesigns[i];
+        const IconDesign& design = kIconDesigns[i];
         rt::Canvas& icon = bcv_.create(i);
         icon.setBackdrop(design.idle());
         icon.setTransparent(true);
         icon.setTooltip(design.tooltip);
-        placeIn(icon, *this, 399 + design.x, -126 + design.y, 26, 26, LeftTopBottom,
+        placeIn(icon, *this, 399 + design.x, -126 + design.y, 26, 26, kLeftTopBottom,
                 tabLeftCanvas_.get());
         decltype(bcv_)::bind(icon, &rt::Canvas::MouseDown, [this](rt::Canvas& c, int x, int y) {
             return BCV_MouseDown(c, x, y);
@@ -311,7 +311,7 @@ void MainWindow::CreateControls() {
     }
 
     tabRightCanvas_ = std::make_unique<rt::Canvas>();
-    placeCanvas(*tabRightCanvas_, *this, "TabRightCanvas", 398, -91, 500, 35, LeftTop);
+    placeCanvas(*tabRightCanvas_, *this, "TabRightCanvas", 398, -91, 500, 35, kLeftTop);
     const rt::Color labelColor = rt::Color::fromRGB(0x4C4C4C);
     auto styleLabel = [&labelColor](rt::Label& label, float size, const char* text) {
         label.setTextFont("System");
@@ -326,24 +326,24 @@ void MainWindow::CreateControls() {
         label.setSelectable(false);
         label.setText(text);
     };
-    constexpr unsigned TopRightBottom = rt::AnchorTop | rt::AnchorRight | rt::AnchorBottom;
+    constexpr unsigned kTopRightBottom = rt::AnchorTop | rt::AnchorRight | rt::AnchorBottom;
     windowTitle_ = std::make_unique<rt::Label>();
     windowTitle_->setName("windowTitle");
     styleLabel(*windowTitle_, 14, "名称未設定");
-    placeIn(*windowTitle_, *this, 398 + 2, -91 + 9, 190, 18, TopRightBottom, tabRightCanvas_.get());
+    placeIn(*windowTitle_, *this, 398 + 2, -91 + 9, 190, 18, kTopRightBottom, tabRightCanvas_.get());
     for (std::int64_t i : {4, 5, 0, 1, 2, 3}) {
-        const LabelDesign& design = BarTextDesigns[i];
+        const LabelDesign& design = kBarTextDesigns[i];
         rt::Label& label = barText_.create(i);
         styleLabel(label, 12, design.text);
         placeIn(label, *this, 398 + design.x, -91 + 12, design.width, 16,
-                i == 1 ? (rt::AnchorTop | rt::AnchorRight) : TopRightBottom, tabRightCanvas_.get());
+                i == 1 ? (rt::AnchorTop | rt::AnchorRight) : kTopRightBottom, tabRightCanvas_.get());
     }
     // The two counts show their numbers whole, however long they grow.
     barText_(3)->setKeepsTextWhole(true);
     barText_(5)->setKeepsTextWhole(true);
 
     rollerCanvas_ = std::make_unique<rt::Canvas>();
-    placeCanvas(*rollerCanvas_, *this, "RollerCanvas", 127, 0, 1500, 7, LeftTop);
+    placeCanvas(*rollerCanvas_, *this, "RollerCanvas", 127, 0, 1500, 7, kLeftTop);
 }
 
 // The window's own events, bound to its handlers.

@@ -158,8 +158,8 @@ bool MainWindow::Event_CancelClose(bool) {
 
 void MainWindow::Event_Close() {
     // The captions exactly as the buttons show them; a shorter list from the settings grows.
-    if (GlobalModule::bookTitles.size() < BookCount) GlobalModule::bookTitles.resize(BookCount);
-    for (std::int64_t i = 0; i < std::int64_t(BookCount); ++i)
+    if (GlobalModule::bookTitles.size() < kBookCount) GlobalModule::bookTitles.resize(kBookCount);
+    for (std::int64_t i = 0; i < std::int64_t(kBookCount); ++i)
         GlobalModule::bookTitles[std::size_t(i)] = bookBody(i)->caption();
     EndOfLife();
     if (rt::Application* app = rt::Application::instance()) app->quit();

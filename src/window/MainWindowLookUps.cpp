@@ -41,7 +41,7 @@ bool showInSheet(MainWindow& window, const std::string& address, bool followWind
 std::string addressFor(Service service, const std::string& word) {
     if (LookUpServices::WordToSend(word).size() < word.size())
         rt::messageBox("調べる語が長すぎるため、最初の" +
-                       std::to_string(LookUpServices::WordCharacterLimit) + "文字だけを調べます。");
+                       std::to_string(LookUpServices::kWordCharacterLimit) + "文字だけを調べます。");
     return LookUpServices::AddressFor(service, word);
 }
 

@@ -49,7 +49,7 @@ TEST(LookUpServices, AHostSetForOneServiceChangesOnlyItsAddresses) {
 }
 
 TEST(LookUpServices, ALongWordIsSentAsFarAsItsFirstThousandCharactersAndNeverCutInsideOne) {
-    const std::size_t limit = LookUpServices::WordCharacterLimit;
+    const std::size_t limit = LookUpServices::kWordCharacterLimit;
     ASSERT_EQ(limit, 1000u);
     auto repeat = [](const std::string& unit, std::size_t n) {
         std::string s;

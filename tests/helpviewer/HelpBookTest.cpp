@@ -143,7 +143,7 @@ TEST(HelpBook, APageThatCannotBeShownSaysWhyAndNothingIsReadWhole) {
          }},
         {"larger than a help page",
          [](const QString& p, const SmallBook&) {
-             write(p, "<p>" + QByteArray(HelpBook::PageLimit, 'x') + "</p>");
+             write(p, "<p>" + QByteArray(HelpBook::kPageLimit, 'x') + "</p>");
          }},
         {"a link to a page outside the book",
          [](const QString& p, const SmallBook& b) { QFile::link(b.other + "/second.html", p); }},

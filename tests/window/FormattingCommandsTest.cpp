@@ -42,7 +42,7 @@ struct MarkedArray {
     const char* name;
     std::int64_t last;
 };
-constexpr MarkedArray MarkedArrays[] = {{"TextSize", 14}, {"TextStyle", 7}, {"TextColor", 14},
+constexpr MarkedArray kMarkedArrays[] = {{"TextSize", 14}, {"TextStyle", 7}, {"TextColor", 14},
                                         {"BackColor", 8}, {"Ruler", 2},     {"FontName", 5}};
 
 } // namespace
@@ -80,7 +80,7 @@ protected:
 
     // The marks live in the one shared menu bar: every test starts with none.
     static void clearMarks() {
-        for (const MarkedArray& a : MarkedArrays)
+        for (const MarkedArray& a : kMarkedArrays)
             for (std::int64_t i = 0; i <= a.last; ++i)
                 if (rt::MenuItem* item = TheMainMenuBar().find(a.name, i)) item->setChecked(false);
     }

@@ -50,7 +50,7 @@ TEST_F(LabelsFitTheirText, ThePropertiesSheetShowsItsCaptionsWhole) {
     PropatieWindow& sheet = PropatieWindow::instance();
     sheet.show();
     QCoreApplication::processEvents();
-    for (std::int64_t i = 0; i < std::int64_t(PropatieWindow::FieldCount); ++i) {
+    for (std::int64_t i = 0; i < std::int64_t(PropatieWindow::kFieldCount); ++i) {
         ASSERT_NE(sheet.TextLabel(i), nullptr);
         expectWhole(*sheet.TextLabel(i));
     }

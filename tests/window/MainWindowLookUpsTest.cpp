@@ -34,8 +34,8 @@ using LookUpServices::Service;
 namespace {
 
 // No server listens here: https services fail at once and show the engine's error page.
-constexpr const char* Refusing = "127.0.0.1:1";
-constexpr const char* NoText = "%E3%83%86%E3%82%AD%E3%82%B9%E3%83%88%E3%81%8C%E3%81%82%E3%82%8A"
+constexpr const char* kRefusing = "127.0.0.1:1";
+constexpr const char* kNoText = "%E3%83%86%E3%82%AD%E3%82%B9%E3%83%88%E3%81%8C%E3%81%82%E3%82%8A"
                                "%E3%81%BE%E3%81%9B%E3%82%93";
 
 // Runs the event loop until the condition holds or the time is up; answers the condition.
@@ -52,8 +52,8 @@ protected:
         if (!rt::HTMLViewer::engineAvailable())
             GTEST_SKIP() << "the web engine cannot start here: " << rt::HTMLViewer::engineProblem();
         ASSERT_FALSE(server.host().empty()) << "the local web server could not listen";
-        for (int i = 0; i < LookUpServices::ServiceCount; ++i)
-            LookUpServices::SetHost(Service(i), Refusing);
+        for (int i = 0; i < LookUpServices::kServiceCount; ++i)
+            LookUpServices::SetHost(Service(i), kRefusing);
         LookUpServices::SetHost(Service::Proverbs, server.host());
         LookUpServices::SetHost(Service::WordDictionary, server.host());
         rt::Clipboard::setText("");
@@ -113,7 +113,7 @@ protected:
 TEST_F(LookUps, MadeOnFirstUseTheSheetOpensOnTheTranslatorsStartPage) {
     if (TranslateWindow::existing()) GTEST_SKIP() << "an earlier test of this process made the sheet";
     TranslateWindow& s = TranslateWindow::instance();
-    EXPECT_EQ(s.TranslateViwe()->url(), std::string("https://") + Refusing);
+    EXPECT_EQ(s.TranslateViwe()->url(), std::string("https://") + kRefusing);
     EXPECT_FALSE(s.visible());
     EXPECT_EQ(s.width(), 800);
     EXPECT_EQ(s.height(), 500);
@@ -126,7 +126,7 @@ TEST_F(LookUps, MadeOnFirstUseTheSheetOpensOnTheTranslatorsStartPage) {
 TEST_F(LookUps, EveryCommandBuildsItsAddressFromTheSelectedWord) {
     select("a b\nc&d#e%f日本");
     const std::string word = "a%20b%0Ac%26d%23e%25f%E6%97%A5%E6%9C%AC";
-    const std::string https = std::string("https://") + Refusing, http = "http://" + server.host();
+    const std::string https = std::string("https://") + kRefusing, http = "http://" + server.host();
     MainWindow& w = *window;
     const struct Case {
         const char* name;
@@ -165,7 +165,7 @@ TEST_F(LookUps, EveryCommandBuildsItsAddressFromTheSelectedWord) {
 }
 
 TEST_F(LookUps, TheWordComesFromTheSelectionElseTheClipboardElseAFixedText) {
-    const std::string http = "http://" + server.host(), https = std::string("https://") + Refusing;
+    const std::string http = "http://" + server.host(), https = std::string("https://") + kRefusing;
     const struct Case {
         const char* selection;
         const char* clipboard;
@@ -174,7 +174,7 @@ TEST_F(LookUps, TheWordComesFromTheSelectionElseTheClipboardElseAFixedText) {
     } cases[] = {
         {"selected", "clipped", false, http + "/word?p=selected&d=0"},
         {"", "apple", false, http + "/word?p=apple&d=0"},
-        {"", "", false, http + "/word?p=" + NoText + "&d=0"},
+        {"", "", false, http + "/word?p=" + kNoText + "&d=0"},
         {" padded \n", "", false, http + "/word?p=%20padded%20%0A&d=0"},
         {"", "apple", true, https + "/?hl=ja"},
         {"日本", "apple", true, https + "/?hl=ja&sl=en&tl=ja&text=%E6%97%A5%E6%9C%AC&op=translate"},
@@ -195,7 +195,7 @@ TEST_F(LookUps, ASelectionTooLongToSendIsLookedUpByItsFirstPartAndTheUserIsTold)
     std::string kanji, sent;
     for (int i = 0; i < 250000; ++i)
         kanji += "漢";
-    for (std::size_t i = 0; i < LookUpServices::WordCharacterLimit; ++i)
+    for (std::size_t i = 0; i < LookUpServices::kWordCharacterLimit; ++i)
         sent += "%E6%BC%A2";
     const std::string http = "http://" + server.host();
     const struct Case {
@@ -267,7 +267,7 @@ TEST_F(LookUps, OnlyTheCloseButtonDismissesTheSheet) {
     EXPECT_EQ(sheet().TranslateViwe()->url(), "about:blank") << "the button empties the page";
     // Google翻訳 then shows the translator's start page, not the emptied one.
     EXPECT_EQ(whileShown([&] { return window->_GoogleTranslate_Action(); }).url,
-              std::string("https://") + Refusing);
+              std::string("https://") + kRefusing);
 }
 
 TEST_F(LookUps, AfterClosingTheNextLookUpShowsOnlyItsOwnPage) {

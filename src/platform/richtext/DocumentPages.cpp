@@ -35,15 +35,15 @@ namespace {
 // The layout is asked for this many characters more at a time (Qt's layout takes at least about
 // as many, or a whole table, per step), and the progress is heard once this many milliseconds
 // have gone by: a table-heavy text lays out far slower per character than prose.
-constexpr int LayoutStep = 1000;
-constexpr qint64 ReportMilliseconds = 40;
+constexpr int kLayoutStep = 1000;
+constexpr qint64 kReportMilliseconds = 40;
 // Device units that Qt's layout still counts right (its fixed point ends at 2^25), with room
 // for a page.
-constexpr double LayoutLimit = 32'000'000;
+constexpr double kLayoutLimit = 32'000'000;
 // Qt's layout goes on from the last of the places it marks between paragraphs and tables of the
 // top level, 2,000 device units apart, moving over the lines of the paragraphs laid out since: a
 // paragraph lets go of its lines only further than this above the item the layout has reached.
-constexpr double LayoutRestartReach = 4000;
+constexpr double kLayoutRestartReach = 4000;
 
 // Where the walks of a page's list markers and rubies begin; each is left where the walk of the
 // next page begins. The numbering of the lists, and whether any paragraph has borders (a look
@@ -216,7 +216,7 @@ PagesOutcome paintDocumentPagesFitting(const QTextDocument* document, QPagedPain
 std::unique_ptr<DocumentSnapshot> snapshotForPages(const QTextDocument* document,
                                                    const PageProgress& progress) {
     return DocumentSnapshot::take(
-        document, [&](double fraction) { return !progress || progress(SnapshotShare * fraction); });
+        document, [&](double fraction) { return !progress || progress(kSnapshotShare * fraction); });
 }
 
 PagesOutcome paintSnapshotPages(const DocumentSnapshot& snapshot, QPagedPaintDevice* device,
@@ -253,11 +253,11 @@ PagesOutcome SnapshotPages::paintCopy(QPagedPaintDevice* device, const PageProgr
 
     // The editor's document has no pages: a copy is laid out for the device, with 2 cm margins
     // in the screen's units (the layout scales them to the device).
-    if (!goOn(SnapshotShare)) return Stopped;
+    if (!goOn(kSnapshotShare)) return Stopped;
     const bool madeBefore = copy_ != nullptr;
     if (!copy_) {
         copy_ = snapshot_.copy([&](double fraction) {
-            return goOn(SnapshotShare + (CopyShare - SnapshotShare) * fraction);
+            return goOn(kSnapshotShare + (kCopyShare - kSnapshotShare) * fraction);
         });
         if (!copy_) return Stopped;
         indentScale_ = 1;
@@ -280,7 +280,7 @@ PagesOutcome SnapshotPages::paintCopy(QPagedPaintDevice* device, const PageProgr
     // has a layout look over the whole text again (at 200,000 cells, a tenth of a second).
     copy.documentLayout()->setPaintDevice(painter.device());
     const QRectF body(0, 0, device->width(), device->height());
-    if (!goOn(CopyShare)) return Stopped;
+    if (!goOn(kCopyShare)) return Stopped;
     copy.setPageSize(body.size());
     const QTextDocument* doc = &copy;
 
@@ -296,29 +296,29 @@ PagesOutcome SnapshotPages::paintCopy(QPagedPaintDevice* device, const PageProgr
     int pageCount = 0;      // known once the layout is finished
     QElapsedTimer sinceReport;
     sinceReport.start();
-    double told = CopyShare; // the reports never go back
+    double told = kCopyShare; // the reports never go back
     auto report = [&](double fraction) {
         told = std::max(told, std::min(fraction, 1.0));
         return goOn(told);
     };
     auto share = [&] {
-        return CopyShare + (1 - CopyShare) * 0.99 * std::min(position, length) / length;
+        return kCopyShare + (1 - kCopyShare) * 0.99 * std::min(position, length) / length;
     };
     // Lays the text out past y or to its end; answers how the work ends when it must end here.
     auto layOutPast = [&](double y) -> std::optional<PagesOutcome> {
         while (pageCount == 0 && laidOutTo <= y) {
-            position += LayoutStep;
+            position += kLayoutStep;
             if (position >= length) {
                 pageCount = doc->pageCount(); // finishes the layout
                 const double height = doc->documentLayout()->documentSize().height();
-                if (pageCount < 1 || height > LayoutLimit) {
+                if (pageCount < 1 || height > kLayoutLimit) {
                     // Past Qt's limit the height is wrong: the length is then judged by the
                     // text laid out before the last step.
-                    const int before = position - LayoutStep;
+                    const int before = position - kLayoutStep;
                     if (fits)
-                        *fits = pageCount >= 1 && height > 0 ? LayoutLimit / height
+                        *fits = pageCount >= 1 && height > 0 ? kLayoutLimit / height
                                 : before > 0 && laidOutTo > 0
-                                    ? std::min(1.0, LayoutLimit * before / (laidOutTo * length))
+                                    ? std::min(1.0, kLayoutLimit * before / (laidOutTo * length))
                                     : 1.0;
                     return TooLong;
                 }
@@ -340,18 +340,18 @@ PagesOutcome SnapshotPages::paintCopy(QPagedPaintDevice* device, const PageProgr
             // Once a twentieth is laid out, the whole length is judged by it (by characters),
             // so that a document far too long is not laid out to the limit first.
             const double projected = laidOutTo * length / position;
-            if (laidOutTo > LayoutLimit || (position * 20 >= length && projected > LayoutLimit)) {
-                if (fits) *fits = LayoutLimit / projected;
+            if (laidOutTo > kLayoutLimit || (position * 20 >= length && projected > kLayoutLimit)) {
+                if (fits) *fits = kLayoutLimit / projected;
                 return TooLong;
             }
-            if (sinceReport.elapsed() < ReportMilliseconds) continue;
+            if (sinceReport.elapsed() < kReportMilliseconds) continue;
             if (!report(share())) return Stopped;
             sinceReport.restart();
         }
         return std::nullopt;
     };
     // A paragraph's glyphs go with its lines; nothing asks for them above the page before, nor
-    // (see LayoutRestartReach) far above where the layout has got to.
+    // (see kLayoutRestartReach) far above where the layout has got to.
     QTextBlock kept = doc->begin();
     auto letGoAbove = [&](double y) {
         for (; kept.isValid(); kept = kept.next()) {
@@ -381,7 +381,7 @@ PagesOutcome SnapshotPages::paintCopy(QPagedPaintDevice* device, const PageProgr
         if (!report(more ? share() : 1)) return Stopped;
         if (!more) break;
         if (page >= fromPage && !device->newPage()) return Painted;
-        letGoAbove(std::min((page - 2) * pageHeight, reachedTop - LayoutRestartReach));
+        letGoAbove(std::min((page - 2) * pageHeight, reachedTop - kLayoutRestartReach));
     }
     return Painted;
 }

@@ -35,8 +35,8 @@ namespace richtext {
 
 // Of an export's progress, the share that the snapshot of the document and the copy made from it
 // take together before the pages are laid out; the snapshot takes half of it.
-constexpr double CopyShare = 0.05;
-constexpr double SnapshotShare = CopyShare / 2;
+constexpr double kCopyShare = 0.05;
+constexpr double kSnapshotShare = kCopyShare / 2;
 
 class DocumentSnapshot {
 public:

@@ -24,9 +24,9 @@ QByteArray pdfOfPages(const QTextDocument* document, const QPageSize& pageSize,
     // is painted again at the finest one expected to fit it (the text stays text; positions get
     // coarser), with a tenth to spare for a text that runs longer further on. Should it still not
     // fit, the next try is judged by what was laid out of it then.
-    constexpr int FinestResolution = 1200;
-    constexpr int CoarsestResolution = 36;
-    int resolution = FinestResolution;
+    constexpr int kFinestResolution = 1200;
+    constexpr int kCoarsestResolution = 36;
+    int resolution = kFinestResolution;
     for (;;) {
         out.clear();
         QBuffer buffer(&out);
@@ -40,8 +40,8 @@ QByteArray pdfOfPages(const QTextDocument* document, const QPageSize& pageSize,
         const PagesOutcome outcome = paintPages(document, &writer, progress, &fits);
         if (outcome == PagesOutcome::Stopped) return {};
         if (outcome == PagesOutcome::Painted) break;
-        if (resolution <= CoarsestResolution) return {};
-        resolution = std::max(CoarsestResolution,
+        if (resolution <= kCoarsestResolution) return {};
+        resolution = std::max(kCoarsestResolution,
                               int(resolution * std::clamp(fits, 0.0, 1.0) * 0.9));
     }
     // The engine's text maps name CJK radicals for the kanji that share their glyphs; copied

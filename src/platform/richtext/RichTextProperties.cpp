@@ -17,18 +17,18 @@ namespace richtext {
 void setFontFamilies(QTextCharFormat& format, const QStringList& families) {
     format.setFontFamilies(families);
     format.setProperty(FontFamiliesKey, families.join(QChar(0)));
-    format.setProperty(OriginalFontFamily, QString());
+    format.setProperty(kOriginalFontFamily, QString());
 }
 
 void setFontName(QTextCharFormat& format, const QString& name, const QStringList& defaultFamilies) {
     QStringList families = FontNameMap::renderingFamilies(name);
     if (families.isEmpty()) families = defaultFamilies;
     if (!families.isEmpty()) setFontFamilies(format, families);
-    if (families.value(0) != name) format.setProperty(OriginalFontFamily, name);
+    if (families.value(0) != name) format.setProperty(kOriginalFontFamily, name);
 }
 
 QString fontFamilyOf(const QTextCharFormat& format) {
-    const QString original = format.stringProperty(OriginalFontFamily);
+    const QString original = format.stringProperty(kOriginalFontFamily);
     if (!original.isEmpty()) return original;
     const QString name = FontNameMap::documentName(format.fontFamilies().toStringList());
     return name.isEmpty() ? format.property(QTextFormat::FontFamily).toString() : name;

@@ -82,10 +82,10 @@ void setFontFamilies(QTextCharFormat& format, const QStringList& families);
 // QTextCharFormat: the font a file or a writer named, where the format's families render it in
 // another face (see FontNameMap::renderingFamilies); empty where the families name it.
 // setFontFamilies sets it empty, so that a font chosen later replaces it in a merge too.
-constexpr int OriginalFontFamily = QTextFormat::UserProperty + 0x5280;
+constexpr int kOriginalFontFamily = QTextFormat::UserProperty + 0x5280;
 
 // Sets the format's font to the one a file or a writer names: the families that render it and,
-// where they do not name it, OriginalFontFamily. Where no face of its own renders it, the
+// where they do not name it, kOriginalFontFamily. Where no face of its own renders it, the
 // format takes `defaultFamilies`, or none (the document's default font) when that is empty.
 void setFontName(QTextCharFormat& format, const QString& name,
                  const QStringList& defaultFamilies = {});

@@ -142,7 +142,7 @@ private:
     // was asked for, the engine finishes the two as one, under the earlier address. A load
     // stopped by the next one is no failure.
     void loadingChanged(const QWebEngineLoadingInfo& info) {
-        constexpr int Aborted = -3;
+        constexpr int kAborted = -3;
         if (!page_) return;
         // Until the load asked for last is heard of by its address, what is heard belongs to the
         // one before it; the page's own signal for what is heard here was passed over.
@@ -160,7 +160,7 @@ private:
                 reportFinished(page_->url(), true);
         }
         if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus ||
-            info.errorCode() == Aborted)
+            info.errorCode() == kAborted)
             return;
         showFailure(info);
         reportFinished(info.url(), false);
@@ -169,11 +169,11 @@ private:
     // A page the network could not bring (no connection, no such host, refused): the message
     // names the address. A server's own error page is no such failure.
     void showFailure(const QWebEngineLoadingInfo& info) {
-        constexpr int InternetDisconnected = -106;
+        constexpr int kInternetDisconnected = -106;
         if (info.errorDomain() != QWebEngineLoadingInfo::ConnectionErrorDomain ||
             !rt::platform::isWebAddress(info.url()))
             return;
-        const QString reason = info.errorCode() == InternetDisconnected
+        const QString reason = info.errorCode() == kInternetDisconnected
                                    ? QStringLiteral("ネットワークに接続されていません")
                                    : QStringLiteral("サーバーに接続できません");
         const QString address = info.url().toDisplayString().toHtmlEscaped();

@@ -715,7 +715,7 @@ TEST(FlowLayoutTest, ALongDocumentIsLaidOutInSlicesFromTheEventLoop) {
     auto* doc = new QTextDocument;
     {
         QTextCursor c(doc);
-        for (int i = 0; c.position() < 2 * FlowLayout::LaidOutAtOnceCharacters; ++i) {
+        for (int i = 0; c.position() < 2 * FlowLayout::kLaidOutAtOnceCharacters; ++i) {
             c.insertText(QStringLiteral("%1 ").arg(i) + (i % 3 ? kLatin : kJapanese));
             c.insertBlock();
         }

@@ -47,14 +47,14 @@ TEST(LongDocumentPdf, ADocumentTooLongForTheResolutionIsExportedWhole) {
 class LongDocumentResolution : public TestFolders {};
 
 TEST_F(LongDocumentResolution, IsTheFinestThatFitsWithTheWholeTextInThePdf) {
-    constexpr int Lines = 1500;
+    constexpr int kLines = 1500;
     QTextDocument doc;
     QTextCursor c(&doc);
     QTextBlockFormat ownPage;
     ownPage.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     c.setBlockFormat(ownPage);
     QStringList lines;
-    for (int i = 1; i <= Lines; ++i) lines << QStringLiteral("line %1").arg(i);
+    for (int i = 1; i <= kLines; ++i) lines << QStringLiteral("line %1").arg(i);
     c.insertText(lines.join(QChar::ParagraphSeparator));
 
     // Painted as the export paints it, the devices it was painted on noted.
@@ -77,7 +77,7 @@ TEST_F(LongDocumentResolution, IsTheFinestThatFitsWithTheWholeTextInThePdf) {
 
     // The finest resolution that fits lays the pages out to Qt's limit.
     const int pageCount = pagesIn(pdf);
-    EXPECT_GE(pageCount, Lines);
+    EXPECT_GE(pageCount, kLines);
     const double finest = (1 << 25) / (pageCount * pageInches);
     EXPECT_LE(resolution, finest);
     EXPECT_GE(resolution, finest / 2);

@@ -20,7 +20,7 @@ using textview_test::TextViewTest;
 namespace {
 
 // Styled paragraphs enough to make an edit of all of them large.
-void fill(QTextDocument* doc, int length = appkit::LargeEditSpan + 20000) {
+void fill(QTextDocument* doc, int length = appkit::kLargeEditSpan + 20000) {
     QTextCursor c(doc);
     QTextCharFormat italic;
     italic.setFontItalic(true);
@@ -103,7 +103,7 @@ TEST_F(TextViewTest, LargeEditsUndoAndRedoGiveTheSameDocumentAsDirectEdits) {
 
 TEST_F(TextViewTest, ALargeEditKeepsThePlaceTheViewWasScrolledTo) {
     auto* doc = new QTextDocument;
-    fill(doc, 10 * appkit::LargeEditSpan); // long enough to be laid out in many steps
+    fill(doc, 10 * appkit::kLargeEditSpan); // long enough to be laid out in many steps
     editor()->replaceDocument(doc);
     (void)editor()->document()->documentLayout()->documentSize(); // laid out to the end
     QApplication::processEvents();

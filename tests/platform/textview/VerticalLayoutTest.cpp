@@ -687,7 +687,7 @@ TEST_F(VerticalLayoutTest, AChangeOverManyParagraphsIsShapedAsItIsShownAndThenIn
     appkit::VerticalLayout& layout = vertical(text);
     ASSERT_TRUE(waitFor([&] { return layout.fullyShaped(); }));
     QTextDocument* document = editor()->document();
-    ASSERT_GE(document->characterCount(), appkit::LargeEditSpan);
+    ASSERT_GE(document->characterCount(), appkit::kLargeEditSpan);
     appkit::editDeferringLayout(editor(), 0, document->characterCount(), [&] {
         QTextCursor all(document);
         all.select(QTextCursor::Document);

@@ -37,7 +37,7 @@ NSUndoManager* managerOfScope(QWidget* scope) {
 // Up to this many characters (a long chapter) the text is compared before and after a step to
 // tell a step that only set styles back. A longer text keeps Qt's caret after such a step: the
 // copies and the selection painted over a whole long text would double the undo's time.
-constexpr int ComparedLength = 1 << 16;
+constexpr int kComparedLength = 1 << 16;
 
 // Runs an undo or redo step and then selects what it changed, as a writer looks for it: the
 // range whose styles it set back, or the text it put back. Qt alone leaves a bare caret at the
@@ -46,7 +46,7 @@ constexpr int ComparedLength = 1 << 16;
 // it touched would be replaced whole by the next key.
 void stepSelectingChange(TextViewWidget* view, const std::function<void(QTextEdit*)>& step) {
     QTextDocument* doc = view->document();
-    const bool compared = doc->characterCount() <= ComparedLength;
+    const bool compared = doc->characterCount() <= kComparedLength;
     const QString before = compared ? doc->toPlainText() : QString();
     int from = -1;
     int to = -1;

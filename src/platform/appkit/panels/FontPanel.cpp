@@ -27,8 +27,8 @@ namespace appkit {
 namespace {
 
 // The preview shows large sizes at this size, so that a few characters stay in view.
-constexpr double LargestPreviewSize = 48;
-constexpr int CommonSizes[] = {9, 10, 11, 12, 13, 14, 18, 24, 36, 48, 64, 72, 96, 144, 288};
+constexpr double kLargestPreviewSize = 48;
+constexpr int kCommonSizes[] = {9, 10, 11, 12, 13, 14, 18, 24, 36, 48, 64, 72, 96, 144, 288};
 
 FontPanel*& panelSlot() {
     static FontPanel* panel = nullptr;
@@ -125,7 +125,7 @@ FontPanel::FontPanel() : QWidget(nullptr, Qt::Tool) {
         new QDoubleValidator(richtext::kSmallestTextSize, richtext::kLargestTextSize, 1, size));
     size->setAlignment(Qt::AlignRight);
     sizes = new QListWidget(this);
-    for (int s : CommonSizes)
+    for (int s : kCommonSizes)
         sizes->addItem(QString::number(s));
     preview = new QLabel(this);
     preview->setText(QStringLiteral("あア亜 永 Aa Zz 123"));
@@ -301,7 +301,7 @@ QFont FontPanel::previewFont() const {
     const QString family = shownFamily();
     QFont font = QFontDatabase::font(family, shownTypeface(), 12);
     if (family.isEmpty()) font = QApplication::font();
-    font.setPointSizeF(std::min(points, LargestPreviewSize));
+    font.setPointSizeF(std::min(points, kLargestPreviewSize));
     return font;
 }
 

@@ -364,8 +364,8 @@ void copyFontOf(TextViewWidget* view) {
     // The families with their key, and the name of the font they stand in for.
     if (f.hasProperty(QTextFormat::FontFamilies))
         richtext::setFontFamilies(font, f.fontFamilies().toStringList());
-    if (f.hasProperty(richtext::OriginalFontFamily))
-        font.setProperty(richtext::OriginalFontFamily, f.property(richtext::OriginalFontFamily));
+    if (f.hasProperty(richtext::kOriginalFontFamily))
+        font.setProperty(richtext::kOriginalFontFamily, f.property(richtext::kOriginalFontFamily));
     // Properties left out reset to the default on paste.
     if (!font.hasProperty(QTextFormat::FontWeight)) font.setFontWeight(QFont::Normal);
     if (!font.hasProperty(QTextFormat::FontItalic)) font.setFontItalic(false);

@@ -17,16 +17,16 @@ namespace {
 // The undo depths (availableUndoSteps after the step) of the large steps of a document, kept on
 // the document itself so that they go with it. A depth reused by a later small step only costs
 // that step a stepped layout.
-constexpr char LargeStepsProperty[] = "velmarin.largeUndoSteps";
+constexpr char kLargeStepsProperty[] = "velmarin.largeUndoSteps";
 
 QList<int> largeSteps(const QTextDocument* doc) {
-    return doc->property(LargeStepsProperty).value<QList<int>>();
+    return doc->property(kLargeStepsProperty).value<QList<int>>();
 }
 
 void markLargeStep(QTextDocument* doc, int depth) {
     QList<int> steps = largeSteps(doc);
     if (!steps.contains(depth)) steps.append(depth);
-    doc->setProperty(LargeStepsProperty, QVariant::fromValue(steps));
+    doc->setProperty(kLargeStepsProperty, QVariant::fromValue(steps));
 }
 
 // The edit with the layout off; once it is on again the layout starts from the top in slices.
@@ -63,7 +63,7 @@ void deferred(QTextEdit* view, const std::function<void()>& edit) {
 } // namespace
 
 void editDeferringLayout(QTextEdit* view, int from, int to, const std::function<void()>& edit) {
-    if (!view || std::abs(to - from) < LargeEditSpan) {
+    if (!view || std::abs(to - from) < kLargeEditSpan) {
         edit();
         return;
     }

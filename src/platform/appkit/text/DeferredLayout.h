@@ -17,7 +17,7 @@ namespace appkit {
 
 // Changes spanning at least this many characters are large: more than the text view lays out in
 // about 8 ms.
-constexpr int LargeEditSpan = 16000;
+constexpr int kLargeEditSpan = 16000;
 
 // Runs the edit of [from, to) of the view's document; a large one with the layout deferred.
 void editDeferringLayout(QTextEdit* view, int from, int to, const std::function<void()>& edit);

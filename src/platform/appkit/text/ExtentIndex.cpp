@@ -25,7 +25,7 @@ void ExtentIndex::splice(int at, int removed, int added) {
         // Nothing moves: the paragraphs in place start afresh.
         std::fill(extents_.begin() + at, extents_.begin() + at + added, 0.0);
         std::fill(known_.begin() + at, known_.begin() + at + added, 0);
-        for (int i = at; i < at + added; i += ChunkSize)
+        for (int i = at; i < at + added; i += kChunkSize)
             markChanged(i);
         if (added > 0) markChanged(at + added - 1);
         return;
@@ -35,7 +35,7 @@ void ExtentIndex::splice(int at, int removed, int added) {
     extents_.insert(extents_.begin() + at, static_cast<std::size_t>(added), 0.0);
     known_.insert(known_.begin() + at, static_cast<std::size_t>(added), 0);
     // Every chunk from the splice on holds other paragraphs now.
-    const int from = at / ChunkSize;
+    const int from = at / kChunkSize;
     chunkSums_.resize(static_cast<std::size_t>(chunkCount()), 0.0);
     chunkDirty_.resize(chunkSums_.size(), 0);
     std::fill(chunkDirty_.begin() + std::min<std::size_t>(from, chunkDirty_.size()),
@@ -45,7 +45,7 @@ void ExtentIndex::splice(int at, int removed, int added) {
 }
 
 void ExtentIndex::markChanged(int index) {
-    const int chunk = index / ChunkSize;
+    const int chunk = index / kChunkSize;
     chunkDirty_[chunk] = 1;
     startsValid_ = std::min(startsValid_, chunk);
 }
@@ -66,7 +66,7 @@ void ExtentIndex::sumUpTo(int chunk) const {
     for (; startsValid_ < chunk; ++startsValid_) {
         const int c = startsValid_;
         if (chunkDirty_[c]) {
-            chunkSums_[c] = withinChunk(c, std::min(size(), (c + 1) * ChunkSize));
+            chunkSums_[c] = withinChunk(c, std::min(size(), (c + 1) * kChunkSize));
             chunkDirty_[c] = 0;
         }
         chunkStarts_[c + 1] = chunkStarts_[c] + chunkSums_[c];
@@ -75,15 +75,15 @@ void ExtentIndex::sumUpTo(int chunk) const {
 
 double ExtentIndex::withinChunk(int chunk, int index) const {
     double sum = 0;
-    for (int i = chunk * ChunkSize; i < index; ++i)
+    for (int i = chunk * kChunkSize; i < index; ++i)
         sum += extents_[i];
     return sum;
 }
 
 double ExtentIndex::start(int index) const {
     index = std::clamp(index, 0, size());
-    const int chunk = index / ChunkSize;
-    if (index % ChunkSize == 0) {
+    const int chunk = index / kChunkSize;
+    if (index % kChunkSize == 0) {
         sumUpTo(chunk);
         return chunkStarts_[chunk];
     }
@@ -98,10 +98,10 @@ int ExtentIndex::lastStartingAtOrBefore(double position) const {
     const auto after =
         std::upper_bound(chunkStarts_.begin() + 1, chunkStarts_.begin() + chunkCount(), position);
     const int chunk = static_cast<int>(after - chunkStarts_.begin()) - 1;
-    const int last = std::min(size(), (chunk + 1) * ChunkSize) - 1;
-    int found = chunk * ChunkSize;
+    const int last = std::min(size(), (chunk + 1) * kChunkSize) - 1;
+    int found = chunk * kChunkSize;
     double sum = 0;
-    for (int i = chunk * ChunkSize; i <= last; ++i) {
+    for (int i = chunk * kChunkSize; i <= last; ++i) {
         if (chunkStarts_[chunk] + sum > position) break;
         found = i;
         sum += extents_[i];
@@ -117,9 +117,9 @@ int ExtentIndex::firstEndingAtOrAfter(double position) const {
                                            chunkStarts_.begin() + chunkCount() + 1, position);
     const int chunk =
         std::min(chunkCount() - 1, static_cast<int>(endAfter - chunkStarts_.begin()) - 1);
-    const int last = std::min(size(), (chunk + 1) * ChunkSize) - 1;
+    const int last = std::min(size(), (chunk + 1) * kChunkSize) - 1;
     double sum = 0;
-    for (int i = chunk * ChunkSize; i < last; ++i) {
+    for (int i = chunk * kChunkSize; i < last; ++i) {
         sum += extents_[i];
         if (chunkStarts_[chunk] + sum >= position) return i;
     }

@@ -18,7 +18,7 @@ namespace appkit {
 class ExtentIndex {
 public:
     // Paragraphs summed as one.
-    static constexpr int ChunkSize = 64;
+    static constexpr int kChunkSize = 64;
 
     int size() const { return static_cast<int>(extents_.size()); }
     // `count` paragraphs, all of extent 0 and estimated.
@@ -47,7 +47,7 @@ public:
     int firstEndingAtOrAfter(double position) const;
 
 private:
-    int chunkCount() const { return (size() + ChunkSize - 1) / ChunkSize; }
+    int chunkCount() const { return (size() + kChunkSize - 1) / kChunkSize; }
     // Makes chunkStarts_ right up to and including chunk `chunk`.
     void sumUpTo(int chunk) const;
     // The sum of the chunk's extents before `index`, from the chunk's start.

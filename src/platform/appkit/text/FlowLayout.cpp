@@ -36,8 +36,8 @@ double wholePixels(double value) {
 // An edit lays out at once this many characters of the paragraphs it changed (about 8 ms); the
 // rest keep the heights they had (or get estimates) until painting or the background slices reach
 // them.
-constexpr int SynchronousEditCharacters = 16000;
-constexpr int SmallDocumentCharacters = FlowLayout::LaidOutAtOnceCharacters;
+constexpr int kSynchronousEditCharacters = 16000;
+constexpr int kSmallDocumentCharacters = FlowLayout::kLaidOutAtOnceCharacters;
 
 // The horizontal alignment as the line breaker needs it: left and right turned for right-to-left
 // text unless the alignment is absolute.
@@ -573,7 +573,7 @@ void FlowLayout::spliceChange(int from, int charsAdded) {
         pendingChars_ += block.length();
     }
     block = first;
-    int budget = SynchronousEditCharacters;
+    int budget = kSynchronousEditCharacters;
     for (int i = f; i <= l && block.isValid(); ++i, block = block.next()) {
         Paragraph& p = paragraphs_[i];
         if (p.exact) continue; // a cell its table's copy laid out already
@@ -655,8 +655,8 @@ QRectF FlowLayout::changedLines(int index, const QTextBlock& block) const {
     const double top = now[first].y;
     const double bottom = now[now.size() - 1 - same].y + now[now.size() - 1 - same].height;
     // A little beyond the lines, for what is drawn past them (underlines, italic overhang).
-    constexpr double Spill = 2;
-    return QRectF(0, layoutY(index) + top - Spill, qreal(INT_MAX), bottom - top + 2 * Spill);
+    constexpr double kSpill = 2;
+    return QRectF(0, layoutY(index) + top - kSpill, qreal(INT_MAX), bottom - top + 2 * kSpill);
 }
 
 void FlowLayout::relayOutWhole(bool keepHeights, double oldWidth, bool edited) {
@@ -665,11 +665,11 @@ void FlowLayout::relayOutWhole(bool keepHeights, double oldWidth, bool edited) {
     // After an edit of the whole text the heights it had stand in until the slices reach each
     // paragraph (painting lays out what it shows): a short text laid out at once would hold the
     // window for about as long as laying out 64,000 characters takes.
-    if (document()->characterCount() <= SmallDocumentCharacters && !(edited && kept)) {
+    if (document()->characterCount() <= kSmallDocumentCharacters && !(edited && kept)) {
         finish();
     } else if (!kept) {
         // A first slice shows what the paragraphs are like, for better estimates of the rest.
-        layOutSlice(SliceScheduler::SliceMilliseconds / 4);
+        layOutSlice(SliceScheduler::kSliceMilliseconds / 4);
         reestimatePending();
     }
     if (extents_.estimatedCount() > 0 && !held_) slices_.start();
@@ -802,7 +802,7 @@ void FlowLayout::timerEvent(QTimerEvent* event) {
 
 QSizeF FlowLayout::documentSize() const {
     if (!frame_.valid) return QSizeF();
-    if (extents_.estimatedCount() > 0 && pendingChars_ <= FinishOnAskCharacters) finish();
+    if (extents_.estimatedCount() > 0 && pendingChars_ <= kFinishOnAskCharacters) finish();
     return QSizeF(std::max(frame_.contentWidth, contentWidth()) + frame_.marginWidth,
                   totalHeight());
 }

@@ -61,16 +61,16 @@ public:
     void holdBackground();
     void resumeBackground();
 
-    // A slice of the background layout starts at most every SliceInterval milliseconds (the
+    // A slice of the background layout starts at most every kSliceInterval milliseconds (the
     // event loop takes input in between).
-    static constexpr int SliceInterval = 10;
+    static constexpr int kSliceInterval = 10;
     // documentSize() finishes the layout, as Qt's does, while at most this many characters wait
     // to be laid out; with more it answers with the estimated heights. Kept small: the view asks
     // at every size report, and a few thousand characters of table cells already take a tenth of
     // a second.
-    static constexpr int FinishOnAskCharacters = 4000;
+    static constexpr int kFinishOnAskCharacters = 4000;
     // A document this short is laid out at once when it is put in whole (or at a new width).
-    static constexpr int LaidOutAtOnceCharacters = 64000;
+    static constexpr int kLaidOutAtOnceCharacters = 64000;
 
 signals:
     // The document holds a frame that the flow layout does not set (one that is not a table of
@@ -192,7 +192,7 @@ private:
     mutable double sampleLines_ = 0;
     mutable double sampleHeight_ = 0;
     mutable SliceScheduler slices_{
-        [this](int milliseconds) { return backgroundSlice(milliseconds); }, SliceInterval};
+        [this](int milliseconds) { return backgroundSlice(milliseconds); }, kSliceInterval};
     mutable QBasicTimer reportTimer_;
     // An edit inside one laid-out paragraph: where it fell and the lines before it, so that an
     // edit that leaves the paragraph's height repaints only the lines it changed.

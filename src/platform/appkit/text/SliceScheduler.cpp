@@ -24,7 +24,7 @@ void SliceScheduler::timerEvent(QTimerEvent* event) {
     QElapsedTimer clock;
     clock.start();
     // The work's answer decides, whatever the slice asked for meanwhile.
-    if (work_(SliceMilliseconds))
+    if (work_(kSliceMilliseconds))
         timer_.start(std::max<int>(0, period_ - static_cast<int>(clock.elapsed())), this);
     else
         timer_.stop();

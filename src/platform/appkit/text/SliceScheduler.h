@@ -1,6 +1,6 @@
 #pragma once
 // Work that the layouts do in the background (laying out or shaping what is not shown yet), in
-// slices from the event loop: each slice takes at most SliceMilliseconds, and the event loop
+// slices from the event loop: each slice takes at most kSliceMilliseconds, and the event loop
 // takes input, timers and paints in between. A slice is armed anew after each one, not
 // repeated: what a slice started meanwhile (a size report, a timer of 0 ms, the paints it asks
 // for) is due earlier and comes first.
@@ -15,7 +15,7 @@ namespace appkit {
 class SliceScheduler : public QObject {
 public:
     // The time one slice may take before it hands the event loop back.
-    static constexpr int SliceMilliseconds = 8;
+    static constexpr int kSliceMilliseconds = 8;
 
     // Does about the given milliseconds of work; answers whether any is left (if not, the
     // slices stop, even where the work itself asked for one meanwhile).

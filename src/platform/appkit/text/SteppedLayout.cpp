@@ -22,16 +22,16 @@ namespace {
 
 // Qt's document layout runs two timers on itself: the lazy layout's every 10 ms, and a timer of
 // 0 ms for the size reports, started by every stretch it lays out.
-constexpr int QtLayoutTimerInterval = 10;
-constexpr int QtSizeReportInterval = 0;
+constexpr int kQtLayoutTimerInterval = 10;
+constexpr int kQtSizeReportInterval = 0;
 
 // While the layout runs, its size is reported at most this often. Each report sets the scroll
 // bars' range and repaints them, which costs as much as a third of a slice.
-constexpr int SizeReportMilliseconds = 100;
+constexpr int kSizeReportMilliseconds = 100;
 
 // Set on a document between hold and drive; kept on the document, as a layout that is replaced
 // takes no driver along.
-constexpr char HeldProperty[] = "velmarin.layoutHeld";
+constexpr char kHeldProperty[] = "velmarin.layoutHeld";
 
 bool isQtDocumentLayout(const QAbstractTextDocumentLayout* layout) {
     return layout && layout->inherits("QTextDocumentLayout");
@@ -65,7 +65,7 @@ bool qtLayoutTimerRuns(QAbstractTextDocumentLayout* layout) {
     const auto* dispatcher = QAbstractEventDispatcher::instance(layout->thread());
     if (!dispatcher) return false;
     for (const QAbstractEventDispatcher::TimerInfo& timer : dispatcher->registeredTimers(layout))
-        if (timer.interval == QtLayoutTimerInterval) return true;
+        if (timer.interval == kQtLayoutTimerInterval) return true;
     return false;
 }
 
@@ -75,10 +75,10 @@ bool qtLayoutTimerRuns(QAbstractTextDocumentLayout* layout) {
 // (below what was laid out, so out of sight); the caret shows again once the slices pass it.
 class CaretBlinkGuard final : public QObject {
 public:
-    static constexpr char Name[] = "velmarin.caretBlinkGuard";
+    static constexpr char kName[] = "velmarin.caretBlinkGuard";
 
     CaretBlinkGuard(QTextEdit* view, QObject* control) : QObject(control), view_(view) {
-        setObjectName(QLatin1String(Name));
+        setObjectName(QLatin1String(kName));
         control->installEventFilter(this);
     }
 
@@ -109,7 +109,7 @@ void SteppedLayout::guardCaret(QTextEdit* view) {
     if (!view) return;
     for (QObject* child : view->children())
         if (child->inherits("QWidgetTextControl") &&
-            !child->findChild<QObject*>(QLatin1String(CaretBlinkGuard::Name),
+            !child->findChild<QObject*>(QLatin1String(CaretBlinkGuard::kName),
                                         Qt::FindDirectChildrenOnly))
             new CaretBlinkGuard(view, child);
 }
@@ -136,7 +136,7 @@ SteppedLayout* SteppedLayout::of(const QTextDocument* document) {
 
 void SteppedLayout::drive(QTextDocument* document) {
     if (!document) return;
-    document->setProperty(HeldProperty, false);
+    document->setProperty(kHeldProperty, false);
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     if (auto* flow = qobject_cast<FlowLayout*>(layout)) flow->resumeBackground();
     if (!isQtDocumentLayout(layout)) return;
@@ -148,12 +148,12 @@ void SteppedLayout::drive(QTextDocument* document) {
 }
 
 void SteppedLayout::driveUnlessHeld(QTextDocument* document) {
-    if (document && !document->property(HeldProperty).toBool()) drive(document);
+    if (document && !document->property(kHeldProperty).toBool()) drive(document);
 }
 
 void SteppedLayout::hold(QTextDocument* document) {
     if (!document) return;
-    document->setProperty(HeldProperty, true);
+    document->setProperty(kHeldProperty, true);
     if (auto* flow = qobject_cast<FlowLayout*>(document->documentLayout())) flow->holdBackground();
     if (SteppedLayout* driver = of(document)) {
         driver->driving_ = false;
@@ -206,17 +206,17 @@ bool SteppedLayout::layoutTimerRuns() const {
 bool SteppedLayout::eventFilter(QObject* watched, QEvent* event) {
     if (watched != layout_ || event->type() != QEvent::Timer) return false;
     const int interval = timerInterval(static_cast<QTimerEvent*>(event)->timerId());
-    if (interval == QtSizeReportInterval) {
+    if (interval == kQtSizeReportInterval) {
         // Held back while the slices run and the last report is recent: Qt's timer stays on
         // and comes again on the next turn of the event loop. The report after the end of the
         // layout always goes through.
         if (driving_ && slices_.isActive() && layoutTimerRuns() && sinceReport_.isValid() &&
-            sinceReport_.elapsed() < SizeReportMilliseconds)
+            sinceReport_.elapsed() < kSizeReportMilliseconds)
             return true;
         sinceReport_.start();
         return false;
     }
-    if (interval != QtLayoutTimerInterval) return false;
+    if (interval != kQtLayoutTimerInterval) return false;
     // Qt's step is never taken: the slices lay the document out instead.
     if (driving_ && !slices_.isActive()) nextSlice();
     return true;
@@ -283,7 +283,7 @@ bool SteppedLayout::step(const QTextBlock& unlaid) {
         const int length = std::min(repairStretch_, document_->characterCount() - from);
         document_->markContentsDirty(from, length);
         const qint64 spent = std::max<qint64>(clock.nsecsElapsed(), 1);
-        const qint64 target = 2 * qint64(SliceScheduler::SliceMilliseconds) * 1000000;
+        const qint64 target = 2 * qint64(SliceScheduler::kSliceMilliseconds) * 1000000;
         repairStretch_ = int(std::clamp<qint64>(qint64(repairStretch_) * target / spent, 2000,
                                                  400000));
     }

@@ -35,7 +35,7 @@ namespace {
 using richtext::drawnFont;
 using richtext::isUsableFace;
 
-constexpr char16_t ObjectReplacement = 0xFFFC;
+constexpr char16_t kObjectReplacement = 0xFFFC;
 
 // A face and whether it has vertical advances of its own (else its upright glyphs are better
 // taken from the face with vertical forms). An unusable face comes back as an invalid one.
@@ -240,12 +240,12 @@ void VerticalLayout::setViewSize(double width, double height) {
         }
         placeTables();
     }
-    emit changed(-Everywhere, Everywhere);
+    emit changed(-kEverywhere, kEverywhere);
 }
 
 namespace {
 // A change over more paragraphs than this reshapes only its first and last at once.
-constexpr int ShapedAtOnce = 8;
+constexpr int kShapedAtOnce = 8;
 } // namespace
 
 void VerticalLayout::documentChanged(int position, int removed, int added) {
@@ -259,7 +259,7 @@ void VerticalLayout::documentChanged(int position, int removed, int added) {
     const int lastNew = document_->findBlock(std::clamp(position + added, 0, end)).blockNumber();
     if (first < 0 || lastNew < 0 || first > oldCount) {
         rebuild();
-        emit changed(-Everywhere, Everywhere);
+        emit changed(-kEverywhere, kEverywhere);
         return;
     }
     const int lastOld = std::clamp(lastNew - (newCount - oldCount), first - 1, oldCount - 1);
@@ -273,7 +273,7 @@ void VerticalLayout::documentChanged(int position, int removed, int added) {
         for (int i = first; i <= lastOld; ++i)
             oldOwn.push_back(entries_[i].own);
     // Many shaped paragraphs are let go of in the background slices, not while the user waits.
-    if (lastOld - first >= ShapedAtOnce)
+    if (lastOld - first >= kShapedAtOnce)
         for (int i = first; i <= lastOld; ++i)
             if (entries_[i].block) retired_.push_back(std::move(entries_[i].block));
     // The changed paragraphs start afresh in place; only a change in their number moves the
@@ -297,7 +297,7 @@ void VerticalLayout::documentChanged(int position, int removed, int added) {
     // The paragraphs where the change begins and ends are shaped at once: the caret stands in
     // one of them. Of a change over many paragraphs (a style given to a long selection, or its
     // undo) the others are shaped as they are drawn, or by the slices in the background.
-    const bool all = lastNew - first < ShapedAtOnce;
+    const bool all = lastNew - first < kShapedAtOnce;
     QTextBlock b = document_->findBlockByNumber(first);
     for (int i = first; i <= lastNew && b.isValid(); ++i, b = b.next()) {
         Entry& e = entries_[i];
@@ -325,7 +325,7 @@ void VerticalLayout::documentChanged(int position, int removed, int added) {
             std::min(blockLeft(first) + widths_.extent(first), column.right() + column.width());
         emit changed(blockLeft(lastNew), right);
     } else {
-        emit changed(-Everywhere, Everywhere);
+        emit changed(-kEverywhere, kEverywhere);
     }
 }
 
@@ -379,7 +379,7 @@ void VerticalLayout::setEntryWidth(int blockNumber, double w) const {
     if (growth != 0) emit self->blockResized(oldLeft, growth);
     // What lies left of the paragraph moved (the slices in the background shape paragraphs out
     // of view, and the view follows them by scrolling).
-    if (!shapingInBackground_) emit self->changed(-Everywhere, Everywhere);
+    if (!shapingInBackground_) emit self->changed(-kEverywhere, kEverywhere);
 }
 
 void VerticalLayout::setOwnWidth(int blockNumber, double w) const {
@@ -396,7 +396,7 @@ void VerticalLayout::setOwnWidth(int blockNumber, double w) const {
     if (grid.setBlockWidth(blockNumber, old, w))
         setEntryWidth(grid.firstBlock(), grid.width());
     else if (old != w && !shapingInBackground_)
-        emit const_cast<VerticalLayout*>(this)->changed(-Everywhere, Everywhere);
+        emit const_cast<VerticalLayout*>(this)->changed(-kEverywhere, kEverywhere);
 }
 
 int VerticalLayout::tableOf(int blockNumber) const {
@@ -737,7 +737,7 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
         const int format = formatAt(i);
         const bool preedit = inPreedit(i);
         const bool marker = inMarker(i);
-        if (text.at(i) == ObjectReplacement && !preedit && !marker &&
+        if (text.at(i) == kObjectReplacement && !preedit && !marker &&
             formats[format].isImageFormat()) {
             const QTextImageFormat image = formats[format].toImageFormat();
             const int run = addRun(QRawFont(), format, false, true, false);
@@ -821,7 +821,7 @@ std::unique_ptr<VerticalLayout::Block> VerticalLayout::shapeBlock(const QTextBlo
         const QRawFont face = faceOf(i, j, upright);
         while (j < n) {
             if (formatAt(j) != format || inPreedit(j) != preedit || inMarker(j) != marker) break;
-            if (text.at(j) == ObjectReplacement) break;
+            if (text.at(j) == kObjectReplacement) break;
             int s = 1;
             const bool up = standsUprightInVerticalText(codeAt(j, &s));
             if (up != upright) break;

@@ -42,7 +42,7 @@ namespace appkit {
 class VerticalLayout : public QObject {
     Q_OBJECT
 public:
-    static constexpr double Everywhere = 1e300;
+    static constexpr double kEverywhere = 1e300;
 
     explicit VerticalLayout(QTextDocument* document, QObject* parent = nullptr);
     ~VerticalLayout() override;

@@ -18,9 +18,9 @@ namespace appkit {
 namespace {
 
 // Milliseconds of shaping between two reports.
-constexpr int ShapingSlice = 50;
-using richtext::CopyShare;
-using richtext::SnapshotShare;
+constexpr int kShapingSlice = 50;
+using richtext::kCopyShare;
+using richtext::kSnapshotShare;
 
 // The layout counts in the pixels its fonts were sized for: those of the screen.
 double screenDpi() {
@@ -36,15 +36,15 @@ bool printVertically(const QTextDocument* document, QPagedPaintDevice* device,
     auto goOn = [&](double fraction) { return !progress || progress(fraction); };
     // The document is read here and nowhere after: the reports let it change or go.
     const std::unique_ptr<richtext::DocumentSnapshot> snapshot = richtext::DocumentSnapshot::take(
-        document, [&](double fraction) { return goOn(SnapshotShare * fraction); });
-    if (!snapshot || !goOn(SnapshotShare)) return false;
+        document, [&](double fraction) { return goOn(kSnapshotShare * fraction); });
+    if (!snapshot || !goOn(kSnapshotShare)) return false;
     // A copy without the view's margin: the page has margins of its own.
     std::unique_ptr<QTextDocument> copy = snapshot->copy([&](double fraction) {
-        return goOn(SnapshotShare + (CopyShare - SnapshotShare) * fraction);
+        return goOn(kSnapshotShare + (kCopyShare - kSnapshotShare) * fraction);
     });
     if (!copy) return false;
     copy->setDocumentMargin(0);
-    if (!goOn(CopyShare)) return false;
+    if (!goOn(kCopyShare)) return false;
     // The pages have the margins and numbers of horizontal pages.
     const richtext::PageFrame frame = richtext::pageFrameOf(device, copy->defaultFont());
     const double scale = device->logicalDpiY() / screenDpi();
@@ -64,12 +64,12 @@ bool printVertically(const QTextDocument* document, QPagedPaintDevice* device,
     int nextBlock = 0;
     const int blocks = layout.blockCount();
     auto share = [&] {
-        return CopyShare + (1 - CopyShare) * 0.99 * (blocks > 0 ? double(nextBlock) / blocks : 1);
+        return kCopyShare + (1 - kCopyShare) * 0.99 * (blocks > 0 ? double(nextBlock) / blocks : 1);
     };
     QElapsedTimer sinceReport;
     sinceReport.start();
     auto inTime = [&] {
-        if (sinceReport.elapsed() < ShapingSlice) return true;
+        if (sinceReport.elapsed() < kShapingSlice) return true;
         sinceReport.restart();
         return goOn(share());
     };

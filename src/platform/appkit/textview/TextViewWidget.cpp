@@ -41,7 +41,7 @@ namespace appkit {
 namespace {
 
 // A text this long is taller than any view: it will have a vertical scroll bar.
-constexpr int LongTextCharacters = 20000;
+constexpr int kLongTextCharacters = 20000;
 
 std::uint64_t nextFocusSerial() {
     static std::uint64_t serial = 0;
@@ -209,7 +209,7 @@ void TextViewWidget::replaceDocument(QTextDocument* fresh) {
     // and starting the whole layout again at the narrower width.
     const bool barAhead = !scaled() && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
                           !verticalScrollBar()->isVisible() &&
-                          fresh->characterCount() > LongTextCharacters;
+                          fresh->characterCount() > kLongTextCharacters;
     if (barAhead) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     fresh->setPageSize(old->pageSize());
     if (barAhead && lineWrapMode() == QTextEdit::WidgetWidth)

@@ -25,7 +25,7 @@ namespace appkit {
 
 namespace {
 // The idle time after a change before the background shaping goes on.
-constexpr int ShapeAfterChangeMilliseconds = 30;
+constexpr int kShapeAfterChangeMilliseconds = 30;
 } // namespace
 
 void TextViewWidget::setVertical(bool on) {
@@ -168,8 +168,8 @@ void TextViewWidget::updateVerticalSpan(double left, double right) {
     // A change over many paragraphs leaves some of them to the slices in the background; the
     // first comes after the change is painted and the input that came meanwhile is handled.
     if (shapeSlices_ && vertical_ && vertical_->hasBackgroundWork())
-        shapeSlices_->startAfter(ShapeAfterChangeMilliseconds);
-    if (left <= -VerticalLayout::Everywhere || right >= VerticalLayout::Everywhere) {
+        shapeSlices_->startAfter(kShapeAfterChangeMilliseconds);
+    if (left <= -VerticalLayout::kEverywhere || right >= VerticalLayout::kEverywhere) {
         viewport()->update();
         return;
     }

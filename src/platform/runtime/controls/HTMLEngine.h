@@ -47,7 +47,7 @@ struct HTMLEngineSetup {
 
 // The module's one entry point, found by this name. Answers nullptr when the engine cannot start.
 using CreateHTMLEngine = HTMLEngine* (*)(QWidget* parent, const HTMLEngineSetup& setup);
-inline constexpr const char* CreateHTMLEngineSymbol = "velmarin_create_html_engine";
+inline constexpr const char* kCreateHTMLEngineSymbol = "velmarin_create_html_engine";
 inline constexpr const char* HTMLEngineModuleName = "libvelmarin_webengine.so";
 
 } // namespace rt::platform

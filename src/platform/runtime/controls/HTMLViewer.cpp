@@ -73,7 +73,7 @@ const EngineModule& engineModule() {
             if (!QFileInfo::exists(path)) continue;
             QLibrary library(path);
             if (auto create = reinterpret_cast<CreateHTMLEngine>(
-                    library.resolve(platform::CreateHTMLEngineSymbol))) {
+                    library.resolve(platform::kCreateHTMLEngineSymbol))) {
                 m.create = create;
                 return m;
             }

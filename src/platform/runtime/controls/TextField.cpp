@@ -81,7 +81,7 @@ private:
 
 namespace {
 // The platform's own default stops at 32767 characters; a field without a limit takes any text.
-constexpr int NoLimit = 1 << 30;
+constexpr int kNoLimit = 1 << 30;
 TextFieldWidget* fieldOf(const Control& c) {
     return static_cast<TextFieldWidget*>(c.platformWidget());
 }
@@ -92,7 +92,7 @@ TextField::TextField(std::optional<std::int64_t> index) : Control(new TextFieldW
     w->owner = this;
     w->setFocusPolicy(Qt::StrongFocus);
     w->setAutoFillBackground(true);
-    w->setMaxLength(NoLimit);
+    w->setMaxLength(kNoLimit);
     QObject::connect(w, &QLineEdit::textChanged, w, [this] {
         if (TextChange) platform::guarded([this] { TextChange(); });
     });
@@ -173,10 +173,10 @@ void TextField::setReadOnly(bool on) {
 
 int TextField::maximumCharacters() const {
     const int max = fieldOf(*this)->maxLength();
-    return max >= NoLimit ? 0 : max;
+    return max >= kNoLimit ? 0 : max;
 }
 void TextField::setMaximumCharacters(int count) {
-    fieldOf(*this)->setMaxLength(count > 0 ? std::min(count, NoLimit) : NoLimit);
+    fieldOf(*this)->setMaxLength(count > 0 ? std::min(count, kNoLimit) : kNoLimit);
 }
 
 } // namespace rt

@@ -6,7 +6,7 @@ namespace rt {
 
 namespace {
 
-constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 int base64Digit(unsigned char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -38,17 +38,17 @@ std::string encodeBase64(const std::string& bytes, int lineLength) {
     for (; i + 3 <= bytes.size(); i += 3) {
         const std::uint32_t v =
             (std::uint32_t(p[i]) << 16) | (std::uint32_t(p[i + 1]) << 8) | p[i + 2];
-        plain += Alphabet[(v >> 18) & 63];
-        plain += Alphabet[(v >> 12) & 63];
-        plain += Alphabet[(v >> 6) & 63];
-        plain += Alphabet[v & 63];
+        plain += kAlphabet[(v >> 18) & 63];
+        plain += kAlphabet[(v >> 12) & 63];
+        plain += kAlphabet[(v >> 6) & 63];
+        plain += kAlphabet[v & 63];
     }
     if (const std::size_t rest = bytes.size() - i; rest > 0) {
         std::uint32_t v = std::uint32_t(p[i]) << 16;
         if (rest == 2) v |= std::uint32_t(p[i + 1]) << 8;
-        plain += Alphabet[(v >> 18) & 63];
-        plain += Alphabet[(v >> 12) & 63];
-        plain += rest == 2 ? Alphabet[(v >> 6) & 63] : '=';
+        plain += kAlphabet[(v >> 18) & 63];
+        plain += kAlphabet[(v >> 12) & 63];
+        plain += rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
         plain += '=';
     }
     if (lineLength <= 0 || plain.size() <= std::size_t(lineLength)) return plain;

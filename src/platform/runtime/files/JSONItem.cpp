@@ -48,7 +48,7 @@ const char* typeName(const Value& v) {
 }
 
 // Nesting deeper than this is refused instead of running the parser out of stack.
-constexpr int MaxDepth = 512;
+constexpr int kMaxDepth = 512;
 
 class Parser {
 public:
@@ -87,7 +87,7 @@ private:
     }
 
     Value parseValue(int depth) {
-        if (depth > MaxDepth) fail("nesting too deep");
+        if (depth > kMaxDepth) fail("nesting too deep");
         if (pos_ >= s_.size()) fail("unexpected end of text");
         switch (s_[pos_]) {
         case '{':

@@ -28,14 +28,14 @@ int runScript(const FolderItem& script, const std::vector<std::string>& paramete
     process.start(program, arguments);
     if (!process.waitForStarted(-1)) return -1;
     QByteArray errors;
-    constexpr qsizetype Kept = 4096;
+    constexpr qsizetype kKept = 4096;
     while (!process.waitForFinished(200)) {
         if (process.state() == QProcess::NotRunning) break;
         errors += process.readAllStandardError();
-        if (errors.size() > Kept) errors = errors.right(Kept);
+        if (errors.size() > kKept) errors = errors.right(kKept);
     }
     errors += process.readAllStandardError();
-    if (errors.size() > Kept) errors = errors.right(Kept);
+    if (errors.size() > kKept) errors = errors.right(kKept);
     if (!errors.isEmpty()) {
         std::fwrite(errors.constData(), 1, std::size_t(errors.size()), stderr);
         if (errorOutput) *errorOutput = QString::fromUtf8(errors).trimmed().toStdString();

@@ -8,16 +8,16 @@ namespace rt {
 
 namespace {
 
-constexpr std::size_t LongestTextArgument = 100 * 1024;
-constexpr char TextFileMark[] = "@file:";
+constexpr std::size_t kLongestTextArgument = 100 * 1024;
+constexpr char kTextFileMark[] = "@file:";
 
 } // namespace
 
 ScriptTextArgument::ScriptTextArgument(const std::string& text) : value_(text) {
-    if (text.size() <= LongestTextArgument && text.rfind(TextFileMark, 0) != 0) return;
+    if (text.size() <= kLongestTextArgument && text.rfind(kTextFileMark, 0) != 0) return;
     file_ = writePrivateTemporaryFile("velmarin-speech", text);
     // Without the file the text goes as it is; the script run may fail then, as any may.
-    if (file_) value_ = TextFileMark + file_.nativePath();
+    if (file_) value_ = kTextFileMark + file_.nativePath();
 }
 
 ScriptTextArgument::~ScriptTextArgument() {

@@ -10,7 +10,7 @@ namespace rt {
 
 namespace {
 
-constexpr int NotStarted = 127;
+constexpr int kNotStarted = 127;
 
 QString bundleCommands() {
     const FolderItem resources = Application::resourcesFolder();
@@ -75,7 +75,7 @@ void Shell::execute(const std::string& commandLine) {
 
 void Shell::execute(const std::string& program, const std::vector<std::string>& arguments) {
     result_.clear();
-    exitCode_ = NotStarted;
+    exitCode_ = kNotStarted;
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QStringList path =

@@ -14,7 +14,7 @@ namespace {
 
 // Vector pictures are drawn at twice their size so that they stay sharp on high-resolution
 // screens; width() and height() still answer the size they are shown at.
-constexpr qreal VectorScale = 2.0;
+constexpr qreal kVectorScale = 2.0;
 
 bool isSvg(const QString& path) {
     return path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ||
@@ -29,12 +29,12 @@ QImage loadImage(const QString& path) {
         if (!renderer.isValid()) return {};
         const QSize size = renderer.defaultSize();
         if (size.isEmpty()) return {};
-        QImage image(size * VectorScale, QImage::Format_ARGB32_Premultiplied);
+        QImage image(size * kVectorScale, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         renderer.render(&painter);
         painter.end();
-        image.setDevicePixelRatio(VectorScale);
+        image.setDevicePixelRatio(kVectorScale);
         return image;
     }
     QImageReader reader(path);

@@ -21,7 +21,7 @@ Application* registered = nullptr;
 
 // The bundle's folder name when the application folder is pointed elsewhere (tests): the layout
 // below it is the real one, so a test can lay out its own Resources.
-constexpr const char* BundleName = "Velmarin";
+constexpr const char* kBundleName = "Velmarin";
 
 std::string executablePath() {
     if (QCoreApplication::instance()) return QCoreApplication::applicationFilePath().toStdString();
@@ -214,13 +214,13 @@ std::string Application::font(int index) {
 FolderItem Application::executableFile() {
     const std::string overridden = overriddenApplicationFolder();
     if (!overridden.empty())
-        return FolderItem(overridden + "/" + BundleName + "/bin/" + BundleName);
+        return FolderItem(overridden + "/" + kBundleName + "/bin/" + kBundleName);
     return FolderItem(executablePath());
 }
 
 FolderItem Application::bundleFolder() {
     const std::string overridden = overriddenApplicationFolder();
-    if (!overridden.empty()) return FolderItem(overridden + "/" + BundleName);
+    if (!overridden.empty()) return FolderItem(overridden + "/" + kBundleName);
     return FolderItem(parentPath(parentPath(executablePath())));
 }
 
@@ -232,7 +232,7 @@ FolderItem Application::applicationFolder() {
     // An installed bundle lies in a folder the user cannot write: the user's own data folder
     // stands in for it, and its books are made the first time.
     const std::string own = specialFolder(SpecialFolderKind::ApplicationData).nativePath() + "/" +
-                            BundleName;
+                            kBundleName;
     static std::string booksMadeIn;
     if (booksMadeIn != own) {
         std::error_code error;

@@ -18,7 +18,7 @@ struct Text {
     const char* source;
     const char* japanese;
 };
-constexpr Text MissingTexts[] = {
+constexpr Text kMissingTexts[] = {
     {"QAbstractFileIconProvider", "Folder", "フォルダ"},
     {"QAbstractFileIconProvider", "Drive", "ドライブ"},
     {"QAbstractFileIconProvider", "Shortcut", "ショートカット"},
@@ -40,7 +40,7 @@ class MissingTextsTranslator final : public QTranslator {
 public:
     QString translate(const char* context, const char* source, const char*, int) const override {
         if (!context || !source) return {};
-        for (const Text& text : MissingTexts)
+        for (const Text& text : kMissingTexts)
             if (std::strcmp(text.context, context) == 0 && std::strcmp(text.source, source) == 0)
                 return QString::fromUtf8(text.japanese);
         return {};

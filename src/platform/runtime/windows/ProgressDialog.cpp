@@ -16,8 +16,8 @@ bool lastWasCancelled = false;
 int showDelay = 400;
 
 // Steps closer together than this only move the bar's value; the event loop runs between them.
-constexpr int EventInterval = 30;
-constexpr int Steps = 1000;
+constexpr int kEventInterval = 30;
+constexpr int kSteps = 1000;
 
 } // namespace
 
@@ -32,7 +32,7 @@ ProgressDialog::ProgressDialog(const std::string& label, QWidget* parent)
     lastWasCancelled = false;
     if (!parent) parent = QApplication::activeWindow();
     auto* dialog = new QProgressDialog(QString::fromStdString(label), QStringLiteral("キャンセル"),
-                                       0, Steps, parent ? parent->window() : nullptr);
+                                       0, kSteps, parent ? parent->window() : nullptr);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->setMinimumDuration(showDelay);
     dialog->setAutoClose(false);
@@ -50,8 +50,8 @@ ProgressDialog::~ProgressDialog() {
 bool ProgressDialog::step(double fraction) {
     if (impl_->cancelled) return false;
     if (!std::isfinite(fraction)) fraction = 0;
-    const int value = int(std::clamp(fraction, 0.0, 1.0) * Steps);
-    if (impl_->sinceEvents.elapsed() >= EventInterval) {
+    const int value = int(std::clamp(fraction, 0.0, 1.0) * kSteps);
+    if (impl_->sinceEvents.elapsed() >= kEventInterval) {
         // setValue shows the dialog once the task has run past the delay; the events that came
         // meanwhile (paints, the Cancel button) are handled here.
         if (impl_->dialog) impl_->dialog->setValue(std::max(value, impl_->dialog->value()));

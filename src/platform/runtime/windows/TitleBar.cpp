@@ -21,9 +21,9 @@ namespace rt::platform {
 
 namespace {
 
-constexpr int ButtonSize = 14;
-constexpr int ButtonGap = 8;
-constexpr int EdgeGap = 10;
+constexpr int kButtonSize = 14;
+constexpr int kButtonGap = 8;
+constexpr int kEdgeGap = 10;
 
 // A round window button with its sign drawn inside.
 class WindowButton final : public QAbstractButton {
@@ -31,10 +31,10 @@ public:
     enum class Sign { Close, Minimise, Zoom, FullScreen };
     WindowButton(Sign sign, QWidget* parent) : QAbstractButton(parent), sign_(sign) {
         setFocusPolicy(Qt::NoFocus);
-        setFixedSize(ButtonSize, ButtonSize);
+        setFixedSize(kButtonSize, kButtonSize);
         setCursor(Qt::ArrowCursor);
     }
-    QSize sizeHint() const override { return {ButtonSize, ButtonSize}; }
+    QSize sizeHint() const override { return {kButtonSize, kButtonSize}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -165,7 +165,7 @@ void TitleBar::setButtons(bool close, bool minimise, bool zoom) {
 }
 
 int TitleBar::topRowHeight() const {
-    int h = RowHeight;
+    int h = kRowHeight;
     for (const Accessory& a : accessories_)
         if (a.view && a.side != Bottom && !a.view->isHidden()) h = std::max(h, a.view->height());
     return h;
@@ -196,13 +196,13 @@ void TitleBar::heightMayHaveChanged() {
 
 void TitleBar::relayout() {
     const int row = topRowHeight();
-    int x = EdgeGap;
+    int x = kEdgeGap;
     for (QAbstractButton* b : buttons_) {
         if (b->isHidden()) continue;
-        b->move(x, (RowHeight - ButtonSize) / 2);
-        x += ButtonSize + ButtonGap;
+        b->move(x, (kRowHeight - kButtonSize) / 2);
+        x += kButtonSize + kButtonGap;
     }
-    x += EdgeGap - ButtonGap;
+    x += kEdgeGap - kButtonGap;
     int right = width();
     int bottomY = row;
     for (const Accessory& a : accessories_) {
@@ -223,7 +223,7 @@ void TitleBar::relayout() {
         }
     }
     titleLabel_->setVisible(titleVisible_);
-    titleLabel_->setGeometry(x, 0, std::max(0, right - x), RowHeight);
+    titleLabel_->setGeometry(x, 0, std::max(0, right - x), kRowHeight);
 }
 
 void TitleBar::paintEvent(QPaintEvent*) {

@@ -31,7 +31,7 @@ public:
     // Where an accessory view stands (the numbers of the native layout attributes).
     enum Side { Left = 1, Right = 2, Bottom = 4 };
     // The height of the strip's top row without taller accessories.
-    static constexpr int RowHeight = 35;
+    static constexpr int kRowHeight = 35;
 
     explicit TitleBar(QWidget* parent = nullptr);
 

@@ -67,10 +67,10 @@ int rounded(double v) {
     return int(std::lround(v));
 }
 
-constexpr int DefaultWidth = 600;
+constexpr int kDefaultWidth = 600;
 // Room kept above a placed window for the window manager's title bar, before its frame is known.
-constexpr int TitleBarAllowance = 32;
-constexpr int DefaultHeight = 400;
+constexpr int kTitleBarAllowance = 32;
+constexpr int kDefaultHeight = 400;
 
 // The window's chrome state that its widgets share with the window object.
 struct Chrome {
@@ -606,7 +606,7 @@ struct Window::Impl {
         QMargins m(inner.left() - outer.left(), inner.top() - outer.top(),
                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
         if (!widget->windowFlags().testFlag(Qt::FramelessWindowHint) && m.top() == 0)
-            m.setTop(TitleBarAllowance);
+            m.setTop(kTitleBarAllowance);
         return m;
     }
 
@@ -647,7 +647,7 @@ struct Window::Impl {
         if (const QScreen* screen = widget->screen()) {
             const QRect room = screen->availableGeometry();
             const int titleRoom = std::max(widget->geometry().top() - widget->frameGeometry().top(),
-                                           TitleBarAllowance);
+                                           kTitleBarAllowance);
             if (frame.top() < room.top() + titleRoom) frame.moveTop(room.top() + titleRoom);
         }
         setFrame(frame);
@@ -744,7 +744,7 @@ Window::Window() : impl_(std::make_unique<Impl>()) {
     };
     impl_->titleBar->onFullScreen = [this] { setFullScreen(!fullScreen()); };
     impl_->titleBar->onHeightChanged = [this] { impl_->refreshTitleBar(); };
-    impl_->widget->resize(DefaultWidth, DefaultHeight);
+    impl_->widget->resize(kDefaultWidth, kDefaultHeight);
     order().push_back(this);
     impl_->refreshMenuBar(*this);
 }
