@@ -94,11 +94,11 @@ void setFontName(QTextCharFormat& format, const QString& name,
 // and what the font controls show. Empty where the format names no font.
 QString fontFamilyOf(const QTextCharFormat& format);
 
-// The most items the reader puts in one QTextList. Bullets look the same whatever list they
-// are in, so bulleted parts are short; Qt numbers the items of each QTextList from 1, so
-// numbered parts are long enough that real documents seldom have a second one.
+// The most items the reader puts in one QTextList. Each item that joins a part costs a look-up
+// of every item already in it, so parts are short; the view, the layouts and the writer number
+// the items across all parts of one list (ListNumbering), so no part shows where it begins.
 constexpr int kBulletListPartItems = 128;
-constexpr int kNumberedListPartItems = 1024;
+constexpr int kNumberedListPartItems = 128;
 int listPartItems(const QTextListFormat& format);
 
 // The lists that make up the long list `list` belongs to, in document order; just `list` when

@@ -442,9 +442,10 @@ class Reader {
     void handleSymbol(char c);
     void handleBytes(std::string_view bytes);
     void flushBytes();
-    void handleText(const QString& text);
-    void bodyText(const QString& text);
-    void bodyChar(QChar c) { bodyText(QString(c)); }
+    // Views, so that a character of its own (\uN, \tab, ...) needs no string of its own.
+    void handleText(QStringView text);
+    void bodyText(QStringView text);
+    void bodyChar(QChar c) { bodyText(QStringView(&c, 1)); }
     void appendRun(QStringView text, int format);
     CharState stateFor(CharKind kind) const;
     void setKindProps(const std::function<void(KindProps&)>& set);
@@ -707,7 +708,7 @@ void Reader::handleBytes(std::string_view bytes) {
     bytes_.append(bytes);
 }
 
-void Reader::handleText(const QString& text) {
+void Reader::handleText(QStringView text) {
     switch (st_.dest) {
     case Dest::Body: bodyText(text); break;
     case Dest::FontTable: {
@@ -750,9 +751,8 @@ void Reader::handleText(const QString& text) {
     }
 }
 
-void Reader::bodyText(const QString& input) {
-    if (st_.ch.hidden || input.isEmpty()) return;
-    QStringView text(input);
+void Reader::bodyText(QStringView text) {
+    if (st_.ch.hidden || text.isEmpty()) return;
     if (st_.placeholder) {
         // Cocoa writes one character after an attachment group in its place.
         st_.placeholder = false;
@@ -1713,8 +1713,8 @@ void Reader::handleWord(std::string_view name, bool has, int p) {
         flushBytes();
         int code = p < 0 ? p + 65536 : p;
         if (code < 0 || code > 0xFFFF) code = 0xFFFD;
-        QChar c(static_cast<char16_t>(code));
-        handleText(QString(c));
+        const QChar c(static_cast<char16_t>(code));
+        handleText(QStringView(&c, 1));
         ucSkip_ = st_.uc;
         return;
     }

@@ -189,7 +189,8 @@ TEST(LongLists, NumberingCountsOnAfterEditsAndAroundOtherContent) {
     QTextList* first = doc->begin().textList();
     ASSERT_NE(first, nullptr);
     const QList<QTextList*> parts = listChain(first);
-    ASSERT_EQ(parts.size(), 3);
+    // The open part takes the items after the interruption until it is full.
+    ASSERT_EQ(parts.size(), (2200 + kNumberedListPartItems - 1) / kNumberedListPartItems);
     const QTextBlock other = doc->findBlockByNumber(1103);
     ASSERT_EQ(other.text(), QStringLiteral("other"));
     EXPECT_FALSE(parts.contains(other.textList()));
