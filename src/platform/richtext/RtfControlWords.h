@@ -481,21 +481,29 @@ static_assert(kWordIndex.longestProbe <= 8, "the index's probes grew long: give 
 
 } // namespace detail
 
+namespace detail {
+// Where the word of that name stands in the table, or -1. An index, not a pointer: compilers
+// that check pointers against null at run time cannot make that check in a constant.
+constexpr int indexOfControlWord(std::string_view name) {
+    for (size_t slot = nameHash(name) & (kIndexSlots - 1);; slot = (slot + 1) & (kIndexSlots - 1)) {
+        const uint16_t entry = kWordIndex.entries[slot];
+        if (entry == 0) return -1;
+        if (kControlWords[entry - 1].name == name) return entry - 1;
+    }
+}
+} // namespace detail
+
 // The word of that name, or null.
 constexpr const ControlWord* findControlWord(std::string_view name) {
-    for (size_t slot = detail::nameHash(name) & (detail::kIndexSlots - 1);;
-         slot = (slot + 1) & (detail::kIndexSlots - 1)) {
-        const uint16_t entry = detail::kWordIndex.entries[slot];
-        if (entry == 0) return nullptr;
-        if (kControlWords[entry - 1].name == name) return &kControlWords[entry - 1];
-    }
+    const int at = detail::indexOfControlWord(name);
+    return at < 0 ? nullptr : &kControlWords[at];
 }
 
 // The word of that name, for names written in the code: one the table lacks does not compile.
 consteval const ControlWord& controlWordNamed(std::string_view name) {
-    const ControlWord* word = findControlWord(name);
-    if (!word) throw "not a control word of the table";
-    return *word;
+    const int at = detail::indexOfControlWord(name);
+    if (at < 0) throw "not a control word of the table";
+    return kControlWords[at];
 }
 
 namespace detail {
