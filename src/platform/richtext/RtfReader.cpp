@@ -1095,14 +1095,14 @@ void Reader::endRow(int level) {
                                      def.paddingRight >= 0 ? def.paddingRight : rowLeft,
                                      def.paddingBottom};
             QTextTableCellFormat& f = row.cells[i].format;
-            void (QTextTableCellFormat::*const setters[4])(qreal) = {
-                &QTextTableCellFormat::setLeftPadding, &QTextTableCellFormat::setTopPadding,
-                &QTextTableCellFormat::setRightPadding, &QTextTableCellFormat::setBottomPadding};
-            for (int side = 0; side < 4; ++side) {
+            auto paddingOf = [&](int side) {
                 const int own = def.cells[i].padding[side];
-                if (const int pad = own >= 0 ? own : rowSides[side]; pad >= 0)
-                    (f.*setters[side])(twips(pad));
-            }
+                return own >= 0 ? own : rowSides[side];
+            };
+            if (const int pad = paddingOf(0); pad >= 0) f.setLeftPadding(twips(pad));
+            if (const int pad = paddingOf(1); pad >= 0) f.setTopPadding(twips(pad));
+            if (const int pad = paddingOf(2); pad >= 0) f.setRightPadding(twips(pad));
+            if (const int pad = paddingOf(3); pad >= 0) f.setBottomPadding(twips(pad));
         }
         for (size_t i = 0; i < def.cells.size(); ++i) {
             row.rightEdges.push_back(twips(def.edges[i]));
