@@ -10,6 +10,7 @@
 #include "platform/appkit/windows/Printing.h"
 #include "platform/appkit/text/VerticalLayout.h"
 #include "platform/appkit/text/VerticalPrinting.h"
+#include "platform/richtext/DocumentSnapshot.h"
 #include "platform/richtext/PdfExport.h"
 #include "platform/runtime/windows/Dialogs.h"
 #include "platform/runtime/windows/ProgressDialog.h"
@@ -17,6 +18,7 @@
 #include "support/PdfWords.h"
 #include "support/StablePdf.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
@@ -207,10 +209,21 @@ TEST_F(VerticalExportTest, AnExportRunToItsEndWritesThePagesOfTheWholeLayout) {
         ASSERT_FALSE(expected.isEmpty());
         QPointer<QTextDocument> old = editor()->document();
         QObject scope; // an export done sooner leaves no timer behind
-        if (test.replace)
-            QTimer::singleShot(0, &scope, [&] {
-                editor()->replaceDocument(new QTextDocument(QStringLiteral("別の文書")));
+        if (test.replace) {
+            // Once the export has its copy (the snapshot of a document deleted while it is read
+            // is no document at all, which another test covers), however long the copy took.
+            auto* poll = new QTimer(&scope);
+            QObject::connect(poll, &QTimer::timeout, &scope, [&, poll] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* dialog = qobject_cast<QProgressDialog*>(w);
+                        dialog && dialog->value() > dialog->maximum() * richtext::kCopyShare) {
+                        poll->stop();
+                        editor()->replaceDocument(new QTextDocument(QStringLiteral("別の文書")));
+                        return;
+                    }
             });
+            poll->start(0);
+        }
         const std::string path = root() + "/vertical.pdf";
         EXPECT_EQ(GlobalModule::ExportTextAreaAsPDF(*area, rt::FolderItem(path)), "");
         if (test.replace) {
