@@ -196,8 +196,9 @@ bool MainWindow::_EditPastePlain_Action() {
     return true;
 }
 
-// The word-input aid has no action of its own: choosing it changes nothing and counts as handled.
+// The word-input aid: the text view offers the document's words that complete the one typed.
 bool MainWindow::_EditWord_Action() {
+    objc::send(textView(), "complete:", objc::Id{});
     return true;
 }
 

@@ -216,6 +216,29 @@ TEST_F(MainWindowEnabling, UndoAndRedoFollowTheUndoManagerBothWays) {
     EXPECT_EQ(w->MainTextArea()->text(), "打った文字");
 }
 
+// The word-input aid offers the document's words that complete the letters before the caret;
+// the one chosen takes their place. With no longer word there is nothing to choose.
+TEST_F(MainWindowEnabling, TheWordInputAidCompletesFromTheDocumentsWords) {
+    auto w = makeWindow(true);
+    w->MainTextArea()->setFocus();
+    w->MainTextArea()->setSelText("apple applet banana app");
+    EXPECT_TRUE(w->_EditWord_Action());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QStringList offered;
+    for (QAction* a : menu->actions())
+        offered << a->text();
+    EXPECT_EQ(offered, QStringList({"apple", "applet"}));
+    menu->actions().at(1)->trigger();
+    menu->close();
+    EXPECT_EQ(w->MainTextArea()->text(), "apple applet banana applet");
+
+    w->MainTextArea()->setSelText(" zebra");
+    EXPECT_TRUE(w->_EditWord_Action());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(w->MainTextArea()->text(), "apple applet banana applet zebra");
+}
+
 // After Esc the menu bar holds the keyboard focus while the user goes on from menu to menu: the
 // Edit menu's Select All and Find still serve the text the user was editing.
 TEST_F(MainWindowMenus, SelectAllAndFindServeTheTextWhileTheMenuBarHoldsTheFocus) {

@@ -168,6 +168,9 @@ void registerTextViewToolSelectors() {
                })
         .method("deleteToEndOfParagraph:", [](NSTextView& v, objc::Id) {
             if (v.widget()) v.widget()->killToEndOfParagraph();
+        })
+        .method("complete:", [](NSTextView& v, objc::Id) {
+            if (v.widget()) v.widget()->complete();
         });
     // The panels.
     cls.method("orderFrontTablePanel:",

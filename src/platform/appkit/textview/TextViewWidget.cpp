@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -953,6 +954,69 @@ void TextViewWidget::yank() {
     c.endEditBlock();
     setTextCursor(c);
     lastKillEnd_ = -1;
+}
+
+namespace {
+bool isWordCharacter(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+// The most words a completion menu offers.
+constexpr int kMostCompletions = 20;
+} // namespace
+
+QStringList TextViewWidget::completionsOf(const QTextDocument* document, const QString& prefix) {
+    QStringList found;
+    if (prefix.isEmpty()) return found;
+    QSet<QString> seen;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        const QString text = b.text();
+        for (qsizetype at = text.indexOf(prefix); at >= 0; at = text.indexOf(prefix, at + 1)) {
+            if (at > 0 && isWordCharacter(text[at - 1])) continue; // inside a word
+            qsizetype end = at + prefix.size();
+            while (end < text.size() && isWordCharacter(text[end]))
+                ++end;
+            if (end == at + prefix.size()) continue; // the prefix alone
+            const QString word = text.mid(at, end - at);
+            if (!seen.contains(word)) {
+                seen.insert(word);
+                found << word;
+            }
+        }
+    }
+    found.sort(Qt::CaseInsensitive);
+    if (found.size() > kMostCompletions) found.resize(kMostCompletions);
+    return found;
+}
+
+void TextViewWidget::complete() {
+    if (isReadOnly()) return;
+    QTextCursor c = textCursor();
+    if (c.hasSelection()) return;
+    const QString text = c.block().text();
+    const int end = c.positionInBlock();
+    int start = end;
+    while (start > 0 && isWordCharacter(text[start - 1]))
+        --start;
+    const QString prefix = text.mid(start, end - start);
+    const QStringList words = completionsOf(document(), prefix);
+    if (words.isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const int from = c.position() - prefix.size();
+    const int to = c.position();
+    for (const QString& word : words)
+        menu->addAction(word, this, [this, from, to, word] {
+            QTextCursor replace(document());
+            replace.setPosition(from);
+            replace.setPosition(to, QTextCursor::KeepAnchor);
+            replace.insertText(word);
+            setTextCursor(replace);
+        });
+    const QRect caret = inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    menu->popup(mapToGlobal(caret.bottomLeft()));
 }
 
 void TextViewWidget::deleteSelectionSmartly() {

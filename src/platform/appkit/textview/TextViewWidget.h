@@ -127,6 +127,12 @@ public:
     static QTextDocumentFragment killBuffer();
     static void setKillBuffer(const QTextDocumentFragment& fragment);
 
+    // Word completion: the words of the document that begin with the letters before the caret,
+    // offered in a menu at the caret; the one chosen takes the place of those letters. Without
+    // letters before the caret, or without a longer word, nothing is offered.
+    void complete();
+    static QStringList completionsOf(const QTextDocument* document, const QString& prefix);
+
     // Removes the selection as the delete key does; with smart delete on, one of the two blanks
     // that removing whole words leaves side by side goes too. One undo step.
     void deleteSelectionSmartly();
